@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Kalmview needs (only those missing), then configures and
+# builds it in build/ with all cores. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+KALM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KALM_BUILD="${KALM_BUILD:-$KALM_ROOT/build}"
+KALM_JOBS="$(nproc)"
+
+KALM_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
+    clang libclang-rt-14-dev
+)
+
+kalm_install_packages() {
+    local missing=()
+    for p in "${KALM_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+kalm_build() {
+    local dir="$1"; shift
+    cmake -S "$KALM_ROOT" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$KALM_JOBS"
+}
+
+kalm_install_packages
+kalm_build "$KALM_BUILD"

@@ -1,0 +1,19 @@
+#pragma once
+// The one place that knows the names of the program's files. Every file lies in AppDir.
+
+#include <string>
+
+namespace kalm {
+
+// "<appDir>Kalmoria.D0<slot>"
+std::string DataFilePath(const std::string& appDir, int slot);
+// "<appDir>Kalmoria.C0<slot>"
+std::string ConfigFilePath(const std::string& appDir, int slot);
+// "<appDir><settingsIdentity>.INI"
+std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The event log, "<appDir>Kalmoria.EVT"
+std::string EventLogPath(const std::string& appDir);
+// The sort log, "<appDir>Kalmoria.SRT"
+std::string SortLogPath(const std::string& appDir);
+
+}  // namespace kalm

@@ -1,0 +1,3 @@
+# Core sources of app/ (no Qt here).
+target_sources(kalmcore PRIVATE
+)

@@ -1,0 +1,4 @@
+# Core sources of dictionary/ (no Qt here).
+target_sources(kalmcore PRIVATE
+    dictionary/store.cpp
+)

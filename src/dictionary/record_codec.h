@@ -1,0 +1,33 @@
+#pragma once
+// Decoding a record line into its slot's WordRecord buffer, clearing it, building the
+// canonical line of a merged record, and the small list operations these share.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "dictionary/store.h"
+
+namespace kalm {
+
+// Clears parts[0..L] and fills them from `text` split at `separator`; text past part L is
+// ignored (nothing is written beyond part L).
+void SplitText(std::string_view text, char separator, int lastIndex, std::span<std::string> parts);
+
+// Empties every member of WordRecord[slot] except RecordLine.
+void ClearRecord(int slot);
+
+// Replaces the members of WordRecord[slot] by the fields of its RecordLine. Throws
+// ConvertError on a present numeric field or category item that is no integer.
+void DecodeRecord(int slot);
+
+// Tidies the lists of WordRecord[slot] and replaces its RecordLine by the canonical line.
+void EncodeRecord(int slot);
+
+// Orders `words` in place by SortKey of `slot`, one word per key, blanks last.
+void SortWordList(int slot, std::span<std::string> words);
+
+// Orders Categories of WordRecord[slot] ascending, each code once, zeros last.
+void SortCategoryCodes(int slot);
+
+}  // namespace kalm

@@ -1,0 +1,17 @@
+#pragma once
+// Reading the eight language configuration files Kalmoria.C01..C08 into the text tables
+// and the per-slot font settings.
+
+#include <string>
+#include <string_view>
+
+namespace kalm {
+
+// Reads the files of slots 1..8 in `appDir` (which ends with "/") once per process; a second
+// call does nothing. Throws InOutError / ConvertError; what was read before stays.
+void LoadLanguageConfig(const std::string& appDir);
+
+// Reads one configuration file's lines into column `slot` (one step of LoadLanguageConfig).
+void ApplyLanguageConfigLines(int slot, const std::string& fileName);
+
+}  // namespace kalm

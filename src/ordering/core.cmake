@@ -1,0 +1,3 @@
+# Core sources of ordering/ (no Qt here).
+target_sources(kalmcore PRIVATE
+)

@@ -1,0 +1,28 @@
+#pragma once
+// The two comparison keys: every comparison of words and records goes through them.
+// Keys are 8-bit strings compared byte by byte as unsigned values (std::string's <).
+
+#include <string>
+#include <string_view>
+
+namespace kalm {
+
+inline constexpr int NumericKeyWidth = 16;
+inline constexpr int CharsetThreshold = 100;
+
+// The language-aware key of a word of `slot`: case, accents, punctuation, a leading
+// parenthesised remark and the slot's leading marker ignored; digit-only words by value.
+// Reads FontCharset[slot] of the language configuration.
+std::string SortKey(int slot, std::string_view text);
+
+// The same, writing into `key` (reused capacity: no allocation once it is large enough).
+void SortKeyInto(int slot, std::string_view text, std::string& key);
+
+// The key of a record line: headword key padded to 30, word type, gender, five categories.
+// Throws ConvertError on a category item that is no integer. Reads CategoryExcluded.
+std::string IdentityKey(int slot, std::string_view line);
+
+// The same, writing into `key`.
+void IdentityKeyInto(int slot, std::string_view line, std::string& key);
+
+}  // namespace kalm

@@ -1,0 +1,3 @@
+# Core sources of platform/ (no Qt here).
+target_sources(kalmcore PRIVATE
+)

@@ -1,0 +1,37 @@
+#pragma once
+// The two failures that travel up to the handler of the running event or start-up step:
+// an input/output error of a file and the conversion error of a text that is no integer.
+
+#include <stdexcept>
+#include <string>
+
+namespace kalm {
+
+// A file could not be created, opened, read or written. what() holds the runtime's text
+// ("File not found", "I/O error 28", ...) and names the file.
+class InOutError : public std::runtime_error {
+public:
+    InOutError(const std::string& text, const std::string& fileName);
+    const std::string& text() const { return m_text; }
+    const std::string& fileName() const { return m_fileName; }
+
+private:
+    std::string m_text;
+    std::string m_fileName;
+};
+
+// A text is not a valid integer: what() is exactly "'%s' is not a valid integer value".
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const std::string& offendingText);
+    const std::string& offendingText() const { return m_offending; }
+
+private:
+    std::string m_offending;
+};
+
+// Builds the input/output error for errno value `err` on `fileName` ("File not found" for
+// ENOENT, "Access denied" for EACCES, "I/O error %d" otherwise, ...).
+InOutError IoErrorFromErrno(int err, const std::string& fileName);
+
+}  // namespace kalm
