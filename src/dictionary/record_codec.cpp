@@ -40,9 +40,9 @@ int8_t DecodeCode(std::string_view field) {
 }
 
 // Cuts `text` at `separator` into at most parts.size() views; the text past the last part is
-// dropped. Returns how many parts were found.
+// dropped; missing parts stay as they were.
 template <size_t N>
-size_t SplitViews(std::string_view text, char separator, std::array<std::string_view, N>& parts) {
+void SplitViews(std::string_view text, char separator, std::array<std::string_view, N>& parts) {
     size_t count = 0;
     size_t start = 0;
     while (count < N) {
@@ -54,7 +54,13 @@ size_t SplitViews(std::string_view text, char separator, std::array<std::string_
         parts[count++] = text.substr(start, end - start);
         start = end + 1;
     }
-    return count;
+}
+
+template <size_t N>
+void ClearWords(std::array<std::string, N>& words) {
+    for (std::string& word : words) {
+        word.clear();
+    }
 }
 
 void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
@@ -85,41 +91,62 @@ void DecodeCategoryField(std::string_view field, WordRecordBuffer& record) {
     }
 }
 
+// The first "^" or "#" at or after `p`, or `end`.
+inline const char* NextListSeparator(const char* p, const char* end) {
+    while (p != end && *p != ItemSeparator && *p != GroupSeparator) ++p;
+    return p;
+}
+
 template <size_t N>
 void DecodeWordList(std::string_view field, std::array<std::string, N>& words) {
-    size_t k = 0;
-    size_t start = 0;
-    while (k < N) {
-        const size_t end = field.find(ItemSeparator, start);
-        words[k++].append(field.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    for (size_t k = 0; k < N; ++k) {
+        const char* stop = p;
+        while (stop != end && *stop != ItemSeparator) ++stop;
+        words[k].append(p, static_cast<size_t>(stop - p));
+        if (stop == end) return;
+        p = stop + 1;
     }
 }
 
-// A group holding more than the maximum of words ends the whole field, later groups included.
+// One pass over the field. A group holding more than the maximum of words ends the whole
+// field, later groups included.
 void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     const int groups = Groups();
-    size_t start = 0;
-    for (int g = 1; g <= groups; ++g) {
-        const size_t groupEnd = field.find(GroupSeparator, start);
-        const std::string_view group =
-            field.substr(start, groupEnd == std::string_view::npos ? groupEnd : groupEnd - start);
-        size_t itemStart = 0;
-        for (size_t k = 0;; ++k) {
-            if (k == MaxTranslations) return;
-            const size_t itemEnd = group.find(ItemSeparator, itemStart);
-            record.Translations[g][k].append(group.substr(
-                itemStart, itemEnd == std::string_view::npos ? itemEnd : itemEnd - itemStart));
-            if (itemEnd == std::string_view::npos) break;
-            itemStart = itemEnd + 1;
+    if (groups < 1) return;
+    int g = 1;
+    size_t k = 0;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (true) {
+        const char* const stop = NextListSeparator(p, end);
+        record.Translations[g][k].append(p, static_cast<size_t>(stop - p));
+        if (stop == end) return;
+        p = stop + 1;
+        if (*stop == GroupSeparator) {
+            if (++g > groups) return;
+            k = 0;
+        } else if (++k == MaxTranslations) {
+            return;
         }
-        if (groupEnd == std::string_view::npos) return;
-        start = groupEnd + 1;
     }
 }
 
-void AppendCode(std::string& line, int8_t code) { line.append(std::to_string(code)); }
+void AppendCode(std::string& line, int8_t code) {
+    int value = code;
+    if (value < 0) {
+        line.push_back('-');
+        value = -value;
+    }
+    char digits[3];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0) line.push_back(digits[--n]);
+}
 
 // The words in position order up to the first blank one, joined by "^".
 template <size_t N>
@@ -159,18 +186,18 @@ void ClearRecord(int slot) {
     record.AuxVerb = 0;
     record.Level = 0;
     record.Categories.fill(0);
-    for (std::string& word : record.Synonyms) word.clear();
-    for (std::string& word : record.Antonyms) word.clear();
-    for (WordList& group : record.Translations) {
-        for (std::string& word : group) word.clear();
-    }
+    ClearWords(record.Synonyms);
+    ClearWords(record.Antonyms);
+    // Group 0 is never used.
+    for (int g = 1; g <= LanguageCount; ++g) ClearWords(record.Translations[g]);
 }
 
 void DecodeRecord(int slot) {
     ClearRecord(slot);
     WordRecordBuffer& record = Record(slot);
-    // Views into RecordLine, which decoding never changes.
-    std::array<std::string_view, MaxFields> fields{};
+    // Views into RecordLine, which decoding never changes. Of the twenty fields a line may
+    // have, those past field 10 mean nothing, so the split stops there.
+    std::array<std::string_view, EncodedFields> fields{};
     SplitViews(record.RecordLine, FieldSeparator, fields);
 
     DecodeHeadField(fields[HeadwordField], record);
@@ -273,7 +300,13 @@ void SortWordList(int slot, std::span<std::string> words) {
     // empty key, as a fresh computation would give.
     thread_local std::vector<std::string> keys;
     if (keys.size() < words.size()) keys.resize(words.size());
-    for (size_t i = 0; i < words.size(); ++i) SortKeyInto(slot, words[i], keys[i]);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].empty()) {
+            keys[i].clear();  // the empty word's key, without the work
+        } else {
+            SortKeyInto(slot, words[i], keys[i]);
+        }
+    }
 
     bool exchanged = true;
     while (exchanged) {
