@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ std::string RecordLine(size_t n) {
 
 // Written once per run into the temporary folder and removed at exit.
 const std::string& BenchFile() {
-    static const std::string path = "/tmp/kalmview-bench-" + std::to_string(::getpid()) + ".D01";
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("kalmview-bench-" + std::to_string(::getpid()) + ".D01"))
+                                        .string();
     static const bool written = [] {
         std::vector<std::string> lines;
         for (size_t n = 0; n < 400000; ++n) lines.push_back(RecordLine(n));
