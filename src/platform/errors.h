@@ -13,6 +13,11 @@ namespace kalm {
 class InOutError : public std::runtime_error {
 public:
     InOutError(const std::string& text, const std::string& fileName);
+    // The same error with where it happened appended: "<what> (Kalmoria.D01, line 17)".
+    InOutError(const InOutError& inner, const std::string& where)
+        : std::runtime_error(std::string(inner.what()) + " (" + where + ")"),
+          m_text(inner.m_text),
+          m_fileName(inner.m_fileName) {}
     const std::string& text() const { return m_text; }
     const std::string& fileName() const { return m_fileName; }
 
@@ -25,6 +30,11 @@ private:
 class ConvertError : public std::runtime_error {
 public:
     explicit ConvertError(const std::string& offendingText);
+    // The same error with where it happened appended: "'3^' is not a valid integer value
+    // (Kalmoria.D01, line 17)".
+    ConvertError(const ConvertError& inner, const std::string& where)
+        : std::runtime_error(std::string(inner.what()) + " (" + where + ")"),
+          m_offending(inner.m_offending) {}
     const std::string& offendingText() const { return m_offending; }
 
 private:
