@@ -384,6 +384,14 @@ TEST(ErrorTextTest, RuntimeTextsForErrnoValues) {
     }
     EXPECT_STREQ(ConvertError("1 ").what(), "'1 ' is not a valid integer value");
     EXPECT_EQ(ConvertError("x2").offendingText(), "x2");
+
+    const ConvertError located(ConvertError("3^"), "Kalmoria.D01, line 17");
+    EXPECT_STREQ(located.what(), "'3^' is not a valid integer value (Kalmoria.D01, line 17)");
+    EXPECT_EQ(located.offendingText(), "3^");
+    const InOutError io(IoErrorFromErrno(ENOSPC, "Kalmoria.D01"), "line 2");
+    EXPECT_STREQ(io.what(), "Disk full: Kalmoria.D01 (line 2)");
+    EXPECT_EQ(io.text(), "Disk full");
+    EXPECT_EQ(io.fileName(), "Kalmoria.D01");
 }
 
 }  // namespace
