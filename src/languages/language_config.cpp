@@ -195,11 +195,17 @@ void LoadLanguageConfig(const std::string& appDir) {
     LanguageTables& t = Languages();
     if (t.LanguageConfigLoaded) return;
     ResetTablesForLoad(t);
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        GroupCount = static_cast<uint8_t>(slot);
-        const std::string fileName = ConfigFilePath(appDir, slot);
-        if (!FileExists(fileName)) continue;
-        ApplyLanguageConfigLines(slot, fileName);
+    try {
+        for (int slot = 1; slot <= LanguageCount; ++slot) {
+            GroupCount = static_cast<uint8_t>(slot);
+            const std::string fileName = ConfigFilePath(appDir, slot);
+            if (!FileExists(fileName)) continue;
+            ApplyLanguageConfigLines(slot, fileName);
+        }
+    } catch (...) {
+        // Records must keep all their translation groups even after a failed load.
+        GroupCount = LanguageCount;
+        throw;
     }
     // Slot 1 is the fallback language of every message.
     for (int slot = 2; slot <= LanguageCount; ++slot) {
