@@ -84,12 +84,6 @@ size_t MarkerSkip(int slot, std::string_view word) {
     }
 }
 
-// Codes outside the category table, and slots outside 1..8, are never excluded.
-bool Excluded(int32_t code, int slot) {
-    if (code < 0 || code > CategoryRows || slot < 1 || slot > LanguageCount) return false;
-    return Languages().CategoryExcluded[static_cast<size_t>(code)][static_cast<size_t>(slot)] != 0;
-}
-
 int32_t SlotCharset(int slot) {
     if (slot < 1 || slot > LanguageCount) return 0;
     return Languages().FontCharset[slot];
@@ -130,7 +124,7 @@ void AppendCategoryItems(int slot, std::string_view field, std::string& key) {
             if (last) end = field.size();
             const std::string_view item = field.substr(start, end - start);
             const int32_t code = StrToInt(item);
-            if (!Excluded(code, slot)) {
+            if (!IsCategoryExcluded(code, slot)) {  // false outside the table
                 if (item.size() < 2) key.append(2 - item.size(), '0');
                 key.append(item);
                 ++written;
