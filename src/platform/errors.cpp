@@ -9,8 +9,27 @@ namespace kalm {
 InOutError::InOutError(const std::string& text, const std::string& fileName)
     : std::runtime_error(text + ": " + fileName), m_text(text), m_fileName(fileName) {}
 
+namespace {
+
+// what() is read as a C string, so a NUL byte would end the message there and lose the rest
+// (and the file and line appended later); it shows as "\0".
+std::string Showable(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 ConvertError::ConvertError(const std::string& offendingText)
-    : std::runtime_error("'" + offendingText + "' is not a valid integer value"),
+    : std::runtime_error("'" + Showable(offendingText) + "' is not a valid integer value"),
       m_offending(offendingText) {}
 
 namespace {

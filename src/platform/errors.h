@@ -26,7 +26,8 @@ private:
     std::string m_fileName;
 };
 
-// A text is not a valid integer: what() is exactly "'%s' is not a valid integer value".
+// A text is not a valid integer: what() is exactly "'%s' is not a valid integer value"
+// (a NUL byte of the text shows as "\0", since what() ends at a NUL).
 class ConvertError : public std::runtime_error {
 public:
     explicit ConvertError(const std::string& offendingText);

@@ -184,7 +184,9 @@ std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_v
     const ProfileLine& line = lines[after];
     result.append(bytes.substr(0, line.end));
     if (line.contentEnd == line.end) result.append(lineEnd);
-    result.append(keyLine).append(lineEnd);
+    // A bare CR before a line that starts with LF would read as one CR LF and swallow that line.
+    const bool lineFeedFollows = line.end < bytes.size() && bytes[line.end] == '\n';
+    result.append(keyLine).append(lineEnd == "\r" && lineFeedFollows ? "\r\n" : lineEnd);
     result.append(bytes.substr(line.end));
     return result;
 }

@@ -46,8 +46,9 @@ std::optional<std::string> FindProfileValue(std::string_view bytes, std::string_
 // Profile text `bytes` with `key` of `section` set to `value`: the key's line is rewritten
 // (its text up to the value kept), or a line is added after the last non-blank line of the
 // section, or the section is added at the end. New lines use the text's first line end (CR LF
-// when it has none). Nothing when the entry cannot be stored: a CR or LF anywhere, a "]" in
-// the section, a "=" in the key, or a key starting with "[" or ";".
+// when it has none, and where a bare CR would join a line feed that follows). Nothing when the
+// entry cannot be stored: a CR or LF anywhere, a "]" in the section, a "=" in the key, or a key
+// starting with "[" or ";".
 std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_view section,
                                            std::string_view key, std::string_view value);
 
