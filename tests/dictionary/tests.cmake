@@ -1,1 +1,3 @@
 # Tests of src/dictionary/.
+kalm_core_test(loader_test dictionary/loader_test.cpp)
+kalm_core_test(progress_test dictionary/progress_test.cpp)
