@@ -130,12 +130,25 @@ void LoadRun::MergeIntoPrevious(const std::string& line) {
     }
     SortCategoryCodes(ScratchSlot);
 
+    // Blank positions go last whatever the order, so only the present words are sorted: the
+    // same result without passes over up to 40 mostly empty positions.
     auto unite = [this](auto& into, const auto& from) {
         std::array<std::string, MaxSynonyms + MaxAntonyms> both;
-        std::move(into.begin(), into.end(), both.begin());
-        std::copy(from.begin(), from.end(), both.begin() + into.size());
-        SortWordList(slot, both);
-        std::move(both.begin(), both.begin() + into.size(), into.begin());
+        size_t count = 0;
+        for (auto& word : into) {
+            if (IsPresent(word)) both[count++] = std::move(word);
+        }
+        for (const auto& word : from) {
+            if (IsPresent(word)) both[count++] = word;
+        }
+        SortWordList(slot, std::span<std::string>(both.data(), count));
+        for (size_t i = 0; i < into.size(); ++i) {
+            if (i < count) {
+                into[i] = std::move(both[i]);
+            } else {
+                into[i].clear();
+            }
+        }
     };
     unite(later.Synonyms, earlier.Synonyms);
     unite(later.Antonyms, earlier.Antonyms);

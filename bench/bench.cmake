@@ -1,0 +1,2 @@
+# Benchmark programs; built, not run by the tests.
+kalm_bench(bench_load bench_load.cpp)
