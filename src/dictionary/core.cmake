@@ -1,5 +1,6 @@
 # Core sources of dictionary/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    dictionary/record_codec.cpp
     dictionary/store.cpp
     dictionary/loader.cpp
     dictionary/progress.cpp
