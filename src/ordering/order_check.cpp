@@ -95,13 +95,28 @@ void FullSort(int slot) {
         ShowSortCount(*splash, n);
     }
 
-    std::vector<uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](uint32_t a, uint32_t b) { return keys.Key(a) < keys.Key(b); });
+    // Sorting the first eight key bytes beside each index keeps most comparisons out of the
+    // key buffer; equal prefixes fall back to the whole keys.
+    struct Item {
+        uint64_t prefix;
+        uint32_t index;
+    };
+    std::vector<Item> order(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint64_t prefix = 0;
+        const std::string_view k = keys.Key(i);
+        for (size_t b = 0; b < 8; ++b) {
+            prefix = (prefix << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+        }
+        order[i] = {prefix, i};
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return keys.Key(a.index) < keys.Key(b.index);
+    });
     std::vector<std::string> sorted;
     sorted.reserve(n);
-    for (uint32_t i : order) sorted.push_back(std::move(lines[i]));
+    for (const Item& item : order) sorted.push_back(std::move(lines[item.index]));
     lines = std::move(sorted);
 }
 
