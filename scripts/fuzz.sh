@@ -23,6 +23,7 @@ dictionary_of() {
         profile) echo profile ;;
         language_config) echo config ;;
         split_lines) echo "" ;;
+        wildcard) echo wildcard ;;
         *) echo record ;;
     esac
 }

@@ -1,0 +1,204 @@
+// LoadDictionary over a data file in memory (a scratch folder in /dev/shm). The input is the
+// file; its first byte picks the slot, whether the slot is language A (so records without a
+// word for language B are left out) and whether its font is a non-Western one.
+// Only the two core errors may come out. A failed load names the file and a line of it,
+// leaves the file byte-identical, the store's entries as they were and no temporary file.
+// A successful load leaves the entries in identity-key order, loses no comment, no
+// alternative-index line and no headword, and writes a file that loads again.
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_files.h"
+#include "app/identity.h"
+#include "dictionary/loader.h"
+#include "dictionary/progress.h"
+#include "dictionary/store.h"
+#include "fuzz_support.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+#include "ordering/sort_key.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using kalm::fuzz::Outcome;
+using kalm::fuzz::Quote;
+
+// Lets every progress call through and keeps nothing.
+class QuietSplash : public kalm::ProgressSink {
+public:
+    void SetTitle(std::string_view) override {}
+    void SetPhase(std::string_view) override {}
+    void SetCounter(std::string_view) override {}
+    void SetBarMaximum(int) override {}
+    void SetBarPosition(int) override {}
+    void ProcessPendingEvents() override {}
+};
+
+// What the input file holds, told apart by the format's rules.
+struct FileParts {
+    std::vector<std::string> comments;  // "#" lines before the index, the counted header aside
+    std::vector<std::string> records;   // a line repeating the record line before it aside
+    std::string marker;
+    std::vector<std::string> altIndex;
+};
+
+FileParts PartsOf(std::string_view bytes) {
+    FileParts parts;
+    bool alt = false;
+    bool recordSeen = false;
+    bool headerSeen = false;
+    std::string previousRecord;  // empty at the start, so leading empty lines repeat it
+    for (const std::string& line : kalm::SplitLines(bytes)) {
+        if (alt) {
+            parts.altIndex.push_back(line);
+        } else if (line.starts_with("#ALTINDEX")) {
+            alt = true;
+            parts.marker = line;
+        } else if (line.starts_with("#")) {
+            if (!recordSeen && !headerSeen && line.starts_with("#R:")) {
+                headerSeen = true;
+            } else {
+                parts.comments.push_back(line);
+            }
+        } else {
+            recordSeen = true;
+            if (line != previousRecord) parts.records.push_back(line);
+            previousRecord = line;
+        }
+    }
+    return parts;
+}
+
+std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".kalmtmp-") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+void CheckFailure(std::string_view message, std::string_view input, int slot) {
+    const std::string place = "(Kalmoria.D0" + std::to_string(slot) + ", line ";
+    const size_t at = message.rfind(place);
+    KALM_FUZZ_CHECK(at != std::string_view::npos && message.ends_with(")"),
+                    "the error names file and line: " + Quote(message));
+    const size_t begin = at + place.size();
+    const size_t line = std::stoul(std::string(message.substr(begin, message.size() - 1 - begin)));
+    KALM_FUZZ_CHECK(line >= 1 && line <= kalm::SplitLines(input).size(),
+                    "the line named lies in the file: " + Quote(message));
+}
+
+void CheckInOrder(int slot, const std::vector<std::string>& entries) {
+    std::string previous;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string key;
+        const Outcome keyed =
+            kalm::fuzz::RunAllowingCoreErrors([&] { key = kalm::IdentityKey(slot, entries[i]); });
+        KALM_FUZZ_CHECK(keyed == Outcome::Returned, "a kept entry has no identity key");
+        KALM_FUZZ_CHECK(i == 0 || previous <= key,
+                        "entries out of order at " + std::to_string(i + 1) + ": " +
+                            Quote(entries[i - (i > 0 ? 1 : 0)]) + " before " + Quote(entries[i]));
+        previous = key;
+    }
+}
+
+// The headword part of every record kept or left out covers every record of the input.
+void CheckNoHeadwordLost(int slot, const FileParts& input, const kalm::DictionaryStore& store) {
+    std::set<std::string> heads;
+    for (const std::string& line : store.EntryLines[slot]) {
+        heads.insert(kalm::IdentityKey(slot, line).substr(0, kalm::IdentityKeyWidth));
+    }
+    const std::set<std::string> leftOut(store.LeftOutLines[slot].begin(),
+                                        store.LeftOutLines[slot].end());
+    for (const std::string& line : input.records) {
+        if (leftOut.contains(line)) continue;
+        const std::string head = kalm::IdentityKey(slot, line).substr(0, kalm::IdentityKeyWidth);
+        KALM_FUZZ_CHECK(heads.contains(head), "the record " + Quote(line) + " was lost");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const unsigned choice = size > 0 ? data[0] : 0;
+    const int slot = 1 + static_cast<int>(choice % kalm::LanguageCount);
+    const int other = slot % kalm::LanguageCount + 1;
+    const std::string folder = kalm::fuzz::ScratchFolder();
+
+    kalm::ResetStore();
+    kalm::DictionaryStore& store = kalm::Store();
+    kalm::AppState& app = kalm::App();
+    app.AppDir = folder;
+    app.AppName = "words.exeennl";
+    app.SettingsIdentity = "words.exeennl";
+    app.Lang = 1;
+    app.LangA = (choice & 0x80) != 0 ? slot : other;
+    app.LangB = (choice & 0x80) != 0 ? other : slot;
+    kalm::LanguageTables& tables = kalm::Languages();
+    tables.FontCharset[slot] = (choice & 0x40) != 0 ? 222 : 0;
+    static QuietSplash splash;
+    kalm::Splash().SplashActive = true;
+    kalm::Splash().frmSplash = &splash;
+    kalm::CloseEventLog();
+    std::filesystem::remove(kalm::EventLogPath(folder));
+    std::filesystem::remove(kalm::SortLogPath(folder));
+    kalm::SetLogDirectory(folder);
+
+    const std::string file = kalm::DataFilePath(folder, slot);
+    store.DataFileName[slot] = file;
+    kalm::fuzz::WriteScratchFile(file, input);
+    const std::vector<std::string> before{"an entry from before the load"};
+    store.EntryLines[slot] = before;
+
+    std::string message;
+    const Outcome loaded = kalm::fuzz::RunAllowingCoreErrors(
+        [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { message = m; });
+    KALM_FUZZ_CHECK(loaded != Outcome::InOutError, "a scratch file failed: " + message);
+    KALM_FUZZ_CHECK(store.Loading[slot] == 0 && store.OutOfOrder[slot] == 0,
+                    "the load's flags are cleared");
+    KALM_FUZZ_CHECK(TemporaryFilesIn(folder).empty(), "a temporary file was left behind");
+
+    if (loaded == Outcome::ConvertError) {
+        CheckFailure(message, input, slot);
+        KALM_FUZZ_CHECK(kalm::fuzz::ReadScratchFile(file) == input,
+                        "a failed load changed the file");
+        KALM_FUZZ_CHECK(store.EntryLines[slot] == before, "a failed load changed the entries");
+    } else {
+        const FileParts parts = PartsOf(input);
+        CheckInOrder(slot, store.EntryLines[slot]);
+        KALM_FUZZ_CHECK(store.CommentLines[slot] == parts.comments, "comments kept");
+        KALM_FUZZ_CHECK(store.AltIndexMarker[slot] == parts.marker &&
+                            store.AltIndexLines[slot] == parts.altIndex,
+                        "alternative index kept");
+        CheckNoHeadwordLost(slot, parts, store);
+
+        const std::string written = kalm::fuzz::ReadScratchFile(file);
+        const std::vector<std::string> entries = store.EntryLines[slot];
+        const std::vector<std::string> leftOut = store.LeftOutLines[slot];
+        const Outcome again = kalm::fuzz::RunAllowingCoreErrors(
+            [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { message = m; });
+        KALM_FUZZ_CHECK(again == Outcome::Returned,
+                        "the written file " + Quote(written) + " does not load again: " + message);
+        KALM_FUZZ_CHECK(store.CommentLines[slot] == parts.comments &&
+                            store.AltIndexMarker[slot] == parts.marker &&
+                            store.AltIndexLines[slot] == parts.altIndex,
+                        "the second load keeps comments and index");
+        KALM_FUZZ_CHECK(store.EntryLines[slot].size() <= entries.size(),
+                        "a second load adds no entries");
+        KALM_FUZZ_CHECK(std::set<std::string>(store.LeftOutLines[slot].begin(),
+                                              store.LeftOutLines[slot].end()) ==
+                            std::set<std::string>(leftOut.begin(), leftOut.end()),
+                        "the second load leaves out the same records");
+    }
+    tables.FontCharset[slot] = 0;
+    kalm::Splash() = kalm::SplashState{};
+    return 0;
+}
