@@ -1,6 +1,8 @@
 #include "platform/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,25 +167,89 @@ std::string FollowLinks(const std::string& path) {
     throw IoErrorFromErrno(ELOOP, path);
 }
 
+constexpr std::string_view TemporaryMark = ".kalmtmp-";
+constexpr size_t TemporarySuffixLength = 6;
+constexpr char TemporaryLetters[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `entry` is ".<name>.kalmtmp-" and six letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    const size_t prefix = 1 + name.size() + TemporaryMark.size();
+    if (entry.size() != prefix + TemporarySuffixLength || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), TemporaryMark.size()) != TemporaryMark) {
+        return false;
+    }
+    for (char c : entry.substr(prefix)) {
+        if (std::string_view(TemporaryLetters).find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// Removes the temporaries of `name` in `folder` that no writer holds any more. A writer keeps
+// its temporary locked from creating it to renaming it, and the lock of a killed writer goes
+// with it, so a lock that can be taken marks a leftover. Best effort: what cannot be removed
+// stays, and is never read as data.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, name)) continue;
+        const std::string path = folder + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // Creates the temporary file beside `target` under a name that marks it as ours
-// (".<name>.kalmtmp-XXXXXX"), so a stale one left by a killed process can be recognised.
-// Created with mode 0666 so that the umask applies as for any new file.
+// (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
+// killed process can be told from a live writer's file. Created with mode 0666 so that the
+// umask applies as for any new file.
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
                           const std::string& path) {
     static std::mt19937_64 random{std::random_device{}() ^
                                   (static_cast<uint64_t>(::getpid()) << 32)};
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const auto slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemporaries(folder, name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, 'x');
-        for (char& c : suffix) c = Letters[random() % (sizeof(Letters) - 1)];
-        tempPath = folder + "." + name + ".kalmtmp-" + suffix;
+        std::string suffix(TemporarySuffixLength, 'x');
+        for (char& c : suffix) c = TemporaryLetters[random() % (sizeof(TemporaryLetters) - 1)];
+        tempPath = folder + "." + name + std::string(TemporaryMark) + suffix;
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST && errno != EINTR) throw IoErrorFromErrno(errno, path);
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) throw IoErrorFromErrno(errno, path);
+            continue;
+        }
+        // Another replace may have taken this file for a leftover between its creation and
+        // the lock; then it is gone from its name, and a new one is made. A file system
+        // without locks gets no cleaning, but its replaces still work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) return fd;
+            ::close(fd);  // a cleaning replace holds it and removes it
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(tempPath.c_str(), &named) == 0 &&
+            SameFile(held, named)) {
+            return fd;
+        }
+        ::close(fd);
     }
     throw IoErrorFromErrno(EEXIST, path);
 }
@@ -300,6 +366,9 @@ void ReplaceFileStreamed(
         produce([&writer, &path](std::string_view piece) { writer.Write(piece, path); });
         writer.Flush(path);
         if (::fsync(temp.get()) != 0) throw IoErrorFromErrno(errno, path);
+        // The lock belongs to the open file, not to one descriptor: a duplicate holds it
+        // while the written descriptor is closed (and its close checked) and the file renamed.
+        const FileHandle lock(::dup(temp.get()));
         if (const int err = temp.Close()) throw IoErrorFromErrno(err, path);
         if (::rename(tempPath.c_str(), target.c_str()) != 0) throw IoErrorFromErrno(errno, path);
     } catch (...) {

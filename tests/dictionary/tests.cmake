@@ -2,3 +2,4 @@
 kalm_core_test(record_codec_test dictionary/record_codec_test.cpp)
 kalm_core_test(loader_test dictionary/loader_test.cpp)
 kalm_core_test(progress_test dictionary/progress_test.cpp)
+kalm_core_test(hostile_files_test dictionary/hostile_files_test.cpp)
