@@ -45,6 +45,7 @@ run_target() {
     local dict
     dict="$(dictionary_of "$name")"
     mkdir -p "$work" "$seeds"
+    rm -f "$FUZZ_BUILD/findings/$name-"*
     local args=(-max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048
         -artifact_prefix="$FUZZ_BUILD/findings/$name-" -print_final_stats=1)
     [ -n "$dict" ] && args+=(-dict="$KALM_ROOT/fuzz/dict/$dict.dict")
