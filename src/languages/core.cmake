@@ -1,3 +1,4 @@
 # Core sources of languages/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    languages/captions.cpp
 )
