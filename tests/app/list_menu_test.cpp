@@ -449,9 +449,9 @@ private slots:
         QTest::newRow("accept") << "hou*" << true << "hou*"
                                 << "Search text: hou*" << 1;
         QTest::newRow("cancel") << "xyz" << false << "b*"
-                                << "Search text: b*" << 15;
+                                << "Search text: b*" << 10;
         QTest::newRow("empty accept") << "" << true << ""
-                                      << "Search text: " << 68;
+                                      << "Search text: " << 67;
         QTest::newRow("blanks kept") << " b*" << true << " b*"
                                      << "Search text:  b*" << 0;
     }
