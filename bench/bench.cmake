@@ -1,2 +1,8 @@
 # Benchmarks of src/platform/.
 kalm_bench(platform_bench platform_bench.cpp)
+# The windows' start-up and word-list timings; a Qt program, run by hand.
+if(TARGET kalmgui)
+    add_executable(gui_bench gui_bench.cpp)
+    target_link_libraries(gui_bench PRIVATE kalmgui)
+    target_include_directories(gui_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endif()

@@ -109,6 +109,7 @@ TEST_F(CaptionsTest, SlotsOutsideTheTablesKeepPictures) {
     in.LangB = 0;
     in.SeqLang = 0;
     in.Lang = 0;
+    in.EntryCountA = 0;
     const FormCaptions c = ComposeFormCaptions(*t, in);
     EXPECT_EQ(c.SeqPictureSlot, 0);
     EXPECT_EQ(c.LangPictureSlot, 0);
