@@ -1,5 +1,6 @@
-# Benchmarks of src/platform/.
+# Benchmark programs (built, not run by the tests).
 kalm_bench(platform_bench platform_bench.cpp)
+kalm_bench(bench_codec bench_codec.cpp)
 # The windows' start-up and word-list timings; a Qt program, run by hand.
 if(TARGET kalmgui)
     add_executable(gui_bench gui_bench.cpp)
