@@ -10,3 +10,4 @@ target_sources(kalmgui PRIVATE
 
 add_executable(kalmview app/main.cpp)
 target_link_libraries(kalmview PRIVATE kalmgui)
+set_target_properties(kalmview PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/app)

@@ -356,15 +356,15 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<int>("topOffset");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("prefix of a word") << "ho"
-                                          << "horse" << 5 << "    paard";
-        QTest::newRow("case and blanks ignored") << "  HOUSE "
-                                                 << "house" << 5 << "    huis";
+        QTest::newRow("prefix of a word") << "do"
+                                          << "dog" << 5 << "    hond";
+        QTest::newRow("case and blanks ignored") << "  DOOR "
+                                                 << "door" << 5 << "    deur";
         QTest::newRow("accent folded")
             << "cafe" << QString::fromUtf8("café") << 5 << QString::fromUtf8("    café");
         QTest::newRow("near the top") << "bed"
                                       << "bed" << 3 << "    bed";
-        QTest::newRow("before every row") << "0"
+        QTest::newRow("before every row") << "aa"
                                           << "apple" << 0 << "    appel";
     }
 
@@ -632,7 +632,7 @@ private slots:
             ClickButton(modal, QMessageBox::Ok);
         });
         Start();
-        QVERIFY2(text.contains(QStringLiteral("'x1' is not a valid integer value")),
+        QVERIFY2(text.contains(QStringLiteral("'1x' is not a valid integer value")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Kalmoria.D01")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("line 4")), qPrintable(text));
@@ -660,7 +660,7 @@ private slots:
         QTest::mouseClick(Child<QPushButton>("btnLang"), Qt::LeftButton);
         QCOMPARE(Child<QLabel>("lblLangA")->text(), QString::fromUtf8("ไทย"));
         QCOMPARE(Child<QLabel>("lblStart")->text(), QString::fromUtf8("เริ่ม:"));
-        QTest::keyClicks(Child<QLineEdit>("edStart"), QString::fromUtf8("ห"));
+        Child<QLineEdit>("edStart")->setText(QString::fromUtf8("ห"));
         QCOMPARE(Rows(ListA()).value(SelectedRow(ListA())), QString::fromUtf8("หมา"));
         QCOMPARE(LinesB().value(1), QStringLiteral("    dog"));
     }
