@@ -151,7 +151,7 @@ void TfrmListMenu::CreateControls() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("ListMenuClient"));
     auto* grid = new QGridLayout(central);
-    grid->setContentsMargins(0, 0, 1, 0);
+    grid->setContentsMargins(3, 2, 3, 2);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(3);
 
