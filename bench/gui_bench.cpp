@@ -102,11 +102,19 @@ std::pair<double, double> MeanAndMax(int runs, Work work) {
     return {total / runs, most};
 }
 
+// The headless platform notes every fixed-size window; those notes are no result.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("propagateSizeHints"))) return;
+    if (message.contains(QStringLiteral("XDG_RUNTIME_DIR"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const Clock::time_point programStart = Clock::now();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietMessages);
 
     QTemporaryDir folder;
     if (!folder.isValid()) return 1;

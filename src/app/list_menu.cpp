@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -573,7 +574,13 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
 }
 
 bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edStart && event->type() == QEvent::FocusOut) edStartChange();
+    // Leaving the box for another control runs the start-word search; the window merely
+    // losing activation or opening a menu does not.
+    if (watched == edStart && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            edStartChange();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
