@@ -234,7 +234,7 @@ void TfrmListMenu::CreateControls() {
     bottomRight->addWidget(lblRecB);
     bottomRight->addStretch(1);
     bottomRight->addWidget(m_copyright, 0, Qt::AlignBottom);
-    grid->addLayout(bottomRight, 3, 1, 1, 2);
+    grid->addLayout(bottomRight, 3, 2);
     setCentralWidget(central);
 
     StatusBar1 = new QStatusBar(this);
