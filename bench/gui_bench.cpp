@@ -118,19 +118,22 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir folder;
     if (!folder.isValid()) return 1;
-    std::vector<std::string> english = {"#R:" + std::to_string(RecordCount)};
-    std::vector<std::string> dutch = english;
-    for (int n = 0; n < RecordCount; ++n) {
-        english.push_back(Record(n, 2));
-        dutch.push_back(Record(n, 1));
-    }
     const QString dir = folder.path() + "/";
-    if (!WriteFile(dir + "Kalmoria.D01", english) || !WriteFile(dir + "Kalmoria.D02", dutch) ||
-        !WriteFile(dir + "Kalmoria.C01", Configuration("English", "Dutch")) ||
-        !WriteFile(dir + "Kalmoria.C02", Configuration("Engels", "Nederlands")) ||
-        !WriteFile(dir + "kalmviewennl", {})) {
-        std::fprintf(stderr, "cannot write the generated files in %s\n", qPrintable(dir));
-        return 1;
+    {
+        // Generated in a scope of its own so its memory is gone before the program starts.
+        std::vector<std::string> english = {"#R:" + std::to_string(RecordCount)};
+        std::vector<std::string> dutch = english;
+        for (int n = 0; n < RecordCount; ++n) {
+            english.push_back(Record(n, 2));
+            dutch.push_back(Record(n, 1));
+        }
+        if (!WriteFile(dir + "Kalmoria.D01", english) || !WriteFile(dir + "Kalmoria.D02", dutch) ||
+            !WriteFile(dir + "Kalmoria.C01", Configuration("English", "Dutch")) ||
+            !WriteFile(dir + "Kalmoria.C02", Configuration("Engels", "Nederlands")) ||
+            !WriteFile(dir + "kalmviewennl", {})) {
+            std::fprintf(stderr, "cannot write the generated files in %s\n", qPrintable(dir));
+            return 1;
+        }
     }
     const double fileMegabytes =
         (QFile(dir + "Kalmoria.D01").size() + QFile(dir + "Kalmoria.D02").size()) / 1048576.0;
