@@ -2,4 +2,6 @@
 target_sources(kalmcore PRIVATE
     dictionary/record_codec.cpp
     dictionary/store.cpp
+    dictionary/loader.cpp
+    dictionary/progress.cpp
 )
