@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct SearchCase {
     bool passes;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class PassesSearchTest : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(PassesSearchTest, Decides) {
@@ -66,6 +69,8 @@ struct RowsCase {
     std::vector<int32_t> rowMap;
     std::vector<std::string> headwords;
 };
+
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildWordRowsTest : public testing::TestWithParam<RowsCase> {
 protected:
@@ -211,6 +216,8 @@ struct StartCase {
     std::string startKey;
     std::optional<int32_t> row;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class FindStartRowTest : public testing::TestWithParam<StartCase> {};
 
