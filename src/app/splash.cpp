@@ -112,11 +112,16 @@ void TfrmSplash::FormCreate() {
     ProgressBar1->setValue(0);
     const std::string& title = Splash().ApplicationTitle;
     Label1->setText(ProgramText(App().Lang, title));
+    Logo->setAccessibleName(Label1->text());
+    ProgressBar1->setAccessibleName(Progress1->text());
 }
 
 void TfrmSplash::SetTitle(std::string_view text) { Label1->setText(ProgramText(App().Lang, text)); }
 
-void TfrmSplash::SetPhase(std::string_view text) { Progress1->setText(SlotText(App().Lang, text)); }
+void TfrmSplash::SetPhase(std::string_view text) {
+    Progress1->setText(SlotText(App().Lang, text));
+    ProgressBar1->setAccessibleName(Progress1->text());
+}
 
 void TfrmSplash::SetCounter(std::string_view text) {
     Progress2->setText(SlotText(App().Lang, text));

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -682,6 +683,54 @@ private slots:
         QVERIFY(!Child<QPushButton>("BitBtn3")->isVisible());
         QCOMPARE(Child<QPushButton>("btnSwitch")->toolTip(),
                  QStringLiteral("Show the Dutch words on the left"));
+    }
+
+    void splashTakesProgress() {
+        kalm::gui::ShowSplash();
+        QPointer<kalm::gui::TfrmSplash> splash = kalm::gui::frmSplash;
+        QVERIFY(splash && splash->isVisible());
+        QVERIFY(kalm::Splash().SplashActive);
+        QCOMPARE(kalm::Splash().frmSplash, static_cast<kalm::ProgressSink*>(splash.data()));
+        auto label = [&](const char* name) {
+            return splash->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        };
+        auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QCOMPARE(label("Progress1"), QStringLiteral("Loading........."));
+        QCOMPARE(label("Progress2"), QStringLiteral("...."));
+        QCOMPARE(label("Label1"), QStringLiteral("Kalmview List Words"));
+        QCOMPARE(bar->maximum(), 12000);
+        kalm::ProgressSink& sink = *kalm::Splash().frmSplash;
+        sink.SetTitle("Kalmviewennl List Words");
+        sink.SetPhase("Loading English Words.....");
+        sink.SetCounter("17/250");
+        sink.SetBarMaximum(250);
+        sink.SetBarPosition(17);
+        sink.ProcessPendingEvents();
+        QCOMPARE(label("Label1"), QStringLiteral("Kalmviewennl List Words"));
+        QCOMPARE(label("Progress1"), QStringLiteral("Loading English Words....."));
+        QCOMPARE(label("Progress2"), QStringLiteral("17/250"));
+        QCOMPARE(bar->maximum(), 250);
+        QCOMPARE(bar->value(), 17);
+        delete splash;
+        QVERIFY(!kalm::Splash().SplashActive);
+        QVERIFY(!kalm::Splash().frmSplash);
+    }
+
+    void failedLanguageWriteIsShownAndTheSwapStands() {
+        MakeFolder();
+        Start();
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kalmduoennl.INI")));
+        QString text;
+        OnNextModal([&](QWidget* modal) {
+            text = qobject_cast<QMessageBox*>(modal)->text();
+            ClickButton(modal, QMessageBox::Ok);
+        });
+        QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        QVERIFY2(text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(text));
+        QCOMPARE(kalm::App().LangA, 2);
+        QCOMPARE(Rows(ListA()).value(0), QStringLiteral("appel"));
+        QVERIFY(ListA()->isVisible() && ListA()->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void programEndsInOrderOnRequest() {
