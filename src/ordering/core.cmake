@@ -1,3 +1,4 @@
 # Core sources of ordering/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    ordering/sort_key.cpp
 )

@@ -1,3 +1,8 @@
 # Core sources of platform/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    platform/codepage.cpp
+    platform/errors.cpp
+    platform/int_conv.cpp
+    platform/profile.cpp
+    platform/text_file.cpp
 )
