@@ -475,9 +475,12 @@ void Importer::ReadRow(const TableRow& row) {
     if (blank) return;
     if (row.Cells.size() != m_columns.size()) {
         const int column = static_cast<int>(std::min(row.Cells.size(), m_columns.size())) + 1;
+        const auto cells = [](size_t n) {
+            return std::to_string(n) + (n == 1 ? " cell" : " cells");
+        };
         Problem(row.Line, column,
-                "the row has " + std::to_string(row.Cells.size()) + " cells, the first row " +
-                    std::to_string(m_columns.size()));
+                "the row has " + cells(row.Cells.size()) + "; the first row has " +
+                    cells(m_columns.size()));
         return;
     }
     const size_t problemsBefore = m_result.Problems.size();
@@ -870,7 +873,8 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
         if (records.Lines.empty()) continue;
-        out << BaseName(DataFilePath(folder, slot)) << ": " << records.Lines.size() << " records";
+        out << BaseName(DataFilePath(folder, slot)) << ": " << records.Lines.size()
+            << (records.Lines.size() == 1 ? " record" : " records");
         if (records.MergedRows > 0) {
             out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
                 << " merged into the record of an earlier row)";
