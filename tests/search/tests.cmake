@@ -1,1 +1,2 @@
 # Tests of src/search/.
+kalm_core_test(wildcard_test search/wildcard_test.cpp)
