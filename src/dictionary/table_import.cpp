@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/app_files.h"
+#include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
 #include "languages/language_config.h"
 #include "languages/language_slots.h"
@@ -587,34 +588,6 @@ ImportedDictionary Importer::Run(const std::vector<TableRow>& rows) {
     return std::move(m_result);
 }
 
-// Removes repeated words and blank positions; present words keep their order.
-void CompactWords(std::span<std::string> words) {
-    size_t kept = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (IsBlank(words[i])) continue;
-        if (std::find(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(kept), words[i]) !=
-            words.begin() + static_cast<std::ptrdiff_t>(kept)) {
-            continue;
-        }
-        if (kept != i) words[kept] = std::move(words[i]);
-        ++kept;
-    }
-    for (size_t i = kept; i < words.size(); ++i) words[i].clear();
-}
-
-// Puts `word` into `group` unless it holds it already; a full group stays as it is.
-void AddWord(const std::string& word, std::span<std::string> group) {
-    CompactWords(group);
-    if (IsBlank(word)) return;
-    for (std::string& position : group) {
-        if (position == word) return;
-        if (IsBlank(position)) {
-            position = word;
-            return;
-        }
-    }
-}
-
 char DelimiterFor(const ImportOptions& options) {
     if (options.Format == TableFormat::Csv) return ',';
     if (options.Format == TableFormat::Tsv) return '\t';
@@ -688,7 +661,7 @@ std::string MergeRecordLines(int slot, const std::string& earlier, const std::st
     for (int group = 1; group <= LanguageCount; ++group) {
         for (const std::string& word : first.Translations[static_cast<size_t>(group)]) {
             if (IsBlank(word)) break;
-            AddWord(word, merged.Translations[static_cast<size_t>(group)]);
+            AddTranslation(word, merged.Translations[static_cast<size_t>(group)]);
         }
     }
     EncodeRecord(ScratchSlot, slot);

@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/identity.h"
 #include "dictionary/delimited_text.h"
+#include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
+#include "ordering/load_logs.h"
 #include "platform/scratch_folder.h"
 
 namespace kalm {
@@ -62,6 +65,8 @@ protected:
         }
     }
     void TearDown() override {
+        CloseEventLog();
+        ResetApp();
         ResetLanguages();
         ResetStore();
     }
@@ -188,6 +193,37 @@ TEST_F(TableImportTest, RepeatedHeadwordBecomesOneRecordAsLoadingMergesIt) {
     EXPECT_EQ(built.Slots[2].MergedRows, 1);
     EXPECT_EQ(built.Slots[1].Lines.size(), 3u);
     EXPECT_EQ(built.Slots[1].MergedRows, 0);
+}
+
+TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
+    const std::string header =
+        "type\tcategories\tlevel\tnl\tnl.gender\tnl.synonyms\tnl.antonyms\ten\tde\n";
+    const std::vector<std::string> rows = {
+        "noun\tcity\t2\tbank\tc\tzitbank\t\tbench\tBank\n",
+        "noun\tcity\t\tbank\tc\t\tstoel\tseat\tSitz;Bank\n",
+        "noun\tcity\t1\tBank\tc\tsofa;zitbank\tkruk\tsofa\tSofa\n",
+    };
+    std::string table = header;
+    std::vector<std::string> alone;
+    for (const std::string& row : rows) {
+        table += row;
+        alone.push_back(Build(header + row).Slots[2].Lines.at(0));
+    }
+    const ImportedDictionary built = Build(table);
+    ASSERT_TRUE(built.Problems.empty());
+    EXPECT_EQ(built.Slots[2].MergedRows, 2);
+
+    // The rows one by one in a data file, merged by loading itself.
+    const std::string path = FolderFile("Kalmoria.D02");
+    test::WriteRaw(path, DataFile(alone));
+    ResetApp();
+    SetLogDirectory(Folder() + "/");
+    Store().DataFileName[2] = path;
+    LoadDictionary(2);
+    EXPECT_EQ(Store().EntryLines[2], built.Slots[2].Lines);
+    EXPECT_EQ(built.Slots[2].Lines.at(0),
+              Record({"Bank", "1", "6", "4", "", "", "", "1", "sofa^zitbank", "kruk^stoel"},
+                     {{1, "sofa^seat^bench"}, {3, "Sofa^Sitz^Bank"}}));
 }
 
 TEST_F(TableImportTest, MergingKeepsEachGroupAtTwentyWords) {
