@@ -60,7 +60,7 @@ constexpr std::array<DetailColumn, 8> DetailColumns{{
     {"level", ColumnKind::LanguageLevel},
 }};
 
-struct ColumnSpec {
+struct ColumnRole {
     ColumnKind Kind = ColumnKind::Unnamed;
     int Slot = 0;
     std::string Name;  // as written in the header, trimmed
@@ -182,9 +182,9 @@ private:
     }
 
     bool ReadHeader(const TableRow& header);
-    std::optional<ColumnSpec> ClassifyColumn(std::string_view name, int line, int column);
+    std::optional<ColumnRole> ClassifyColumn(std::string_view name, int line, int column);
     void ReadRow(const TableRow& row);
-    void ReadCell(const ColumnSpec& spec, const Where& where, std::string_view text, RowData& data);
+    void ReadCell(const ColumnRole& role, const Where& where, std::string_view text, RowData& data);
     std::optional<std::string> Encode(std::string_view utf8, int slot, std::string_view forbidden,
                                       const Where& where);
     bool EncodeList(std::string_view text, int slot, std::string_view forbidden, size_t limit,
@@ -198,45 +198,45 @@ private:
     std::vector<std::string> m_categoryNames;
     std::vector<std::string> m_genderNames;
     std::vector<std::string> m_auxVerbNames;
-    std::vector<ColumnSpec> m_columns;
+    std::vector<ColumnRole> m_columns;
     std::vector<RowData> m_rows;
     ImportedDictionary m_result;
 };
 
-std::optional<ColumnSpec> Importer::ClassifyColumn(std::string_view name, int line, int column) {
-    ColumnSpec spec;
-    spec.Name = std::string(name);
-    if (name.empty()) return spec;
+std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int line, int column) {
+    ColumnRole role;
+    role.Name = std::string(name);
+    if (name.empty()) return role;
     if (name.front() == '#') {
-        spec.Kind = ColumnKind::Note;
-        return spec;
+        role.Kind = ColumnKind::Note;
+        return role;
     }
     const std::string lower = LowerAscii(name);
     if (lower == "type") {
-        spec.Kind = ColumnKind::WordType;
-        return spec;
+        role.Kind = ColumnKind::WordType;
+        return role;
     }
     if (lower == "categories") {
-        spec.Kind = ColumnKind::Categories;
-        return spec;
+        role.Kind = ColumnKind::Categories;
+        return role;
     }
     if (lower == "level") {
-        spec.Kind = ColumnKind::Level;
-        return spec;
+        role.Kind = ColumnKind::Level;
+        return role;
     }
     const size_t dot = lower.find('.');
     const int slot = SlotForCode(std::string_view(lower).substr(0, dot));
     if (slot != 0) {
-        spec.Slot = slot;
+        role.Slot = slot;
         if (dot == std::string::npos) {
-            spec.Kind = ColumnKind::Words;
-            return spec;
+            role.Kind = ColumnKind::Words;
+            return role;
         }
         const std::string_view suffix = std::string_view(lower).substr(dot + 1);
         for (const DetailColumn& detail : DetailColumns) {
             if (suffix == detail.suffix) {
-                spec.Kind = detail.kind;
-                return spec;
+                role.Kind = detail.kind;
+                return role;
             }
         }
     }
@@ -255,25 +255,25 @@ bool Importer::ReadHeader(const TableRow& header) {
     for (size_t i = 0; i < header.Cells.size(); ++i) {
         const TableCell& cell = header.Cells[i];
         const int column = static_cast<int>(i) + 1;
-        std::optional<ColumnSpec> spec = ClassifyColumn(TrimBlanks(cell.Text), cell.Line, column);
-        if (!spec) {
+        std::optional<ColumnRole> role = ClassifyColumn(TrimBlanks(cell.Text), cell.Line, column);
+        if (!role) {
             good = false;
             m_columns.emplace_back();
             continue;
         }
-        if (spec->Kind != ColumnKind::Unnamed && spec->Kind != ColumnKind::Note) {
+        if (role->Kind != ColumnKind::Unnamed && role->Kind != ColumnKind::Note) {
             for (size_t j = 0; j < m_columns.size(); ++j) {
-                const ColumnSpec& other = m_columns[j];
-                if (other.Kind == spec->Kind && other.Slot == spec->Slot) {
+                const ColumnRole& other = m_columns[j];
+                if (other.Kind == role->Kind && other.Slot == role->Slot) {
                     Problem(cell.Line, column,
-                            "column " + Quoted(spec->Name) + " repeats column " +
+                            "column " + Quoted(role->Name) + " repeats column " +
                                 std::to_string(j + 1) + " " + Quoted(other.Name));
                     good = false;
                 }
             }
         }
-        anyLanguage = anyLanguage || spec->Kind == ColumnKind::Words;
-        m_columns.push_back(std::move(*spec));
+        anyLanguage = anyLanguage || role->Kind == ColumnKind::Words;
+        m_columns.push_back(std::move(*role));
     }
     if (good && !anyLanguage) {
         Problem(header.Line, 0, "the first row names no language column (en nl de fr th es it)");
@@ -391,13 +391,13 @@ std::optional<int> Importer::Code(std::string_view text, const std::vector<std::
     return std::nullopt;
 }
 
-void Importer::ReadCell(const ColumnSpec& spec, const Where& where, std::string_view text,
+void Importer::ReadCell(const ColumnRole& role, const Where& where, std::string_view text,
                         RowData& data) {
-    LanguageEntry& entry = data.Languages[static_cast<size_t>(spec.Slot)];
-    if (spec.Slot != 0 && spec.Kind != ColumnKind::Words && entry.FirstDetailColumn == 0) {
+    LanguageEntry& entry = data.Languages[static_cast<size_t>(role.Slot)];
+    if (role.Slot != 0 && role.Kind != ColumnKind::Words && entry.FirstDetailColumn == 0) {
         entry.FirstDetailColumn = where.Column;
     }
-    switch (spec.Kind) {
+    switch (role.Kind) {
         case ColumnKind::Unnamed:
             Problem(where.Line, where.Column, "the cell holds text, but its column has no name");
             break;
@@ -448,23 +448,23 @@ void Importer::ReadCell(const ColumnSpec& spec, const Where& where, std::string_
             break;
         case ColumnKind::Words:
             // The headword ends at "^" or "#" and translations are split at both.
-            EncodeList(text, spec.Slot, "`^#", MaxTranslations, where, entry.Words);
+            EncodeList(text, role.Slot, "`^#", MaxTranslations, where, entry.Words);
             break;
         case ColumnKind::Synonyms:
-            EncodeList(text, spec.Slot, "`^", MaxSynonyms, where, entry.Synonyms);
+            EncodeList(text, role.Slot, "`^", MaxSynonyms, where, entry.Synonyms);
             break;
         case ColumnKind::Antonyms:
-            EncodeList(text, spec.Slot, "`^", MaxAntonyms, where, entry.Antonyms);
+            EncodeList(text, role.Slot, "`^", MaxAntonyms, where, entry.Antonyms);
             break;
         case ColumnKind::Variant:
             // After the variant a "#" starts the mark.
-            if (auto bytes = Encode(text, spec.Slot, "`#", where)) entry.Variant = *bytes;
+            if (auto bytes = Encode(text, role.Slot, "`#", where)) entry.Variant = *bytes;
             break;
         case ColumnKind::PastTense:
-            if (auto bytes = Encode(text, spec.Slot, "`", where)) entry.PastTense = *bytes;
+            if (auto bytes = Encode(text, role.Slot, "`", where)) entry.PastTense = *bytes;
             break;
         case ColumnKind::PastParticiple:
-            if (auto bytes = Encode(text, spec.Slot, "`", where)) entry.PastParticiple = *bytes;
+            if (auto bytes = Encode(text, role.Slot, "`", where)) entry.PastParticiple = *bytes;
             break;
     }
 }

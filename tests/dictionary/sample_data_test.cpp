@@ -178,14 +178,14 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguagePair, SamplePairs, testing::ValuesIn(AllPa
                                     std::to_string(info.param.b);
                          });
 
-struct SpecialWord {
+struct MarkedWord {
     int slot;
     std::string headword;
     int entries;
 };
 
-TEST_F(SampleDataTest, KeepsTheWordsThatTheSortKeysTreatSpecially) {
-    const SpecialWord words[] = {
+TEST_F(SampleDataTest, KeepsTheWordsWhoseSortKeysSkipOrFoldCharacters) {
+    const MarkedWord words[] = {
         {2, "zich vergissen", 1},
         {3, "sich waschen", 1},
         {4, "se laver", 1},
@@ -210,7 +210,7 @@ TEST_F(SampleDataTest, KeepsTheWordsThatTheSortKeysTreatSpecially) {
     std::vector<std::vector<std::string>> lines(LanguageCount + 1);
     for (int slot : SampleSlots)
         lines[static_cast<size_t>(slot)] = ReadTextLines(DataFilePath(SampleFolder, slot));
-    for (const SpecialWord& word : words) {
+    for (const MarkedWord& word : words) {
         const auto& file = lines[static_cast<size_t>(word.slot)];
         const auto count = std::count_if(file.begin(), file.end(), [&](const std::string& line) {
             return line.starts_with(word.headword + "`") || line.starts_with(word.headword + "^");
