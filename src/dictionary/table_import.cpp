@@ -701,7 +701,17 @@ ImportReport ImportTable(const ImportOptions& options) {
         const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
         if (records.Lines.empty()) continue;
         const std::string path = DataFilePath(folder, slot);
-        ReplaceFileBytes(path, DataFileBytes(records.Lines));
+        try {
+            ReplaceFileBytes(path, DataFileBytes(records.Lines));
+        } catch (const InOutError& e) {
+            // Each file is replaced whole or not at all; say which ones are new already.
+            if (report.WrittenFiles.empty()) throw;
+            std::string written;
+            for (const std::string& file : report.WrittenFiles) {
+                written += (written.empty() ? "" : ", ") + BaseName(file);
+            }
+            throw InOutError(e, "already replaced: " + written);
+        }
         report.WrittenFiles.push_back(path);
     }
     return report;

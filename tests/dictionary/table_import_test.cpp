@@ -17,6 +17,7 @@
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "platform/errors.h"
 #include "platform/scratch_folder.h"
 
 namespace kalm {
@@ -340,6 +341,30 @@ TEST_F(TableImportTest, NothingIsWrittenWhenTheTableHasAnError) {
     EXPECT_TRUE(report.WrittenFiles.empty());
     EXPECT_EQ(test::ReadRaw(FolderFile("Kalmoria.D01")), "#R:0\r\n");
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D02")));
+}
+
+TEST_F(TableImportTest, AFullDiskNamesTheFilesAlreadyReplaced) {
+    test::ScratchFolder full;
+    test::TestMount mount = test::TestMount::Tmpfs(full.path(), 96 * 1024);
+    if (!mount.ok()) GTEST_SKIP() << mount.refused();
+    std::string table = "en\tnl\n";
+    for (int i = 0; i < 2000; ++i) {
+        table += "word" + std::to_string(i) + "\twoord" + std::to_string(i) + "\n";
+    }
+    test::WriteRaw(full.File("Kalmoria.D02"), "#R:0\r\n");
+    ImportOptions options;
+    options.TablePath = WriteTable("big.tsv", table);
+    options.Folder = full.path();
+    try {
+        ImportTable(options);
+        FAIL() << "the second file fits on the disk";
+    } catch (const InOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("already replaced: Kalmoria.D01"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(test::ReadRaw(full.File("Kalmoria.D02")), "#R:0\r\n");
+    EXPECT_EQ(test::NamesIn(full.path()),
+              (std::vector<std::string>{"Kalmoria.D01", "Kalmoria.D02"}));
 }
 
 TEST_F(TableImportTest, CheckOnlyWritesNothing) {
