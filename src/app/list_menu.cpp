@@ -144,7 +144,7 @@ void TfrmListMenu::CreateControls() {
     Help->setObjectName(QStringLiteral("Help"));
     AboutApp1 = Help->addAction(QStringLiteral("AboutApp"));
     AboutApp1->setObjectName(QStringLiteral("AboutApp1"));
-    // The update check's menu item; the update helper gives it its work.
+    // The update check's menu item; its work comes with the update check itself.
     CheckForUpdate = Help->addAction(QStringLiteral("CheckForUpdate"));
     CheckForUpdate->setObjectName(QStringLiteral("CheckForUpdate"));
     setMenuBar(menu);

@@ -49,7 +49,7 @@ public slots:
     void btnSearchClick();
     void Exit1Click();
     void AboutApp1Click();
-    // The Help menu's update check; the update helper fills it in.
+    // The Help menu's update check: the place where the update check is started.
     void CheckForUpdateClick();
 
 protected:

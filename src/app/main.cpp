@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
     kalm::gui::CatchTerminationSignals();
 
     // Single-instance guard: a second start from the same path brings the running
-    // window forward and ends here. The guard helper puts its check in this place.
+    // window forward and ends here. The guard's check belongs in this place.
 
     QApplication application(argc, argv);
     kalm::gui::SetApplicationTitle();
