@@ -1,0 +1,4 @@
+# Window sources of search/.
+target_sources(kalmgui PRIVATE
+    search/search_dialog.cpp
+)
