@@ -1,0 +1,97 @@
+// Building data files from a vocabulary table (tab-separated, words split at ";"), with the
+// sample language files loaded. Only the two core errors may come out. The records of every
+// slot are canonical lines in strict identity-key order, and loading the file they make
+// keeps exactly those lines: the tool writes what loading would have made of it.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_files.h"
+#include "app/identity.h"
+#include "dictionary/delimited_text.h"
+#include "dictionary/loader.h"
+#include "dictionary/record_codec.h"
+#include "dictionary/store.h"
+#include "dictionary/table_import.h"
+#include "fuzz_support.h"
+#include "languages/language_config.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+#include "ordering/sort_key.h"
+
+namespace {
+
+using kalm::fuzz::Outcome;
+using kalm::fuzz::Quote;
+
+void LoadSampleLanguages() {
+    static const bool loaded = [] {
+        const std::string folder = kalm::fuzz::ScratchFolder() + "languages/";
+        std::filesystem::create_directories(folder);
+        for (int slot = 1; slot <= kalm::LanguageCount; ++slot) {
+            const std::string from = kalm::ConfigFilePath(KALM_SAMPLE_DATA_DIR "/", slot);
+            if (std::filesystem::exists(from)) {
+                std::filesystem::copy_file(from, kalm::ConfigFilePath(folder, slot));
+            }
+        }
+        kalm::ResetLanguages();
+        kalm::LoadLanguageConfig(folder);
+        return true;
+    }();
+    (void)loaded;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    LoadSampleLanguages();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const kalm::DelimitedTable table = kalm::ParseDelimitedText(text, '\t');
+    kalm::ImportedDictionary imported;
+    std::string message;
+    const Outcome built = kalm::fuzz::RunAllowingCoreErrors(
+        [&] { imported = kalm::BuildDictionary(table.Rows, ';'); },
+        [&](std::string_view m) { message = m; });
+    if (built != Outcome::Returned || !imported.Problems.empty()) return 0;
+
+    const std::string folder = kalm::fuzz::ScratchFolder();
+    kalm::AppState& app = kalm::App();
+    app.AppDir = folder;
+    app.SettingsIdentity = "words.exeennl";
+    app.LangA = 0;
+    app.LangB = 0;
+    kalm::SetLogDirectory(folder);
+    for (int slot = 1; slot <= kalm::LanguageCount; ++slot) {
+        const kalm::SlotRecords& records = imported.Slots[slot];
+        const std::string what = "slot " + std::to_string(slot) + " of " + Quote(text);
+        KALM_FUZZ_CHECK(records.RowLines.size() == records.Lines.size(), "row lines " + what);
+        std::string previous;
+        for (const std::string& line : records.Lines) {
+            const std::string key = kalm::IdentityKey(slot, line);
+            KALM_FUZZ_CHECK(previous.empty() || previous < key,
+                            "strict identity-key order: " + Quote(line) + " in " + what);
+            previous = key;
+            kalm::WordRecordBuffer& record = kalm::Store().WordRecord[slot];
+            record.RecordLine = line;
+            kalm::DecodeRecord(slot);
+            kalm::EncodeRecord(slot);
+            KALM_FUZZ_CHECK(record.RecordLine == line, "canonical: " + Quote(line) + " " + what);
+        }
+        if (records.Lines.empty()) continue;
+        const std::string file = kalm::DataFilePath(folder, slot);
+        kalm::fuzz::WriteScratchFile(file, kalm::DataFileBytes(records.Lines));
+        kalm::Store().DataFileName[slot] = file;
+        const Outcome loaded = kalm::fuzz::RunAllowingCoreErrors(
+            [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { message = m; });
+        KALM_FUZZ_CHECK(loaded == Outcome::Returned, "the written file loads: " + message);
+        KALM_FUZZ_CHECK(kalm::Store().EntryLines[slot] == records.Lines,
+                        "loading keeps the written records: " + what);
+        std::filesystem::remove(file);
+    }
+    kalm::CloseEventLog();
+    std::filesystem::remove(kalm::EventLogPath(folder));
+    std::filesystem::remove(kalm::SortLogPath(folder));
+    return 0;
+}
