@@ -1,0 +1,427 @@
+// Faults at the level of the whole program, each under an identity of its own ("words", so
+// the data files are written back at every start): the program killed while it writes a data
+// file back, a read-only program folder, a full disk, and settings files that cannot be
+// written or hold garbage. Mounts need root; without it those cases are skipped.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "app/about.h"
+#include "app/entry.h"
+#include "app/identity.h"
+#include "app/list_menu.h"
+#include "app/splash.h"
+#include "dictionary/progress.h"
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+#include "platform/profile.h"
+#include "platform/scratch_folder.h"
+
+using kalm::gui::frmListMenu;
+using kalm::gui::TfrmListMenu;
+using kalm::test::TestMount;
+
+namespace {
+
+const QString SampleDir = QStringLiteral(KALM_SAMPLE_DATA_DIR "/");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(bytes) == bytes.size();
+}
+
+// Names of the temporary files of an atomic replace in `folder`.
+QStringList Temporaries(const QString& folder) {
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (name.contains(QStringLiteral(".kalmtmp-"))) names << name;
+    }
+    return names;
+}
+
+// Whether a temporary of `name` lies in `folder`; plain POSIX, cheap enough to poll.
+bool HasTemporaryOf(const std::string& folder, const std::string& name) {
+    const std::string prefix = "." + name + ".kalmtmp-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A data file of slot 1 in descending order, so that loading sorts it and writes it back:
+// `count` records, each with a word for slot 2.
+QByteArray DescendingDataFile(int count) {
+    QByteArray bytes = "#R:" + QByteArray::number(count) + "\r\n";
+    bytes.reserve(count * 48);
+    char line[96];
+    for (int i = count; i >= 1; --i) {
+        const int length =
+            std::snprintf(line, sizeof line, "word%07d`1`3````````#woord%07d\r\n", i, i);
+        bytes.append(line, length);
+    }
+    return bytes;
+}
+
+// Answers every message box that comes up with OK and keeps its text.
+class MessageBoxCatcher : public QObject {
+public:
+    MessageBoxCatcher() {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            texts << box->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else if (QAbstractButton* no = box->button(QMessageBox::No)) {
+                no->click();
+            } else {
+                box->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+}  // namespace
+
+class FaultTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;  // the program's folder
+    QString m_exe;
+
+    QString Path(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
+    QString Settings() const { return Path(QStringLiteral("wordsennl.INI")); }
+
+    // A program folder (a subfolder, so that it can be a mount point) with the sample
+    // language files and the sample data files of slots 1 and 2.
+    void MakeFolder() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_folder = m_dir->filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(m_folder));
+        CopySampleFiles();
+        m_exe = Path(QStringLiteral("words"));
+        QVERIFY(WriteBytes(m_exe, QByteArray()));
+    }
+
+    void CopySampleFiles() {
+        for (const QString& name : QDir(SampleDir).entryList({QStringLiteral("Kalmoria.C0*")})) {
+            QVERIFY(QFile::copy(SampleDir + name, Path(name)));
+        }
+        for (const char* name : {"Kalmoria.D01", "Kalmoria.D02"}) {
+            QVERIFY(QFile::copy(SampleDir + QLatin1String(name), Path(QLatin1String(name))));
+        }
+    }
+
+    QMap<QString, QByteArray> Contents() const {
+        QMap<QString, QByteArray> contents;
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden)) {
+            contents[name] = ReadBytes(Path(name));
+        }
+        return contents;
+    }
+
+    // The real main window on the folder, started as the program starts it.
+    void Start() {
+        kalm::gui::ShowSplash();
+        auto* window = new TfrmListMenu(m_exe.toStdString());
+        kalm::gui::CreateHiddenWindows(*window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    template <typename T>
+    T* Child(const char* name) {
+        T* child = frmListMenu->findChild<T*>(QString::fromLatin1(name));
+        if (!child) qFatal("no control %s", name);
+        return child;
+    }
+
+    // The lists answer: a click on the first headword shows its entries on the right.
+    void CheckWindowUsable() {
+        auto* listA = Child<QListView>("lbLangA");
+        auto* listB = Child<QListView>("lbLangB");
+        QVERIFY(listA->isVisible() && listA->isEnabled());
+        QVERIFY(listA->model()->rowCount() > 0);
+        const QModelIndex first = listA->model()->index(0, 0);
+        QTest::mouseClick(listA->viewport(), Qt::LeftButton, {}, listA->visualRect(first).center());
+        QTRY_VERIFY(listB->model()->rowCount() > 0);
+        QTest::keyClicks(Child<QLineEdit>("edStart"), QStringLiteral("b"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Starts the real program from `exe` and waits until it writes data file 1 back.
+    // Returns false when no write began in time.
+    static bool StartAndWaitForWriteBack(QProcess& program, const QString& exe,
+                                         const std::string& folder) {
+        // No pipes: nobody reads them while this polls, and a full one would stop the program.
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.start(exe, {});
+        if (!program.waitForStarted()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!HasTemporaryOf(folder, "Kalmoria.D01")) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (program.state() == QProcess::NotRunning) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+
+private slots:
+    void init() {
+        kalm::ResetApp();
+        kalm::ResetStore();
+        kalm::ResetLanguages();
+        kalm::Splash() = kalm::SplashState{};
+        kalm::gui::AboutCreated = false;
+        kalm::gui::AboutPlacement = kalm::Placement{};
+    }
+
+    void cleanup() {
+        delete frmListMenu;
+        delete kalm::gui::frmAbout;
+        delete kalm::gui::frmSplash;
+        kalm::CloseEventLog();
+        QApplication::processEvents();
+        m_dir.reset();
+    }
+
+    // Killed at random moments while it writes a large data file back: the file is always
+    // the old one or the new one, and temporaries do not pile up: a leftover is removed by
+    // the next start's write-back, and never taken for data.
+    void killedDuringWriteBack() {
+        MakeFolder();
+        QFile::remove(m_exe);
+        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), m_exe));
+        const QString data = Path(QStringLiteral("Kalmoria.D01"));
+        const QByteArray oldBytes = DescendingDataFile(120000);
+        QVERIFY(WriteBytes(data, oldBytes));
+        const std::string folder = m_folder.toStdString();
+
+        // One whole run gives the new file and how long the write takes.
+        QByteArray newBytes;
+        std::chrono::microseconds writeTime{};
+        {
+            QProcess program;
+            QVERIFY(StartAndWaitForWriteBack(program, m_exe, folder));
+            const auto began = std::chrono::steady_clock::now();
+            while (HasTemporaryOf(folder, "Kalmoria.D01")) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            writeTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - began);
+            newBytes = ReadBytes(data);
+            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 20000);
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+            QVERIFY(program.waitForFinished(20000));
+        }
+        QVERIFY(newBytes != oldBytes);
+        QVERIFY(newBytes.startsWith("#R:120000\r\nword0000001`"));
+
+        constexpr int KillRuns = 40;
+        std::mt19937 random(20240917);
+        const auto window = std::max<std::chrono::microseconds::rep>(writeTime.count(), 1000);
+        std::uniform_int_distribution<std::chrono::microseconds::rep> delay(0, window * 3 / 2);
+        int killedMidWrite = 0;
+        for (int run = 0; run < KillRuns; ++run) {
+            QProcess program;
+            QVERIFY2(StartAndWaitForWriteBack(program, m_exe, folder), "no write-back began");
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+            const QByteArray now = ReadBytes(data);
+            QVERIFY2(now == oldBytes || now == newBytes, "the data file is neither old nor new");
+            const QStringList left = Temporaries(m_folder);
+            QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
+            killedMidWrite += left.size();
+            // Back to the old file, so that every start has to sort and write again.
+            if (now == newBytes) QVERIFY(WriteBytes(data, oldBytes));
+        }
+        qInfo("write %lld us, %d of %d kills during the write",
+              static_cast<long long>(writeTime.count()), killedMidWrite, KillRuns);
+        QVERIFY2(killedMidWrite > 0, "no kill came during a write");
+
+        // A start after the last kill clears its leftover with its own write-back.
+        {
+            QProcess program;
+            QVERIFY(StartAndWaitForWriteBack(program, m_exe, folder));
+            QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(data) == newBytes, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 20000);
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitCode(), 0);
+        }
+        QCOMPARE(Temporaries(m_folder), QStringList());
+    }
+
+    // A read-only program folder: the write-back fails with the file's name, nothing changes,
+    // the window opens with what was loaded and can be used, and shutdown says it could not
+    // write the settings.
+    void readOnlyProgramFolder() {
+        MakeFolder();
+        const auto before = Contents();
+        TestMount mount = TestMount::ReadOnlyBind(m_folder.toStdString());
+        if (!mount.ok()) QSKIP(mount.refused().c_str());
+        MessageBoxCatcher boxes;
+        Start();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.value(0), QStringLiteral("Access denied: ") + Path("Kalmoria.D01"));
+        CheckWindowUsable();
+        frmListMenu->close();
+        QTRY_COMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts.value(1), QStringLiteral("Unable to write to ") + Settings());
+        QCOMPARE(Contents(), before);
+    }
+
+    // A full disk: the same, with the runtime's text for it.
+    void fullDisk() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_folder = m_dir->filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(m_folder));
+        TestMount mount = TestMount::Tmpfs(m_folder.toStdString(), 1 << 20);
+        if (!mount.ok()) QSKIP(mount.refused().c_str());
+        CopySampleFiles();
+        m_exe = Path(QStringLiteral("words"));
+        QVERIFY(WriteBytes(m_exe, QByteArray()));
+        // Fill what is left, to the last block.
+        {
+            QFile filler(Path(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const auto before = Contents();
+        MessageBoxCatcher boxes;
+        Start();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.value(0), QStringLiteral("Disk full: ") + Path("Kalmoria.D01"));
+        CheckWindowUsable();
+        frmListMenu->close();
+        QTRY_COMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts.value(1), QStringLiteral("Unable to write to ") + Settings());
+        QCOMPARE(Contents(), before);
+        QCOMPARE(Temporaries(m_folder), QStringList());
+    }
+
+    // Settings files that start-up and shutdown must survive. `langA` is what start-up reads;
+    // `kept` must still be in the file after a swap and shutdown wrote their keys.
+    void hostileSettingsFile_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("langA");
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray choice = "[wordsennl]\r\nLang=2\r\nLangA=2\r\nLangB=1\r\n";
+        QByteArray garbage(4096, '\0');
+        std::mt19937 random(7);
+        for (char& b : garbage) b = static_cast<char>(random() & 0xFF);
+        garbage.replace('[', 'x');
+        QTest::newRow("garbage bytes before the section")
+            << garbage + "\r\n" + choice << 2 << garbage;
+        const QByteArray nuls(3, '\0');
+        QTest::newRow("NUL bytes in lines and values")
+            << nuls + "\r\n[wordsennl]\r\nLangA=2" + QByteArray(1, '\0') +
+                   "\r\nLangB=1\r\nLang=" + QByteArray(2, '\0') + "\r\n"
+            << 2 << nuls + "\r\n";
+        const QByteArray megabyte(1 << 20, 'm');
+        QTest::newRow("a line of one megabyte")
+            << "[wordsennl]\r\n" + megabyte + "\r\nLangA=2\r\nLangB=1\r\n"
+            << 2 << megabyte;
+        QTest::newRow("duplicate sections, the first counts")
+            << choice + "[WORDSENNL]\r\nLangA=3\r\nLangB=4\r\n"
+            << 2 << QByteArray("[WORDSENNL]\r\nLangA=3\r\nLangB=4\r\n");
+        QTest::newRow("values that are no numbers")
+            << QByteArray(
+                   "[wordsennl]\r\nLangA=two\r\nLangB=\xff\r\n[wordsennl]\r\nListMenu=a,b,,\r\n")
+            << 1 << QByteArray("[wordsennl]\r\nListMenu=a,b,,\r\n");
+    }
+
+    void hostileSettingsFile() {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, langA);
+        QFETCH(QByteArray, kept);
+        MakeFolder();
+        QVERIFY(WriteBytes(Settings(), settings));
+        MessageBoxCatcher boxes;
+        Start();
+        QCOMPARE(kalm::App().LangA, langA);
+        CheckWindowUsable();
+        QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        frmListMenu->close();
+        QCOMPARE(boxes.texts, QStringList());
+        const std::string after = ReadBytes(Settings()).toStdString();
+        QVERIFY(QByteArray::fromStdString(after).contains(kept));
+        QCOMPARE(kalm::FindProfileValue(after, "wordsennl", "LangA"),
+                 std::optional<std::string>(std::to_string(langA == 1 ? 2 : 1)));
+        QVERIFY(kalm::FindProfileValue(after, "wordsennl", "ListMenu").has_value());
+    }
+
+    // A settings file that cannot be written: start-up reads it, every write says so by name,
+    // and the program still ends.
+    void readOnlySettingsFile() {
+        MakeFolder();
+        const QByteArray settings = "[wordsennl]\r\nLang=2\r\nLangA=2\r\nLangB=1\r\n";
+        QVERIFY(WriteBytes(Settings(), settings));
+        TestMount mount = TestMount::ReadOnlyBind(Settings().toStdString());
+        if (!mount.ok()) QSKIP(mount.refused().c_str());
+        MessageBoxCatcher boxes;
+        Start();
+        QCOMPARE(kalm::App().LangA, 2);
+        QCOMPARE(boxes.texts, QStringList());
+        QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.value(0), QStringLiteral("Unable to write to ") + Settings());
+        CheckWindowUsable();
+        frmListMenu->close();
+        QTRY_COMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts.value(1), QStringLiteral("Unable to write to ") + Settings());
+        QVERIFY(kalm::gui::frmListMenu.isNull() || frmListMenu->Terminated());
+        QCOMPARE(ReadBytes(Settings()), settings);
+        QCOMPARE(Temporaries(m_folder), QStringList());
+    }
+};
+
+QTEST_MAIN(FaultTest)
+#include "fault_test.moc"
