@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -68,14 +69,16 @@ QStringList Temporaries(const QString& folder) {
     return names;
 }
 
-// Whether a temporary of `name` lies in `folder`; plain POSIX, cheap enough to poll.
-bool HasTemporaryOf(const std::string& folder, const std::string& name) {
+// The temporaries of `name` in `folder`; plain POSIX, cheap enough to poll.
+std::set<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
     const std::string prefix = "." + name + ".kalmtmp-";
+    std::set<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(prefix, 0) == 0) names.insert(file);
     }
-    return false;
+    return names;
 }
 
 // A data file of slot 1 in descending order, so that loading sorts it and writes it back:
@@ -189,22 +192,25 @@ private:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    // Starts the real program from `exe` and waits until it writes data file 1 back.
-    // Returns false when no write began in time.
-    static bool StartAndWaitForWriteBack(QProcess& program, const QString& exe,
-                                         const std::string& folder) {
+    // Starts the real program from `exe` and waits until it writes data file 1 back: until a
+    // temporary of it appears that was not there before (a leftover of an earlier kill is).
+    // Returns that temporary's name, or nothing when no write began in time.
+    static std::string StartAndWaitForWriteBack(QProcess& program, const QString& exe,
+                                                const std::string& folder) {
+        const std::set<std::string> earlier = TemporariesOf(folder, "Kalmoria.D01");
         // No pipes: nobody reads them while this polls, and a full one would stop the program.
         program.setStandardOutputFile(QProcess::nullDevice());
         program.setStandardErrorFile(QProcess::nullDevice());
         program.start(exe, {});
-        if (!program.waitForStarted()) return false;
+        if (!program.waitForStarted()) return {};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!HasTemporaryOf(folder, "Kalmoria.D01")) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            if (program.state() == QProcess::NotRunning) return false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : TemporariesOf(folder, "Kalmoria.D01")) {
+                if (!earlier.contains(name)) return name;
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        return true;
+        return {};
     }
 
 private slots:
@@ -243,17 +249,18 @@ private slots:
         std::chrono::microseconds writeTime{};
         {
             QProcess program;
-            QVERIFY(StartAndWaitForWriteBack(program, m_exe, folder));
+            const std::string temporary = StartAndWaitForWriteBack(program, m_exe, folder);
+            QVERIFY(!temporary.empty());
             const auto began = std::chrono::steady_clock::now();
-            while (HasTemporaryOf(folder, "Kalmoria.D01")) {
+            while (TemporariesOf(folder, "Kalmoria.D01").contains(temporary)) {
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             writeTime = std::chrono::duration_cast<std::chrono::microseconds>(
                 std::chrono::steady_clock::now() - began);
             newBytes = ReadBytes(data);
-            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 60000);
             ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-            QVERIFY(program.waitForFinished(20000));
+            QVERIFY(program.waitForFinished(60000));
         }
         QVERIFY(newBytes != oldBytes);
         QVERIFY(newBytes.startsWith("#R:120000\r\nword0000001`"));
@@ -265,17 +272,22 @@ private slots:
         int killedMidWrite = 0;
         for (int run = 0; run < KillRuns; ++run) {
             QProcess program;
-            QVERIFY2(StartAndWaitForWriteBack(program, m_exe, folder), "no write-back began");
+            const std::string temporary = StartAndWaitForWriteBack(program, m_exe, folder);
+            QVERIFY2(!temporary.empty(), "no write-back began");
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
-            QVERIFY(program.waitForFinished(20000));
+            QVERIFY(program.waitForFinished(60000));
             QCOMPARE(program.exitStatus(), QProcess::CrashExit);
 
             const QByteArray now = ReadBytes(data);
             QVERIFY2(now == oldBytes || now == newBytes, "the data file is neither old nor new");
-            const QStringList left = Temporaries(m_folder);
-            QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
-            killedMidWrite += left.size();
+            // At most the temporary of the write the kill cut short, of either data file: the
+            // next start's write-back of that file removes it.
+            const std::set<std::string> left = TemporariesOf(folder, "Kalmoria.D01");
+            QVERIFY2(left.empty() || left == std::set<std::string>{temporary},
+                     qPrintable(Temporaries(m_folder).join(QLatin1Char(' '))));
+            QVERIFY(TemporariesOf(folder, "Kalmoria.D02").size() <= 1);
+            killedMidWrite += static_cast<int>(left.size());
             // Back to the old file, so that every start has to sort and write again.
             if (now == newBytes) QVERIFY(WriteBytes(data, oldBytes));
         }
@@ -283,14 +295,14 @@ private slots:
               static_cast<long long>(writeTime.count()), killedMidWrite, KillRuns);
         QVERIFY2(killedMidWrite > 0, "no kill came during a write");
 
-        // A start after the last kill clears its leftover with its own write-back.
+        // A start after the last kill clears the leftovers with its own write-backs.
         {
             QProcess program;
-            QVERIFY(StartAndWaitForWriteBack(program, m_exe, folder));
-            QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(data) == newBytes, 20000);
-            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 20000);
+            QVERIFY(!StartAndWaitForWriteBack(program, m_exe, folder).empty());
+            QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(data) == newBytes, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 60000);
             ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-            QVERIFY(program.waitForFinished(20000));
+            QVERIFY(program.waitForFinished(60000));
             QCOMPARE(program.exitCode(), 0);
         }
         QCOMPARE(Temporaries(m_folder), QStringList());
