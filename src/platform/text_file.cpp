@@ -348,6 +348,11 @@ void ReplaceFileStreamed(
     const std::string target = FollowLinks(path);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    // Renaming over a file needs only the folder's permission; a file its user may not write
+    // (made read-only on purpose) must fail as writing it in place would.
+    if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        throw IoErrorFromErrno(EACCES, path);
+    }
 
     std::string tempPath;
     FileHandle temp(CreateTemporaryBeside(target, tempPath, path));

@@ -34,11 +34,11 @@ std::vector<std::string> ReadTextLines(const std::string& path);
 void ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& onLine);
 
 // Replaces `path` atomically with `lines`, each followed by CR LF. On any failure the old
-// file stays byte-identical, no temporary file is left, and InOutError is raised. Mode bits
-// are kept; a symbolic link stays a link and the file it points to is replaced. The temporary
-// file lies beside the replaced file as ".<name>.kalmtmp-XXXXXX", locked while it is written;
-// one left by a killed writer (no lock) is removed by the next replace of that file. A missing
-// file is created.
+// file stays byte-identical, no temporary file is left, and InOutError is raised. A file the
+// user may not write is not replaced ("Access denied"). Mode bits are kept; a symbolic link stays a
+// link and the file it points to is replaced. The temporary file lies beside the replaced file as
+// ".<name>.kalmtmp-XXXXXX", locked while it is written; one left by a killed writer (no lock) is
+// removed by the next replace of that file. A missing file is created.
 void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines);
 
 // The same for raw bytes.
