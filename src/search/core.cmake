@@ -1,3 +1,4 @@
 # Core sources of search/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    search/update_reply.cpp
 )

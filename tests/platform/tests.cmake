@@ -1,1 +1,2 @@
 # Tests of src/platform/.
+kalm_core_test(prev_inst_block_test platform/prev_inst_block_test.cpp)
