@@ -5,11 +5,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$KALM_BUILD" --output-on-failure -j "$KALM_JOBS"
+ctest --test-dir "$KALM_BUILD" --no-tests=error --output-on-failure -j "$KALM_JOBS"
 
 # Any sanitizer report fails the run: halt_on_error and no recovery.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 kalm_build "$KALM_ROOT/build-sanitize" -DKALM_SANITIZE=ON -DKALM_BUILD_GUI=OFF \
     -DKALM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-ctest --test-dir "$KALM_ROOT/build-sanitize" --output-on-failure -j "$KALM_JOBS" -L core
+ctest --test-dir "$KALM_ROOT/build-sanitize" --no-tests=error --output-on-failure -j "$KALM_JOBS" -L core

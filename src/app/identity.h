@@ -46,9 +46,22 @@ void DeriveIdentity(const char* argv0);
 // The absolute start path used for the identity (and the instance guard's name).
 std::string StartPath(const char* argv0);
 
+// `path` made absolute against `currentDir` without touching the file system: "." parts and
+// repeated "/" go, ".." and links stay as written. Pure.
+std::string MakeAbsolutePath(std::string_view path, std::string_view currentDir);
+
 // Sets IniFileName, then Lang, LangA, LangB from the settings file with their defaults;
 // values outside 1..8 give the defaults.
 void ReadLanguageSettings();
+
+// The language choice for the values read from the settings file: a pair with a slot outside
+// 1..8 becomes 1, 2; then a `lang` outside 1..8 becomes the pair's first slot. Pure.
+struct LanguageChoice {
+    int32_t Lang = 0;
+    int32_t LangA = 0;
+    int32_t LangB = 0;
+};
+LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB);
 
 // Writes Lang, LangA, LangB in this order; throws ProfileWriteError.
 void WriteLanguageSettings();

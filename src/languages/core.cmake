@@ -1,3 +1,6 @@
 # Core sources of languages/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    languages/language_config.cpp
+    languages/language_slots.cpp
+    languages/text_tables.cpp
 )

@@ -7,8 +7,9 @@
 
 namespace kalm {
 
-// A file could not be created, opened, read or written. what() holds the runtime's text
-// ("File not found", "I/O error 28", ...) and names the file.
+// A file could not be created, opened, read or written. text() is the runtime's text
+// ("File not found", "Disk full", "I/O error 5", ...), fileName() the file as the caller named
+// it, and what() joins them as "<text>: <fileName>", e.g. "File not found: /data/Kalmoria.D01".
 class InOutError : public std::runtime_error {
 public:
     InOutError(const std::string& text, const std::string& fileName);
@@ -40,8 +41,13 @@ private:
     std::string m_offending;
 };
 
-// Builds the input/output error for errno value `err` on `fileName` ("File not found" for
-// ENOENT, "Access denied" for EACCES, "I/O error %d" otherwise, ...).
+// The runtime's text for errno value `err` on `fileName`: "File not found" (ENOENT), "Path not
+// found" (ENOENT or ENOTDIR when the file's folder is missing), "Too many open files",
+// "Access denied" (EACCES, EPERM, EROFS, EISDIR), "Disk full" (ENOSPC, EDQUOT), "Invalid
+// filename" (ENAMETOOLONG), and "I/O error %d" with the errno value otherwise.
+std::string IoErrorText(int err, const std::string& fileName);
+
+// Builds the input/output error for errno value `err` on `fileName` (text from IoErrorText).
 InOutError IoErrorFromErrno(int err, const std::string& fileName);
 
 }  // namespace kalm

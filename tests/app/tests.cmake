@@ -1,1 +1,6 @@
 # Tests of src/app/.
+kalm_core_test(app_tests
+    app/app_files_test.cpp
+    app/identity_test.cpp
+    app/settings_test.cpp
+)

@@ -1,0 +1,98 @@
+#include "languages/text_tables.h"
+
+namespace kalm {
+
+namespace {
+
+template <typename Table>
+void ClearTable(Table& table) {
+    for (auto& row : table) {
+        for (auto& text : row) text.clear();
+    }
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+constexpr const char* DefaultFontName = "MS Sans Serif";
+
+}  // namespace
+
+LanguageTables& Languages() {
+    // The font defaults hold from the start, before any reset.
+    struct Holder {
+        LanguageTables tables;
+        Holder() {
+            for (int slot = 1; slot <= LanguageCount; ++slot)
+                tables.FontName[slot] = DefaultFontName;
+        }
+    };
+    static Holder holder;
+    return holder.tables;
+}
+
+void ResetLanguages() {
+    // Cleared in place: the tables are too large for a temporary on the stack.
+    LanguageTables& t = Languages();
+    ClearTable(t.LanguageNames);
+    ClearTable(t.WordTypeNames);
+    ClearTable(t.CategoryNames);
+    for (auto& row : t.CategoryExcluded) row.fill(0);
+    ClearTable(t.Messages);
+    ClearTable(t.GenderNames);
+    ClearTable(t.AuxVerbNames);
+    ClearTable(t.StTexts);
+    ClearTable(t.TlTexts);
+    for (auto& records : t.TranRecs) records.clear();
+    t.MessageCount = 0;
+    t.FontCharset.fill(0);
+    t.TransLang.fill(0);
+    for (int slot = 0; slot <= LanguageCount; ++slot) {
+        t.FontName[slot] = slot == 0 ? std::string() : std::string(DefaultFontName);
+    }
+    t.LanguageConfigLoaded = false;
+}
+
+const std::string& Message(int n, int slot) {
+    static const std::string empty;
+    if (n < 1 || n > MessageRows || slot < 1 || slot > LanguageCount) return empty;
+    return Languages().Messages[n][slot];
+}
+
+std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder,
+                               std::string_view value) {
+    if (placeholder.empty()) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= placeholder.size() &&
+            EqualsIgnoringAsciiCase(text.substr(i, placeholder.size()), placeholder)) {
+            result.append(value);
+            i += placeholder.size();
+        } else {
+            result.push_back(text[i]);
+            ++i;
+        }
+    }
+    return result;
+}
+
+std::string ExpandLineBreaks(std::string_view text) {
+    // Placeholders ignore letter case, so "\N" breaks the line as well.
+    return ReplacePlaceholder(text, "\\n", "\r\n");
+}
+
+bool IsCategoryExcluded(int code, int slot) {
+    if (code < 0 || code > CategoryRows || slot < 0 || slot > LanguageCount) return false;
+    return Languages().CategoryExcluded[code][slot] != 0;
+}
+
+}  // namespace kalm

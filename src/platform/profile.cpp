@@ -1,0 +1,227 @@
+#include "platform/profile.h"
+
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/int_conv.h"
+#include "platform/text_file.h"
+
+namespace kalm {
+
+ProfileWriteError::ProfileWriteError(const std::string& fileName)
+    : std::runtime_error("Unable to write to " + fileName) {}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+enum class LineKind { Other, Header, Key };
+
+struct ProfileLine {
+    size_t begin = 0;       // first byte of the line
+    size_t contentEnd = 0;  // first byte of its line end
+    size_t end = 0;         // first byte after its line end
+    LineKind kind = LineKind::Other;
+    std::string_view name;  // section name of a header, key of a key line
+    size_t valueBegin = 0;  // key line: first byte after "=" and the blanks after it
+    bool blank = false;     // nothing but blanks
+};
+
+ProfileLine ClassifyLine(std::string_view bytes, size_t begin, size_t contentEnd, size_t end) {
+    ProfileLine line;
+    line.begin = begin;
+    line.contentEnd = contentEnd;
+    line.end = end;
+    const std::string_view content = bytes.substr(begin, contentEnd - begin);
+    size_t first = 0;
+    while (first < content.size() && IsBlank(content[first])) ++first;
+    if (first == content.size()) {
+        line.blank = true;
+        return line;
+    }
+    if (content[first] == ';') return line;
+    if (content[first] == '[') {
+        const size_t close = content.find(']', first + 1);
+        if (close != std::string_view::npos) {
+            line.kind = LineKind::Header;
+            line.name = TrimBlanks(content.substr(first + 1, close - first - 1));
+        }
+        return line;
+    }
+    const size_t equals = content.find('=');
+    if (equals == std::string_view::npos) return line;
+    line.kind = LineKind::Key;
+    line.name = TrimBlanks(content.substr(0, equals));
+    size_t value = equals + 1;
+    while (value < content.size() && IsBlank(content[value])) ++value;
+    line.valueBegin = begin + value;
+    return line;
+}
+
+std::vector<ProfileLine> ParseProfile(std::string_view bytes) {
+    std::vector<ProfileLine> lines;
+    size_t begin = 0;
+    while (begin < bytes.size()) {
+        size_t i = begin;
+        while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+        size_t end = i;
+        if (end < bytes.size()) {
+            end += (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
+        }
+        lines.push_back(ClassifyLine(bytes, begin, i, end));
+        begin = end;
+    }
+    return lines;
+}
+
+// The lines [first, last) of the first section named `section`; first is its header.
+struct SectionRange {
+    size_t first = 0;
+    size_t last = 0;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<ProfileLine>& lines,
+                                        std::string_view section) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::Header || !EqualsIgnoringAsciiCase(lines[i].name, section)) {
+            continue;
+        }
+        size_t last = i + 1;
+        while (last < lines.size() && lines[last].kind != LineKind::Header) ++last;
+        return SectionRange{i, last};
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const std::vector<ProfileLine>& lines, SectionRange range,
+                              std::string_view key) {
+    for (size_t i = range.first + 1; i < range.last; ++i) {
+        if (lines[i].kind == LineKind::Key && EqualsIgnoringAsciiCase(lines[i].name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::string_view LineEndOf(std::string_view bytes) {
+    const size_t at = bytes.find_first_of("\r\n");
+    if (at == std::string_view::npos) return "\r\n";
+    if (bytes[at] == '\n') return "\n";
+    return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+bool Storable(std::string_view section, std::string_view key, std::string_view value) {
+    const auto hasLineBreak = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+    if (section.find(']') != std::string_view::npos) return false;
+    if (key.find('=') != std::string_view::npos) return false;
+    const std::string_view trimmedKey = TrimBlanks(key);
+    return trimmedKey.empty() || (trimmedKey.front() != '[' && trimmedKey.front() != ';');
+}
+
+}  // namespace
+
+std::optional<std::string> FindProfileValue(std::string_view bytes, std::string_view section,
+                                            std::string_view key) {
+    const std::vector<ProfileLine> lines = ParseProfile(bytes);
+    const auto range = FindSection(lines, section);
+    if (!range) return std::nullopt;
+    const auto at = FindKey(lines, *range, key);
+    if (!at) return std::nullopt;
+    const ProfileLine& line = lines[*at];
+    std::string_view value =
+        TrimBlanks(bytes.substr(line.valueBegin, line.contentEnd - line.valueBegin));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value);
+}
+
+std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_view section,
+                                           std::string_view key, std::string_view value) {
+    if (!Storable(section, key, value)) return std::nullopt;
+    const std::vector<ProfileLine> lines = ParseProfile(bytes);
+    const std::string_view lineEnd = LineEndOf(bytes);
+    std::string keyLine = std::string(key) + "=" + std::string(value);
+
+    std::string result;
+    result.reserve(bytes.size() + section.size() + keyLine.size() + 8);
+    const auto range = FindSection(lines, section);
+    if (!range) {
+        result.append(bytes);
+        if (!lines.empty() && lines.back().contentEnd == lines.back().end) result.append(lineEnd);
+        result.append("[").append(section).append("]").append(lineEnd);
+        result.append(keyLine).append(lineEnd);
+        return result;
+    }
+    if (const auto at = FindKey(lines, *range, key)) {
+        const ProfileLine& line = lines[*at];
+        result.append(bytes.substr(0, line.valueBegin));
+        result.append(value);
+        result.append(bytes.substr(line.contentEnd));
+        return result;
+    }
+    size_t after = range->first;
+    for (size_t i = range->first + 1; i < range->last; ++i) {
+        if (!lines[i].blank) after = i;
+    }
+    const ProfileLine& line = lines[after];
+    result.append(bytes.substr(0, line.end));
+    if (line.contentEnd == line.end) result.append(lineEnd);
+    result.append(keyLine).append(lineEnd);
+    result.append(bytes.substr(line.end));
+    return result;
+}
+
+std::string ReadProfileString(const std::string& fileName, const std::string& section,
+                              const std::string& key, const std::string& defaultValue) {
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(fileName);
+    } catch (const InOutError&) {
+        return defaultValue;
+    }
+    return FindProfileValue(bytes, section, key).value_or(defaultValue);
+}
+
+int32_t ReadProfileInt(const std::string& fileName, const std::string& section,
+                       const std::string& key, int32_t defaultValue) {
+    return ProfileStrToInt(ReadProfileString(fileName, section, key, std::string()), defaultValue);
+}
+
+void WriteProfileString(const std::string& fileName, const std::string& section,
+                        const std::string& key, const std::string& value) {
+    std::string bytes;
+    if (FileExists(fileName)) {
+        try {
+            bytes = ReadFileBytes(fileName);
+        } catch (const InOutError&) {
+            throw ProfileWriteError(fileName);
+        }
+    }
+    const auto updated = SetProfileValue(bytes, section, key, value);
+    if (!updated) throw ProfileWriteError(fileName);
+    try {
+        ReplaceFileBytes(fileName, *updated);
+    } catch (const InOutError&) {
+        throw ProfileWriteError(fileName);
+    }
+}
+
+}  // namespace kalm
