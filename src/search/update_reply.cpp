@@ -1,7 +1,8 @@
 #include "search/update_reply.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "languages/text_tables.h"
 
 namespace kalm {
 
@@ -139,19 +140,7 @@ std::string StatusLineText(std::string_view reply) {
 }
 
 std::string ReplaceProdName(std::string_view message, std::string_view settingsIdentity) {
-    static constexpr std::string_view Placeholder = "<ProdName>";
-    std::string result;
-    std::size_t pos = 0;
-    while (pos < message.size()) {
-        if (message.size() - pos >= Placeholder.size() &&
-            EqualsIgnoringAsciiCase(message.substr(pos, Placeholder.size()), Placeholder)) {
-            result += settingsIdentity;
-            pos += Placeholder.size();
-        } else {
-            result += message[pos++];
-        }
-    }
-    return result;
+    return ReplacePlaceholder(message, "<ProdName>", settingsIdentity);
 }
 
 }  // namespace kalm

@@ -8,19 +8,19 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QMainWindow>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstring>
 
+#include "app/identity.h"
 #include "platform/prev_inst.h"
 
 int main(int argc, char** argv) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
     const QString startPath =
-        QDir::cleanPath(QFileInfo(QFile::decodeName(argv[0])).absoluteFilePath());
+        QFile::decodeName(QByteArray::fromStdString(kalm::StartPath(argv[0])));
     if (kalm::PrevInstCheck(startPath, 1, tokens)) {
         const bool answered = kalm::PrevInstLastRaiseOutcome() == kalm::RaiseOutcome::Answered;
         std::printf("turned-away %s\n", answered ? "answered" : "no-answer");

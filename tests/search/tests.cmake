@@ -1,2 +1,2 @@
 # Tests of src/search/.
-kalm_core_test(update_reply_test search/update_reply_test.cpp)
+kalm_core_test(search_update_reply_tests search/update_reply_test.cpp)
