@@ -1,0 +1,2 @@
+# GUI tests of src/search/.
+kalm_gui_test(search_update_check_tests search/update_check_test.cpp)
