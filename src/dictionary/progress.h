@@ -2,6 +2,8 @@
 // How loading and sorting report their progress: the splash window implements this
 // interface; the core never sees a widget.
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,31 @@ struct SplashState {
 
 // The process-wide splash state.
 SplashState& Splash();
+
+// The splash window while progress is to go to it (SplashActive set and frmSplash present),
+// else nullptr.
+ProgressSink* ActiveSplash();
+
+// Decides when a long loop shows its counter and lets the window breathe: on the first step,
+// then once `interval` has passed since the last time. The clock is read only every
+// `checkEvery` steps, so a step costs a counter increment.
+class PumpThrottle {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit PumpThrottle(std::chrono::milliseconds interval = std::chrono::milliseconds(30),
+                          int checkEvery = 256, Clock clock = {});
+
+    // Counts one step; true when the caller should update the splash and pump.
+    bool Step();
+
+private:
+    Clock m_clock;
+    std::chrono::steady_clock::duration m_interval;
+    int m_checkEvery;
+    int m_sinceCheck = 0;
+    bool m_started = false;
+    std::chrono::steady_clock::time_point m_lastPump{};
+};
 
 }  // namespace kalm

@@ -24,6 +24,10 @@ void DecodeRecord(int slot);
 // Tidies the lists of WordRecord[slot] and replaces its RecordLine by the canonical line.
 void EncodeRecord(int slot);
 
+// The same, ordering the synonyms and antonyms by the keys of `keySlot`: a merge encodes in
+// the scratch slot but must order and unite the words by their own language's keys.
+void EncodeRecord(int slot, int keySlot);
+
 // Orders `words` in place by SortKey of `slot`, one word per key, blanks last.
 void SortWordList(int slot, std::span<std::string> words);
 

@@ -15,14 +15,15 @@ inline constexpr int CharsetThreshold = 100;
 // Reads FontCharset[slot] of the language configuration.
 std::string SortKey(int slot, std::string_view text);
 
-// The same, writing into `key` (reused capacity: no allocation once it is large enough).
+// The same, writing into `key` (reused capacity: no allocation once it is large enough);
+// `text` must not view `key`.
 void SortKeyInto(int slot, std::string_view text, std::string& key);
 
 // The key of a record line: headword key padded to 30, word type, gender, five categories.
 // Throws ConvertError on a category item that is no integer. Reads CategoryExcluded.
 std::string IdentityKey(int slot, std::string_view line);
 
-// The same, writing into `key`.
+// The same, writing into `key`; `line` must not view `key`.
 void IdentityKeyInto(int slot, std::string_view line, std::string& key);
 
 }  // namespace kalm

@@ -1,0 +1,340 @@
+#include "dictionary/loader.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "app/identity.h"
+#include "dictionary/progress.h"
+#include "dictionary/record_codec.h"
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+#include "ordering/order_check.h"
+#include "ordering/sort_key.h"
+#include "platform/errors.h"
+#include "platform/int_conv.h"
+#include "platform/text_file.h"
+
+namespace kalm {
+
+namespace {
+
+constexpr std::string_view AltIndexMarkerText = "#ALTINDEX";
+constexpr std::string_view HeaderPrefix = "#R:";
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Where(const std::string& path, int64_t lineNumber) {
+    return BaseName(path) + ", line " + std::to_string(lineNumber);
+}
+
+// Blanks and control characters off both ends.
+std::string_view TrimControls(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
+
+// Runs `read` (a ForEachTextLine over `path`) and gives any failure the place it happened:
+// the line being handled, or the line after the last one handled when reading itself failed.
+template <typename Read>
+void ReadWithLocation(const std::string& path, const int64_t& lineNumber, const bool& inLine,
+                      Read read) {
+    try {
+        read();
+    } catch (const ConvertError& e) {
+        throw ConvertError(e, Where(path, inLine ? lineNumber : lineNumber + 1));
+    } catch (const InOutError& e) {
+        throw InOutError(e, Where(path, inLine ? lineNumber : lineNumber + 1));
+    }
+}
+
+// "Title" with the first eight characters of AppName replaced by the whole name.
+void ShowTitle(ProgressSink& splash) {
+    const std::string& appName = App().AppName;
+    if (IsBlank(appName)) return;
+    const std::string_view head = std::string_view(appName).substr(0, 8);
+    std::string title = Splash().ApplicationTitle;
+    const size_t at = title.find(head);
+    if (at == std::string::npos) return;
+    title.replace(at, head.size(), appName);
+    splash.SetTitle(title);
+}
+
+// Everything one run of LoadDictionary gathers before it hands it to the store; built aside
+// so a failing line leaves the store as it was.
+struct LoadRun {
+    explicit LoadRun(int s) : slot(s) {}
+
+    int slot;
+    std::vector<std::string> entries;
+    std::vector<std::string> altIndexLines;
+    std::vector<std::string> commentLines;
+    std::vector<std::string> leftOutLines;
+    std::string altIndexMarker;
+    bool altMode = false;
+    bool recordLineSeen = false;
+    bool headerSeen = false;
+    std::string previousLine;
+    std::string previousSortKey;
+    std::string previousIdentityKey;
+    std::string sortKey;
+    std::string identityKey;
+    PumpThrottle throttle;
+    size_t shownCount = 0;
+
+    void TakeLine(std::string_view line);
+    void ShowCount(ProgressSink& splash, size_t n);
+
+private:
+    bool IsLeftOut() const;
+    void MergeIntoPrevious(const std::string& line);
+};
+
+bool LoadRun::IsLeftOut() const {
+    const AppState& app = App();
+    if (app.LangA <= 0 || app.LangB <= 0 || app.LangB > LanguageCount || slot != app.LangA) {
+        return false;
+    }
+    return IsBlank(Store().WordRecord[slot].Translations[app.LangB][0]);
+}
+
+void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
+    splash.SetCounter(std::to_string(n) + "/" + std::to_string(Store().ProgressMax));
+    splash.SetBarPosition(static_cast<int>(n));
+    splash.ProcessPendingEvents();
+    shownCount = n;
+}
+
+// The later record (`line`, in slot 0) takes in what the earlier one (the last entry, in
+// `slot`) adds: word type, level, free category positions, synonyms, antonyms, translations.
+void LoadRun::MergeIntoPrevious(const std::string& line) {
+    DictionaryStore& store = Store();
+    WordRecordBuffer& later = store.WordRecord[ScratchSlot];
+    WordRecordBuffer& earlier = store.WordRecord[slot];
+    later.RecordLine = line;
+    DecodeRecord(ScratchSlot);
+    SortCategoryCodes(ScratchSlot);
+    earlier.RecordLine = entries[entries.size() - 2];
+    DecodeRecord(slot);
+    SortCategoryCodes(slot);
+
+    if (later.WordType == 0) later.WordType = earlier.WordType;
+    if (later.Level == 0) later.Level = earlier.Level;
+    for (int k = 0; k < MaxCategories; ++k) {
+        if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
+    }
+    SortCategoryCodes(ScratchSlot);
+
+    // Blank positions go last whatever the order, so only the present words are sorted: the
+    // same result without passes over up to 40 mostly empty positions.
+    auto unite = [this](auto& into, const auto& from) {
+        std::array<std::string, MaxSynonyms + MaxAntonyms> both;
+        size_t count = 0;
+        for (auto& word : into) {
+            if (IsPresent(word)) both[count++] = std::move(word);
+        }
+        for (const auto& word : from) {
+            if (IsPresent(word)) both[count++] = word;
+        }
+        SortWordList(slot, std::span<std::string>(both.data(), count));
+        for (size_t i = 0; i < into.size(); ++i) {
+            if (i < count) {
+                into[i] = std::move(both[i]);
+            } else {
+                into[i].clear();
+            }
+        }
+    };
+    unite(later.Synonyms, earlier.Synonyms);
+    unite(later.Antonyms, earlier.Antonyms);
+
+    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
+    for (int g = 1; g <= groups; ++g) {
+        for (const std::string& word : earlier.Translations[g]) {
+            if (IsBlank(word)) break;
+            AddTranslation(word, later.Translations[g]);
+        }
+    }
+    EncodeRecord(ScratchSlot);
+    entries.pop_back();
+    entries.back() = later.RecordLine;
+}
+
+void LoadRun::TakeLine(std::string_view line) {
+    if (altMode) {
+        altIndexLines.emplace_back(line);
+        return;
+    }
+    if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
+        altMode = true;
+        altIndexMarker = line;
+        return;
+    }
+    if (!line.empty() && line.front() == '#') {
+        // The header that announced the count is written anew; every other comment is kept.
+        if (!recordLineSeen && !headerSeen && line.substr(0, HeaderPrefix.size()) == HeaderPrefix) {
+            headerSeen = true;
+        } else {
+            commentLines.emplace_back(line);
+        }
+        return;
+    }
+    recordLineSeen = true;
+    // Starts out empty, so blank lines at the top and runs of them are passed over too.
+    if (line == previousLine) return;
+    previousLine = line;
+
+    DictionaryStore& store = Store();
+    entries.emplace_back(line);
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
+        ShowCount(*splash, entries.size());
+    }
+    WordRecordBuffer& record = store.WordRecord[slot];
+    record.RecordLine = previousLine;
+    DecodeRecord(slot);
+
+    if (IsLeftOut()) {
+        entries.pop_back();
+        leftOutLines.push_back(previousLine);
+        return;
+    }
+
+    IdentityKeyInto(slot, previousLine, identityKey);
+    if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
+    if (entries.size() > 1 && previousIdentityKey == identityKey) MergeIntoPrevious(previousLine);
+
+    SortKeyInto(slot, record.Headword, sortKey);
+    if (previousSortKey.empty()) previousSortKey = sortKey;
+
+    const size_t n = entries.size();
+    if (store.OutOfOrder[slot] == 0 && n > 1 &&
+        (previousSortKey > sortKey || previousIdentityKey > identityKey)) {
+        store.OutOfOrder[slot] = 1;
+        const int later = static_cast<int>(n);
+        WriteEventLogLine(slot, later - 1, entries[n - 2], "*");
+        WriteSortLogLine(slot, later - 1, entries[n - 2], "S");
+        WriteEventLogLine(slot, later, entries[n - 1], "*");
+        WriteSortLogLine(slot, later, entries[n - 1], "S");
+    }
+    std::swap(previousIdentityKey, identityKey);
+    std::swap(previousSortKey, sortKey);
+}
+
+// Clears the flags of a load however it ends.
+struct LoadFlagsGuard {
+    int slot;
+    ~LoadFlagsGuard() {
+        Store().OutOfOrder[slot] = 0;
+        Store().Loading[slot] = 0;
+    }
+};
+
+}  // namespace
+
+int32_t ReadRecordCount(int slot) {
+    const std::string& path = Store().DataFileName[slot];
+    CreateEmptyFileIfMissing(path);
+    int32_t count = 0;
+    int64_t lineNumber = 0;
+    bool inLine = false;
+    ReadWithLocation(path, lineNumber, inLine, [&] {
+        ForEachTextLine(path, [&](std::string_view line) {
+            ++lineNumber;
+            inLine = true;
+            if (line.empty() || line.front() != '#') return false;
+            if (line.substr(0, HeaderPrefix.size()) != HeaderPrefix) {
+                inLine = false;
+                return true;
+            }
+            count = StrToInt(TrimControls(line.substr(HeaderPrefix.size())));
+            return false;
+        });
+    });
+    return count < 0 ? 0 : count;
+}
+
+void LoadDictionary(int slot) {
+    DictionaryStore& store = Store();
+    const std::string path = store.DataFileName[slot];
+    store.OutOfOrder[slot] = 0;
+    LoadFlagsGuard flags{slot};
+    CreateEmptyFileIfMissing(path);
+
+    store.ProgressMin = 0;
+    store.ProgressMax = ReadRecordCount(slot);
+
+    if (ProgressSink* splash = Splash().frmSplash; splash != nullptr) {
+        ShowTitle(*splash);
+        splash->SetBarMaximum(store.ProgressMax);
+    }
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr) {
+        const int lang = App().Lang;
+        const std::string& languageName =
+            (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
+        splash->SetPhase(Message(124, lang) + " " + languageName + " " + Message(11, lang) +
+                         ".....");
+        splash->SetCounter("");
+        splash->ProcessPendingEvents();
+    }
+
+    LoadRun run(slot);
+    int64_t lineNumber = 0;
+    bool inLine = false;
+    ReadWithLocation(path, lineNumber, inLine, [&] {
+        ForEachTextLine(path, [&](std::string_view line) {
+            ++lineNumber;
+            inLine = true;
+            run.TakeLine(line);
+            inLine = false;
+            return true;
+        });
+    });
+    if (ProgressSink* splash = ActiveSplash();
+        splash != nullptr && run.shownCount != run.entries.size() && !run.entries.empty()) {
+        run.ShowCount(*splash, run.entries.size());
+    }
+
+    store.EntryLines[slot] = std::move(run.entries);
+    store.AltIndexLines[slot] = std::move(run.altIndexLines);
+    store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
+    store.CommentLines[slot] = std::move(run.commentLines);
+    store.LeftOutLines[slot] = std::move(run.leftOutLines);
+
+    store.Loading[slot] = 1;
+    CheckOrder(slot);
+}
+
+void CompactWordList(std::span<std::string> words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (IsBlank(words[i])) continue;
+        for (size_t k = i + 1; k < words.size(); ++k) {
+            if (words[k] == words[i]) words[k].clear();
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (IsBlank(words[i])) continue;
+        if (kept != i) words[kept] = std::move(words[i]);
+        ++kept;
+    }
+    for (size_t i = kept; i < words.size(); ++i) words[i].clear();
+}
+
+void AddTranslation(const std::string& word, std::span<std::string> group) {
+    CompactWordList(group);
+    if (IsBlank(word)) return;
+    for (std::string& held : group) {
+        if (held == word) return;
+        if (IsBlank(held)) {
+            held = word;
+            return;
+        }
+    }
+}
+
+}  // namespace kalm

@@ -1,0 +1,34 @@
+#include "dictionary/progress.h"
+
+namespace kalm {
+
+SplashState& Splash() {
+    static SplashState state;
+    return state;
+}
+
+ProgressSink* ActiveSplash() {
+    const SplashState& splash = Splash();
+    return splash.SplashActive ? splash.frmSplash : nullptr;
+}
+
+PumpThrottle::PumpThrottle(std::chrono::milliseconds interval, int checkEvery, Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })),
+      m_interval(interval),
+      m_checkEvery(checkEvery < 1 ? 1 : checkEvery) {}
+
+bool PumpThrottle::Step() {
+    if (!m_started) {
+        m_started = true;
+        m_lastPump = m_clock();
+        return true;
+    }
+    if (++m_sinceCheck < m_checkEvery) return false;
+    m_sinceCheck = 0;
+    const auto now = m_clock();
+    if (now - m_lastPump < m_interval) return false;
+    m_lastPump = now;
+    return true;
+}
+
+}  // namespace kalm

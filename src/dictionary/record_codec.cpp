@@ -1,0 +1,345 @@
+#include "dictionary/record_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "ordering/sort_key.h"
+#include "platform/int_conv.h"
+
+namespace kalm {
+
+namespace {
+
+enum Field {
+    HeadwordField = 0,
+    WordTypeField = 1,
+    CategoryField = 2,
+    GenderField = 3,
+    AuxVerbField = 4,
+    PastTenseField = 5,
+    PastParticipleField = 6,
+    LevelField = 7,
+    SynonymField = 8,
+    AntonymField = 9,
+    TranslationField = 10,
+    EncodedFields = 11,
+};
+
+WordRecordBuffer& Record(int slot) { return Store().WordRecord.at(static_cast<size_t>(slot)); }
+
+// Never more groups than there are slots to hold them.
+int Groups() { return std::min<int>(GroupCount, LanguageCount); }
+
+// Codes are held in 8 bits; larger values keep their low byte.
+int8_t LowByte(int32_t value) { return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)); }
+
+int8_t DecodeCode(std::string_view field) {
+    return IsPresent(field) ? LowByte(StrToInt(field)) : 0;
+}
+
+// Cuts `text` at `separator` into at most parts.size() views; the text past the last part is
+// dropped; missing parts stay as they were.
+template <size_t N>
+void SplitViews(std::string_view text, char separator, std::array<std::string_view, N>& parts) {
+    size_t count = 0;
+    size_t start = 0;
+    while (count < N) {
+        const size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            parts[count++] = text.substr(start);
+            break;
+        }
+        parts[count++] = text.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+template <size_t N>
+void ClearWords(std::array<std::string, N>& words) {
+    for (std::string& word : words) {
+        word.clear();
+    }
+}
+
+void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
+    const size_t stop = field.find_first_of("^#");
+    record.Headword.append(field.substr(0, stop));
+    if (stop == std::string_view::npos) return;
+    size_t mark = stop;
+    if (field[stop] == ItemSeparator) {
+        mark = field.find(GroupSeparator, stop + 1);
+        record.Variant.append(field.substr(stop + 1, mark - (stop + 1)));
+        if (mark == std::string_view::npos) return;
+    }
+    if (mark + 1 < field.size() && field[mark + 1] == '1') record.Marked = 1;
+}
+
+// The last character always joins the item before it is converted, even a "^": stored files
+// rely on a field ending in "^" being refused.
+void DecodeCategoryField(std::string_view field, WordRecordBuffer& record) {
+    size_t k = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < field.size() && k < MaxCategories; ++i) {
+        const bool last = i + 1 == field.size();
+        if (field[i] != ItemSeparator && !last) continue;
+        const std::string_view item = field.substr(start, (last ? field.size() : i) - start);
+        if (IsPresent(item)) record.Categories[k] = LowByte(StrToInt(item));
+        ++k;
+        start = i + 1;
+    }
+}
+
+// The first "^" or "#" at or after `p`, or `end`.
+inline const char* NextListSeparator(const char* p, const char* end) {
+    while (p != end && *p != ItemSeparator && *p != GroupSeparator) ++p;
+    return p;
+}
+
+template <size_t N>
+void DecodeWordList(std::string_view field, std::array<std::string, N>& words) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    for (size_t k = 0; k < N; ++k) {
+        const char* stop = p;
+        while (stop != end && *stop != ItemSeparator) ++stop;
+        words[k].append(p, static_cast<size_t>(stop - p));
+        if (stop == end) return;
+        p = stop + 1;
+    }
+}
+
+// One pass over the field. A group holding more than the maximum of words ends the whole
+// field, later groups included.
+void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
+    const int groups = Groups();
+    if (groups < 1) return;
+    int g = 1;
+    size_t k = 0;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    while (true) {
+        const char* const stop = NextListSeparator(p, end);
+        record.Translations[g][k].append(p, static_cast<size_t>(stop - p));
+        if (stop == end) return;
+        p = stop + 1;
+        if (*stop == GroupSeparator) {
+            if (++g > groups) return;
+            k = 0;
+        } else if (++k == MaxTranslations) {
+            return;
+        }
+    }
+}
+
+void AppendCode(std::string& line, int8_t code) {
+    int value = code;
+    if (value < 0) {
+        line.push_back('-');
+        value = -value;
+    }
+    char digits[3];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0) line.push_back(digits[--n]);
+}
+
+// The words in position order up to the first blank one, joined by "^".
+template <size_t N>
+void AppendWordList(std::string& line, const std::array<std::string, N>& words) {
+    for (size_t k = 0; k < N && IsPresent(words[k]); ++k) {
+        if (k > 0) line.push_back(ItemSeparator);
+        line.append(words[k]);
+    }
+}
+
+}  // namespace
+
+void SplitText(std::string_view text, char separator, int lastIndex, std::span<std::string> parts) {
+    if (lastIndex < 0 || parts.empty()) return;
+    const size_t last = std::min(static_cast<size_t>(lastIndex), parts.size() - 1);
+    for (size_t p = 0; p <= last; ++p) parts[p].clear();
+    size_t p = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts[p].append(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos || p == last) return;
+        ++p;
+        start = end + 1;
+    }
+}
+
+void ClearRecord(int slot) {
+    WordRecordBuffer& record = Record(slot);
+    record.Headword.clear();
+    record.Variant.clear();
+    record.PastTense.clear();
+    record.PastParticiple.clear();
+    record.Marked = 0;
+    record.WordType = 0;
+    record.Gender = 0;
+    record.AuxVerb = 0;
+    record.Level = 0;
+    record.Categories.fill(0);
+    ClearWords(record.Synonyms);
+    ClearWords(record.Antonyms);
+    // Group 0 is never used.
+    for (int g = 1; g <= LanguageCount; ++g) ClearWords(record.Translations[g]);
+}
+
+void DecodeRecord(int slot) {
+    ClearRecord(slot);
+    WordRecordBuffer& record = Record(slot);
+    // Views into RecordLine, which decoding never changes. Of the twenty fields a line may
+    // have, those past field 10 mean nothing, so the split stops there.
+    std::array<std::string_view, EncodedFields> fields{};
+    SplitViews(record.RecordLine, FieldSeparator, fields);
+
+    DecodeHeadField(fields[HeadwordField], record);
+    record.WordType = DecodeCode(fields[WordTypeField]);
+    record.Gender = DecodeCode(fields[GenderField]);
+    record.AuxVerb = DecodeCode(fields[AuxVerbField]);
+    record.Level = DecodeCode(fields[LevelField]);
+    DecodeCategoryField(fields[CategoryField], record);
+    record.PastTense.append(fields[PastTenseField]);
+    record.PastParticiple.append(fields[PastParticipleField]);
+    DecodeWordList(fields[SynonymField], record.Synonyms);
+    DecodeWordList(fields[AntonymField], record.Antonyms);
+    DecodeTranslationField(fields[TranslationField], record);
+}
+
+void EncodeRecord(int slot) { EncodeRecord(slot, slot); }
+
+void EncodeRecord(int slot, int keySlot) {
+    WordRecordBuffer& record = Record(slot);
+    for (std::string& synonym : record.Synonyms) {
+        if (synonym == record.Headword) synonym.clear();
+        if (IsBlank(synonym)) continue;
+        for (std::string& antonym : record.Antonyms) {
+            if (IsPresent(antonym) && antonym == synonym) antonym.clear();
+        }
+    }
+    SortWordList(keySlot, record.Synonyms);
+    SortWordList(keySlot, record.Antonyms);
+    SortCategoryCodes(slot);
+
+    std::string& line = record.RecordLine;
+    line.clear();
+    for (int field = 0; field < EncodedFields; ++field) {
+        switch (field) {
+            case HeadwordField:
+                line.append(record.Headword);
+                if (IsPresent(record.Variant)) {
+                    line.push_back(ItemSeparator);
+                    line.append(record.Variant);
+                }
+                break;
+            case WordTypeField:
+                AppendCode(line, record.WordType);
+                break;
+            case CategoryField: {
+                bool first = true;
+                for (int8_t code : record.Categories) {
+                    if (code == 0) break;
+                    if (code < 0) continue;
+                    if (!first) line.push_back(ItemSeparator);
+                    AppendCode(line, code);
+                    first = false;
+                }
+                break;
+            }
+            case GenderField:
+                if (record.Gender > 0) AppendCode(line, record.Gender);
+                break;
+            case AuxVerbField:
+                if (record.AuxVerb > 0) AppendCode(line, record.AuxVerb);
+                break;
+            case PastTenseField:
+                line.append(record.PastTense);
+                break;
+            case PastParticipleField:
+                line.append(record.PastParticiple);
+                break;
+            case LevelField:
+                if (record.Level > 0) AppendCode(line, record.Level);
+                break;
+            case SynonymField:
+                AppendWordList(line, record.Synonyms);
+                break;
+            case AntonymField:
+                AppendWordList(line, record.Antonyms);
+                break;
+            case TranslationField: {
+                const int groups = Groups();
+                for (int g = 1; g <= groups; ++g) {
+                    if (g > 1) line.push_back(GroupSeparator);
+                    const WordList& words = record.Translations[g];
+                    line.append(words[0]);
+                    for (size_t k = 1; k < words.size() && IsPresent(words[k]); ++k) {
+                        line.push_back(ItemSeparator);
+                        line.append(words[k]);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        line.push_back(FieldSeparator);
+    }
+}
+
+void SortWordList(int slot, std::span<std::string> words) {
+    if (words.size() < 2) return;
+    // Each word's key is computed once and travels with its word; a blanked word's key is the
+    // empty key, as a fresh computation would give.
+    thread_local std::vector<std::string> keys;
+    if (keys.size() < words.size()) keys.resize(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].empty()) {
+            keys[i].clear();  // the empty word's key, without the work
+        } else {
+            SortKeyInto(slot, words[i], keys[i]);
+        }
+    }
+
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            // Only a present word can stand for a key: a present word after a blank one moves
+            // up instead of being dropped for sharing the blank's key.
+            if (IsPresent(words[i]) && keys[i] == keys[i + 1]) {
+                words[i + 1].clear();
+                keys[i + 1].clear();
+            }
+            if (IsPresent(words[i + 1]) && (keys[i] > keys[i + 1] || IsBlank(words[i]))) {
+                std::swap(words[i], words[i + 1]);
+                std::swap(keys[i], keys[i + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+void SortCategoryCodes(int slot) {
+    std::array<int8_t, MaxCategories>& codes = Record(slot).Categories;
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (size_t i = 0; i + 1 < codes.size(); ++i) {
+            if (codes[i] == codes[i + 1]) codes[i + 1] = 0;
+            if (codes[i + 1] != 0 && (codes[i + 1] < codes[i] || codes[i] == 0)) {
+                std::swap(codes[i], codes[i + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+}  // namespace kalm

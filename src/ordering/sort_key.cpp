@@ -1,0 +1,217 @@
+#include "ordering/sort_key.h"
+
+#include <array>
+#include <cstdint>
+
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+#include "platform/int_conv.h"
+
+namespace kalm {
+
+namespace {
+
+// What folding makes of each byte: 0 drops it. Digits, A to Z and a to z (as capitals) are
+// kept, every other byte below 'A' goes, the accented Windows-1252 letters become their plain
+// capital, and the rest keeps its own byte.
+constexpr std::array<uint8_t, 256> MakeFoldTable() {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        if (b >= '0' && b <= '9') {
+            table[b] = static_cast<uint8_t>(b);
+        } else if (b < 'A') {
+            table[b] = 0;
+        } else if (b >= 'a' && b <= 'z') {
+            table[b] = static_cast<uint8_t>(b - 'a' + 'A');
+        } else {
+            table[b] = static_cast<uint8_t>(b);
+        }
+    }
+    struct Fold {
+        uint8_t plain;
+        std::array<uint8_t, 10> letters;
+        int count;
+    };
+    constexpr Fold folds[] = {
+        {'A', {0xC4, 0xC1, 0xC0, 0xC2, 0xC3, 0xE4, 0xE1, 0xE0, 0xE2, 0xE3}, 10},
+        {'C', {0xC7, 0xE7}, 2},
+        {'E', {0xCB, 0xC9, 0xC8, 0xCA, 0xEB, 0xE9, 0xE8, 0xEA}, 8},
+        {'I', {0xCF, 0xCD, 0xCC, 0xCE, 0xEF, 0xED, 0xEC, 0xEE}, 8},
+        {'O', {0xD6, 0xD3, 0xD2, 0xD5, 0xD4, 0xF6, 0xF3, 0xF2, 0xF5, 0xF4}, 10},
+        {'S', {0xDF}, 1},
+        {'U', {0xDC, 0xDA, 0xD9, 0xDB, 0xFC, 0xFA, 0xF9, 0xFB}, 8},
+    };
+    for (const Fold& fold : folds) {
+        for (int i = 0; i < fold.count; ++i) table[fold.letters[i]] = fold.plain;
+    }
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> FoldTable = MakeFoldTable();
+
+constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool IsSeparator(char c) {
+    return c == FieldSeparator || c == ItemSeparator || c == GroupSeparator;
+}
+
+// Whether `word` starts, ignoring the case of a to z, with `marker` and is at least
+// `minLength` long.
+bool StartsWithMarker(std::string_view word, std::string_view marker, size_t minLength) {
+    if (word.size() < minLength || word.size() < marker.size()) return false;
+    for (size_t i = 0; i < marker.size(); ++i) {
+        if (UpperAscii(word[i]) != marker[i]) return false;
+    }
+    return true;
+}
+
+// Index (from 0) where the key of `word` starts after the slot's leading marker.
+size_t MarkerSkip(int slot, std::string_view word) {
+    switch (slot) {
+        case 1:
+            return StartsWithMarker(word, "BE ", 4) ? 3 : 0;
+        case 2:
+            return StartsWithMarker(word, "ZICH ", 6) ? 5 : 0;
+        case 3:
+            return StartsWithMarker(word, "SICH ", 6) ? 5 : 0;
+        case 4:
+            if (StartsWithMarker(word, "SE ", 4)) return 3;
+            return StartsWithMarker(word, "S'", 3) ? 2 : 0;
+        default:
+            return 0;
+    }
+}
+
+int32_t SlotCharset(int slot) {
+    if (slot < 1 || slot > LanguageCount) return 0;
+    return Languages().FontCharset[slot];
+}
+
+// The word the key is built from: a leading "(remark)" with at least two characters after it
+// is passed over (with one blank after it), and the word ends at the first record separator.
+std::string_view KeyWord(std::string_view text) {
+    size_t begin = 0;
+    if (text.size() >= 2 && text[0] == '(') {
+        const size_t close = text.find(')', 1);
+        if (close != std::string_view::npos && text.size() > close + 2) {
+            begin = close + 1;
+            if (text[begin] == ' ') ++begin;
+        }
+    }
+    size_t end = begin;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    return text.substr(begin, end - begin);
+}
+
+bool AllDigits(std::string_view word) {
+    if (word.empty()) return false;
+    for (char c : word) {
+        if (!IsDigit(c)) return false;
+    }
+    return true;
+}
+
+// The category part of the identity key: five items of at least two characters.
+void AppendCategoryItems(int slot, std::string_view field, std::string& key) {
+    int written = 0;
+    if (IsPresent(field)) {
+        size_t start = 0;
+        while (written < MaxCategories) {
+            size_t end = field.find(ItemSeparator, start);
+            const bool last = end == std::string_view::npos;
+            if (last) end = field.size();
+            const std::string_view item = field.substr(start, end - start);
+            const int32_t code = StrToInt(item);
+            if (!IsCategoryExcluded(code, slot)) {  // false outside the table
+                if (item.size() < 2) key.append(2 - item.size(), '0');
+                key.append(item);
+                ++written;
+            }
+            if (last) break;
+            start = end + 1;
+        }
+    }
+    for (; written < MaxCategories; ++written) key.append("00");
+}
+
+}  // namespace
+
+void SortKeyInto(int slot, std::string_view text, std::string& key) {
+    const std::string_view word = KeyWord(text);
+
+    if (AllDigits(word)) {
+        key.clear();
+        if (word.size() < NumericKeyWidth) key.append(NumericKeyWidth - word.size(), '0');
+        key.append(word);
+        return;
+    }
+
+    key.resize(word.size());
+    char* out = key.data();
+
+    if (SlotCharset(slot) > CharsetThreshold) {
+        // Other scripts: only a to z change; their own bytes must stay apart.
+        for (char c : word) *out++ = UpperAscii(c);
+        return;
+    }
+
+    for (char c : word.substr(MarkerSkip(slot, word))) {
+        const uint8_t folded = FoldTable[static_cast<uint8_t>(c)];
+        if (folded != 0) *out++ = static_cast<char>(folded);
+    }
+    key.resize(static_cast<size_t>(out - key.data()));
+}
+
+std::string SortKey(int slot, std::string_view text) {
+    std::string key;
+    SortKeyInto(slot, text, key);
+    return key;
+}
+
+void IdentityKeyInto(int slot, std::string_view line, std::string& key) {
+    // Fields 0 to 3 are all the key needs; missing ones stay empty.
+    enum { HeadwordField, WordTypeField, CategoryField, GenderField, FieldsUsed };
+    std::array<std::string_view, FieldsUsed> fields{};
+    size_t start = 0;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const size_t end = line.find(FieldSeparator, start);
+        if (end == std::string_view::npos) {
+            fields[f] = line.substr(start);
+            break;
+        }
+        fields[f] = line.substr(start, end - start);
+        start = end + 1;
+    }
+
+    SortKeyInto(slot, fields[HeadwordField], key);
+    size_t first = 0;
+    while (first < key.size() && static_cast<uint8_t>(key[first]) <= ' ') ++first;
+    size_t last = key.size();
+    while (last > first && static_cast<uint8_t>(key[last - 1]) <= ' ') --last;
+    key.erase(last);
+    key.erase(0, first);
+    key.resize(IdentityKeyWidth, ' ');
+
+    const std::string_view wordType = fields[WordTypeField];
+    if (wordType.size() < 2) key.append(3 - wordType.size(), '0');
+    key.append(wordType);
+
+    const std::string_view gender = fields[GenderField];
+    if (gender.empty() || static_cast<uint8_t>(gender[0]) < ' ') {
+        key.push_back('0');
+    } else {
+        key.append(gender);
+    }
+
+    AppendCategoryItems(slot, fields[CategoryField], key);
+}
+
+std::string IdentityKey(int slot, std::string_view line) {
+    std::string key;
+    IdentityKeyInto(slot, line, key);
+    return key;
+}
+
+}  // namespace kalm

@@ -1,0 +1,293 @@
+#include "dictionary/loader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "dictionary/load_test_support.h"
+#include "dictionary/store.h"
+#include "platform/errors.h"
+
+namespace kalm {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing_support::LoadTest;
+using testing_support::ReadBytes;
+using testing_support::Rec;
+using testing_support::RecordingSink;
+using testing_support::WriteBytes;
+
+std::array<std::string, 6> Words(std::vector<std::string> words) {
+    std::array<std::string, 6> list;
+    for (size_t i = 0; i < words.size(); ++i) list[i] = words[i];
+    return list;
+}
+
+struct ListCase {
+    std::vector<std::string> list;
+    std::vector<std::string> expected;
+    const char* name;
+};
+
+TEST(CompactWordList, RemovesRepeatsAndBlanksKeepingOrder) {
+    const ListCase cases[] = {
+        {{}, {}, "AllBlank"},
+        {{"a", "b", "c"}, {"a", "b", "c"}, "NothingToDo"},
+        {{"", "a", "", "b"}, {"a", "b"}, "BlankPositionsClosed"},
+        {{"b", "a", "b", "a", "c"}, {"b", "a", "c"}, "RepeatsLaterRemoved"},
+        {{" ", "a", "\tx", "b"}, {"a", "b"}, "LoneBlankAndControlStartAreBlank"},
+        {{"a", "A", " a"}, {"a", "A", " a"}, "RepeatsAreByteWise"},
+    };
+    for (const auto& c : cases) {
+        auto list = Words(c.list);
+        CompactWordList(list);
+        EXPECT_EQ(list, Words(c.expected)) << c.name;
+    }
+}
+
+struct AddCase {
+    std::vector<std::string> group;
+    std::string word;
+    std::vector<std::string> expected;
+    const char* name;
+};
+
+TEST(AddTranslation, PutsTheWordAtTheFirstFreePositionUnlessHeld) {
+    const AddCase cases[] = {
+        {{}, "huis", {"huis"}, "IntoEmptyGroup"},
+        {{"a", "b"}, "c", {"a", "b", "c"}, "AppendedAfterPresent"},
+        {{"a", "b"}, "a", {"a", "b"}, "AlreadyHeld"},
+        {{"", "a", "a", "", "b"}, "c", {"a", "b", "c"}, "GroupCompactedFirst"},
+        {{"", "a", "a"}, "", {"a"}, "BlankWordOnlyCompacts"},
+        {{"a", "b", "c", "d", "e", "f"}, "g", {"a", "b", "c", "d", "e", "f"}, "FullGroupUnchanged"},
+    };
+    for (const auto& c : cases) {
+        auto group = Words(c.group);
+        AddTranslation(c.word, group);
+        EXPECT_EQ(group, Words(c.expected)) << c.name;
+    }
+}
+
+class ReadRecordCountTest : public LoadTest {};
+
+TEST_F(ReadRecordCountTest, TakesTheFirstHeaderBeforeAnyRecord) {
+    struct Case {
+        const char* bytes;
+        int expected;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", 0, "EmptyFile"},
+        {"#R:  250  \r\nx\r\n", 250, "BlanksAroundCount"},
+        {"#R:\t7\x01\r\n", 7, "ControlCharactersAroundCount"},
+        {"# words\r\n# more\r\n#R:12\r\n", 12, "CommentsBeforeHeader"},
+        {"x\r\n#R:12\r\n", 0, "RecordBeforeHeader"},
+        {"\r\n#R:12\r\n", 0, "EmptyLineIsARecord"},
+        {"#R:-5\r\n", 0, "NegativeGivesZero"},
+        {"#R:3\r\n#R:9\r\n", 3, "FirstHeaderCounts"},
+        {"# only comments\r\n", 0, "NoHeader"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(DataFile(1), c.bytes);
+        EXPECT_EQ(ReadRecordCount(1), c.expected) << c.name;
+    }
+}
+
+TEST_F(ReadRecordCountTest, CreatesAMissingFileEmpty) {
+    ASSERT_FALSE(std::filesystem::exists(DataFile(3)));
+    EXPECT_EQ(ReadRecordCount(3), 0);
+    EXPECT_TRUE(std::filesystem::exists(DataFile(3)));
+    EXPECT_EQ(std::filesystem::file_size(DataFile(3)), 0u);
+}
+
+TEST_F(ReadRecordCountTest, BadCountNamesFileAndLine) {
+    InstallFixture("badheader.txt", 1);
+    try {
+        ReadRecordCount(1);
+        FAIL() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value (Kalmoria.D01, line 2)");
+    }
+}
+
+class LoadDictionaryTest : public LoadTest {};
+
+// Adjacent records with equal identity keys become one: the later line's headword and texts,
+// the union of the translations (later line's words first), synonyms ordered by key, the
+// earlier word type, level and free category positions taken over. Category 7 is left out of
+// the key, so "3^7" and "3" are the same word.
+TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
+    InstallFixture("merge.txt", 1);
+    SetLanguages(1, 2);
+    Languages().CategoryExcluded[7][1] = 1;
+    LoadDictionary(1);
+    EXPECT_THAT(Store().EntryLines[1],
+                ElementsAre(Rec("cat", "#kat"), Rec("cat", "#poes"), Rec("dog", "#hond"),
+                            "house`1`3^7`````5`abode^dwelling^home`hovel`"
+                            "#woning^pand^huis#Haus#maison####`",
+                            Rec("mouse", "#muis")));
+}
+
+TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {
+    InstallFixture("repeats.txt", 1);
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    // The first apple line is repeated at once (skipped) and again after banana (kept); the
+    // empty line in the middle is a record without a Dutch word, the one after it a repeat.
+    EXPECT_THAT(Store().EntryLines[1],
+                ElementsAre(Rec("apple", "#appel"), Rec("apple", "#appel"),
+                            Rec("banana", "#banaan"), Rec("cherry", "#kers")));
+    EXPECT_THAT(Store().LeftOutLines[1], ElementsAre(""));
+}
+
+TEST_F(LoadDictionaryTest, LeavesOutRecordsOfLanguageAWithoutAWordForLanguageB) {
+    struct Case {
+        int slot;
+        int langA;
+        int langB;
+        std::vector<std::string> kept;
+        const char* name;
+    };
+    const std::string appel = Rec("appel", "apple#");
+    const std::string fiets = Rec("fiets", "#fiets#Fahrrad");
+    const std::string huis = Rec("huis", "house#");
+    const std::string kat = Rec("kat", "#kat#Katze");
+    const Case cases[] = {
+        {2, 2, 1, {appel, huis}, "SlotIsLanguageA"},
+        {1, 2, 1, {appel, fiets, huis, kat}, "SlotIsLanguageB"},
+        {2, 0, 1, {appel, fiets, huis, kat}, "NoLanguageA"},
+        {2, 2, 0, {appel, fiets, huis, kat}, "NoLanguageB"},
+    };
+    for (const auto& c : cases) {
+        ResetStore();
+        for (int s = 1; s <= LanguageCount; ++s)
+            Store().DataFileName[s] = DataFilePath(m_appDir, s);
+        InstallFixture("leftout.txt", c.slot);
+        SetLanguages(c.langA, c.langB);
+        LoadDictionary(c.slot);
+        EXPECT_EQ(Store().EntryLines[c.slot], c.kept) << c.name;
+        EXPECT_EQ(
+            Store().EntryCount(c.slot) + static_cast<int>(Store().LeftOutLines[c.slot].size()), 4)
+            << c.name;
+    }
+}
+
+TEST_F(LoadDictionaryTest, SetsTheAlternativeIndexAside) {
+    InstallFixture("altindex.txt", 1);
+    LoadDictionary(1);
+    const DictionaryStore& store = Store();
+    EXPECT_THAT(store.EntryLines[1], ElementsAre(Rec("alpha", "#alfa"), Rec("beta", "#b\xE8ta")));
+    EXPECT_EQ(store.AltIndexMarker[1], "#ALTINDEXES");
+    EXPECT_THAT(store.AltIndexLines[1],
+                ElementsAre("gamma`1`````````#gamma`", "# not a comment here", "", "delta"));
+    EXPECT_EQ(store.AltIndexCount(1), 4);
+    EXPECT_THAT(store.CommentLines[1], ElementsAre("#altindex is only a comment"));
+}
+
+TEST_F(LoadDictionaryTest, EmptyAndMissingFilesGiveNoEntries) {
+    WriteBytes(DataFile(1), "#R:0\r\n# nothing yet\r\n");
+    LoadDictionary(1);
+    EXPECT_EQ(Store().EntryCount(1), 0);
+    LoadDictionary(2);
+    EXPECT_EQ(Store().EntryCount(2), 0);
+    EXPECT_TRUE(std::filesystem::exists(DataFile(2)));
+    EXPECT_EQ(ReadBytes(DataFile(2)), "#R:0\r\n");
+    EXPECT_EQ(Store().Loading[1] + Store().Loading[2] + Store().OutOfOrder[1], 0);
+}
+
+struct FailureCase {
+    const char* fixture;
+    const char* message;
+    const char* name;
+};
+
+class FailingLoadTest : public LoadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// A bad line stops the load with the file and line in the message; the data file is not
+// rewritten and the store keeps what it held.
+TEST_P(FailingLoadTest, NamesFileAndLineAndChangesNothing) {
+    InstallFixture(GetParam().fixture, 1);
+    const std::string before = ReadBytes(DataFile(1));
+    Store().EntryLines[1] = {"earlier`1`"};
+    Store().AltIndexLines[1] = {"earlier alt"};
+    try {
+        LoadDictionary(1);
+        FAIL() << "no error";
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+    EXPECT_EQ(ReadBytes(DataFile(1)), before);
+    EXPECT_THAT(Store().EntryLines[1], ElementsAre("earlier`1`"));
+    EXPECT_THAT(Store().AltIndexLines[1], ElementsAre("earlier alt"));
+    EXPECT_EQ(Store().Loading[1], 0);
+    EXPECT_EQ(Store().OutOfOrder[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailingLoadTest,
+    ::testing::Values(
+        FailureCase{"badline.txt", "'3^' is not a valid integer value (Kalmoria.D01, line 5)",
+                    "WordTypeField"},
+        FailureCase{"badcategory.txt", "'' is not a valid integer value (Kalmoria.D01, line 3)",
+                    "EmptyCategoryItem"},
+        FailureCase{"badheader.txt", "'12a' is not a valid integer value (Kalmoria.D01, line 2)",
+                    "HeaderCount"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadDictionaryTest, ShowsProgressOnTheSplash) {
+    RecordingSink splash;
+    Splash().SplashActive = true;
+    Splash().frmSplash = &splash;
+    App().AppName = "Kalmviewennl";
+    InstallFixture("descending.txt", 1);
+    LoadDictionary(1);
+    EXPECT_THAT(splash.Texts("Title"), ElementsAre("Kalmviewennl List Words"));
+    EXPECT_THAT(splash.Texts("Phase"),
+                ElementsAre("Loading English words.....", "Sorting English words...."));
+    const auto counters = splash.Texts("Counter");
+    ASSERT_GE(counters.size(), 4u);
+    EXPECT_EQ(counters[0], "");
+    EXPECT_EQ(counters[1], "1/4");  // the first record always shows
+    EXPECT_EQ(counters[2], "4/4");  // and the last
+    EXPECT_EQ(counters[3], "");     // the sort starts with an empty counter
+    EXPECT_EQ(counters.back(), "1,4");
+    EXPECT_EQ(splash.Texts("Maximum").front(), "4");
+}
+
+TEST_F(LoadDictionaryTest, NoProgressWhileTheSplashIsInactive) {
+    RecordingSink splash;
+    Splash().SplashActive = false;
+    Splash().frmSplash = &splash;
+    InstallFixture("descending.txt", 1);
+    LoadDictionary(1);
+    EXPECT_EQ(splash.Count("Pump"), 0u);
+    EXPECT_EQ(splash.Count("Counter"), 0u);
+    EXPECT_EQ(splash.Count("Phase"), 0u);
+}
+
+// A large file lets the window breathe only now and then, not once per record.
+TEST_F(LoadDictionaryTest, PumpsEventsOnlyNowAndThen) {
+    constexpr int records = 3000;
+    std::vector<std::string> lines{"#R:" + std::to_string(records)};
+    for (int i = 0; i < records; ++i) {
+        lines.push_back(Rec("w" + std::to_string(100000 + i), "#v" + std::to_string(i)));
+    }
+    WriteBytes(DataFile(1), testing_support::JoinCrLf(lines));
+    RecordingSink splash;
+    Splash().SplashActive = true;
+    Splash().frmSplash = &splash;
+    LoadDictionary(1);
+    EXPECT_EQ(Store().EntryCount(1), records);
+    // Opening text, first record, at most one per 256 records, last record.
+    EXPECT_LE(splash.Count("Pump"), 3u + records / 256);
+    EXPECT_EQ(splash.Texts("Counter").back(), "3000/3000");
+}
+
+}  // namespace
+}  // namespace kalm
