@@ -190,8 +190,7 @@ bool PrevInstCheck(const QString& startPath, int32_t maximum, const ActivationTo
     // by an earlier boot would otherwise hold forever. Its file goes only when no live process
     // holds it (the holder keeps a kernel lock on it), and under the block's lock no other
     // start is in between.
-    if (!lockAcquired && lock->error() == QLockFile::LockFailedError &&
-        lock->removeStaleLockFile())
+    if (!lockAcquired && lock->error() == QLockFile::LockFailedError && lock->removeStaleLockFile())
         lockAcquired = lock->tryLock(0);
     if (!lockAcquired && lock->error() != QLockFile::LockFailedError) {
         UnlockBlock(state.BlockFd);
