@@ -22,15 +22,34 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shot="$KALM_BUILD/kalmview-screenshot.png"
+rm -f "$shot"
+# Under Xvfb: wait for the main window (its title begins with the application name),
+# photograph it, then ask the program to end (it ends in order on SIGTERM, as on logout).
+# Nothing here may fail the run.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$1" & pid=$!
-    for i in $(seq 1 50); do
+    window=""
+    for i in $(seq 1 100); do
         sleep 0.2
-        xwininfo -root -tree 2>/dev/null | grep -q "Kalmview" && break
+        window=$(xwininfo -root -tree 2>/dev/null | grep -E "\"Kalmview[a-z]{4} " | head -n 1 \
+            | awk "{print \$1}")
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || break
     done
     sleep 1
-    import -window root "$2"
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-' _ "$folder/kalmviewennl" "$shot"
-echo "Screenshot of the main window: $shot"
+    if [ -n "$window" ]; then
+        import -window "$window" "$2" 2>/dev/null || import -window root "$2" 2>/dev/null
+    else
+        import -window root "$2" 2>/dev/null
+    fi
+    kill "$pid" 2>/dev/null
+    for i in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    true
+' _ "$folder/kalmviewennl" "$shot" || true
+if [ -s "$shot" ]; then
+    echo "Screenshot of the main window: $shot"
+else
+    echo "No screenshot could be taken (is xvfb-run installed?)."
+fi

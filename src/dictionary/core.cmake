@@ -1,7 +1,9 @@
 # Core sources of dictionary/ (no Qt here).
 target_sources(kalmcore PRIVATE
-    dictionary/record_codec.cpp
-    dictionary/store.cpp
+    dictionary/delimited_text.cpp
     dictionary/loader.cpp
     dictionary/progress.cpp
+    dictionary/record_codec.cpp
+    dictionary/store.cpp
+    dictionary/table_import.cpp
 )

@@ -160,7 +160,8 @@ void LoadRun::MergeIntoPrevious(const std::string& line) {
             AddTranslation(word, later.Translations[g]);
         }
     }
-    EncodeRecord(ScratchSlot);
+    // Keys of the merged words are those of their own language, not of the scratch slot.
+    EncodeRecord(ScratchSlot, slot);
     entries.pop_back();
     entries.back() = later.RecordLine;
 }

@@ -1,5 +1,5 @@
-# GUI-side sources of search/ (Qt).
+# Window sources of search/.
 target_sources(kalmgui PRIVATE
-    search/update_check.h
+    search/search_dialog.cpp
     search/update_check.cpp
 )

@@ -4,3 +4,4 @@ kalm_core_test(app_tests
     app/identity_test.cpp
     app/settings_test.cpp
 )
+kalm_core_test(app_word_list_tests app/word_list_test.cpp)

@@ -134,6 +134,18 @@ TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
                             Rec("mouse", "#muis")));
 }
 
+// A merge in the scratch slot still orders and thins the words by their own language's keys:
+// in Thai (unfolded) the bytes C0 and C1 are two letters, not two accented forms of A.
+TEST_F(LoadDictionaryTest, MergeKeepsWordsThatDifferOnlyInAnUnfoldedLanguage) {
+    const std::string earlier = "ka`1```````\xC0``cat";
+    const std::string later = "ka`1```````\xC1``cat";
+    WriteBytes(DataFile(5), earlier + "\r\n" + later + "\r\n");
+    Languages().FontCharset[5] = 222;
+    SetLanguages(5, 1);
+    LoadDictionary(5);
+    EXPECT_THAT(Store().EntryLines[5], ElementsAre("ka`1```````\xC0^\xC1``cat#######`"));
+}
+
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {
     InstallFixture("repeats.txt", 1);
     SetLanguages(1, 2);

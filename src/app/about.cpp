@@ -1,0 +1,103 @@
+#include "app/about.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "app/about_text.h"
+#include "app/pictures.h"
+#include "languages/captions.h"
+#include "languages/slot_text.h"
+#include "languages/text_tables.h"
+
+namespace kalm::gui {
+
+QPointer<TfrmAbout> frmAbout;
+bool AboutCreated = false;
+Placement AboutPlacement;
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon(LogoPicture(QSize(64, 64))));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 8, 8);
+    layout->setSpacing(0);
+    m_copyright = new QLabel(this);
+    m_copyright->setObjectName(QStringLiteral("lblCopyright"));
+    m_copyright->setTextFormat(Qt::PlainText);
+    m_copyright->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_copyright->setStyleSheet(QStringLiteral("color: red;"));
+    QFont small = m_copyright->font();
+    small.setPointSize(6);
+    m_copyright->setFont(small);
+    m_copyright->setMinimumHeight(20);
+    layout->addWidget(m_copyright);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont memoFont(QStringLiteral("Times New Roman"), 9);
+    memoFont.setFixedPitch(true);
+    memoFont.setStyleHint(QFont::TypeWriter);
+    Memo1->setFont(memoFont);
+    QPalette memoColours = Memo1->palette();
+    memoColours.setColor(QPalette::Base, palette().color(QPalette::WindowText));
+    memoColours.setColor(QPalette::Text, Qt::yellow);
+    Memo1->setPalette(memoColours);
+    layout->addWidget(Memo1, 1);
+
+    setGeometry(247, 127, 273, 311);
+    FormCreate();
+}
+
+void TfrmAbout::FormCreate() {
+    if (!AboutCreated) {
+        QRect place = geometry();
+        if (AboutPlacement.Left != 0) place.moveLeft(AboutPlacement.Left);
+        if (AboutPlacement.Top != 0) place.moveTop(AboutPlacement.Top);
+        if (AboutPlacement.Width != 0) place.setWidth(AboutPlacement.Width);
+        if (AboutPlacement.Height != 0) place.setHeight(AboutPlacement.Height);
+        move(place.topLeft());
+        resize(place.size());
+    }
+    AboutCreated = true;
+    const QString copyright = QString::fromLatin1(CopyrightText.data(), CopyrightText.size());
+    m_copyright->setText(copyright);
+    m_copyright->setAccessibleName(copyright);
+    const int lang = App().Lang;
+    setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    Memo1->clear();
+    for (const std::string& line : AboutLines(App().ProgramVersion)) {
+        Memo1->appendPlainText(
+            QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->setAccessibleName(windowTitle());
+}
+
+void TfrmAbout::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TfrmAbout::FormClose() {
+    UpdatePlacement(AboutPlacement, x(), y(), width(), height());
+    AboutCreated = false;
+}
+
+void ShowAboutBox() {
+    if (!AboutCreated || !frmAbout) frmAbout = new TfrmAbout;
+    frmAbout->show();
+    frmAbout->raise();
+    frmAbout->activateWindow();
+}
+
+}  // namespace kalm::gui

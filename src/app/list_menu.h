@@ -1,0 +1,109 @@
+#pragma once
+// The main window: the whole start-up, the two word lists with their commands, and the
+// orderly shutdown.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "app/word_list_model.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class QStatusBar;
+
+namespace kalm::gui {
+
+class TfrmListMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    // `startPath` is the path the program was started by; the identity comes from its name.
+    explicit TfrmListMenu(const std::string& startPath, QWidget* parent = nullptr);
+    ~TfrmListMenu() override;
+
+    void BuildForm();
+    void BuildList();
+    void DispWord(int32_t row);
+    int32_t LocStart(const std::string& text);
+    void TermAppl();
+
+    QLabel* SearchLabel() const { return lblSearch; }
+    // Whether TermAppl has run; the program ends once the event loop sees it.
+    bool Terminated() const { return m_terminated; }
+
+public slots:
+    void FormActivate();
+    void edStartChange();
+    void lbLangAClick();
+    void BitBtn9Click();
+    void btnSeqClick();
+    void BitBtnSwitchClick();
+    void btnLangClick();
+    void btnSearchClick();
+    void Exit1Click();
+    void AboutApp1Click();
+    // The Help menu's update check: the place where the update check is started.
+    void CheckForUpdateClick();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+    void FormClose();
+    void SwapLanguages();
+    // Runs a handler's work; an error it raises is shown in a message box, as the
+    // toolkit's handler of the running event would.
+    void Guarded(const std::function<void()>& work);
+    void ShowError(const std::exception& error, const QString& caption);
+    void SelectRow(int32_t row);
+    int32_t FirstSelectedRow() const;
+    void SetListsEnabled(bool enabled);
+
+    std::string m_startPath;
+    bool m_terminated = false;
+    bool m_centred = false;
+    bool m_showingEntry = false;
+
+    // Controls, named as the window's design names them.
+    QLabel* lblStart = nullptr;
+    QLineEdit* edStart = nullptr;
+    QPushButton* btnSeq = nullptr;
+    QPushButton* btnSearch = nullptr;
+    QLabel* lblLang = nullptr;
+    QPushButton* btnLang = nullptr;
+    QLabel* lblSearch = nullptr;
+    QLabel* lblLangA = nullptr;
+    QLabel* lblLangB = nullptr;
+    QListView* lbLangA = nullptr;
+    QPushButton* btnSwitch = nullptr;
+    QListView* lbLangB = nullptr;
+    std::array<QPushButton*, 9> BitBtn{};  // BitBtn[1..8]
+    QLabel* lblRecA = nullptr;
+    QLabel* lblRecB = nullptr;
+    QLabel* m_copyright = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Help = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* AboutApp1 = nullptr;
+    QAction* CheckForUpdate = nullptr;
+
+    WordListModel* m_rowsModel = nullptr;
+    EntryLinesModel* m_linesModel = nullptr;
+};
+
+extern QPointer<TfrmListMenu> frmListMenu;
+
+}  // namespace kalm::gui

@@ -1,0 +1,43 @@
+#pragma once
+// The splash window shown during start-up: it receives the progress of loading and sorting
+// through the core's progress interface.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "dictionary/progress.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace kalm::gui {
+
+class TfrmSplash : public QWidget, public ProgressSink {
+    Q_OBJECT
+public:
+    explicit TfrmSplash(QWidget* parent = nullptr);
+    ~TfrmSplash() override;
+
+    void SetTitle(std::string_view text) override;
+    void SetPhase(std::string_view text) override;
+    void SetCounter(std::string_view text) override;
+    void SetBarMaximum(int maximum) override;
+    void SetBarPosition(int position) override;
+    void ProcessPendingEvents() override;
+
+private:
+    void FormCreate();
+
+    QLabel* m_copyright = nullptr;
+    QLabel* Logo = nullptr;
+    QLabel* Label1 = nullptr;
+    QWidget* Shape1 = nullptr;
+    QLabel* Progress1 = nullptr;
+    QLabel* Progress2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+};
+
+// The splash window while it exists.
+extern QPointer<TfrmSplash> frmSplash;
+
+}  // namespace kalm::gui

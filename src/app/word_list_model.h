@@ -1,0 +1,47 @@
+#pragma once
+// Thin list models over the core's rows: the left list reads WordListRows, the right list
+// holds the decoded lines of the selected headword.
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include "app/word_list.h"
+
+namespace kalm::gui {
+
+// The rows of lbLangA, decoded in language A's code page when the view asks for them.
+class WordListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetRows(WordListRows rows, int slot);
+    void Clear();
+    const WordListRows& Rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    WordListRows m_rows;
+    int m_slot = 0;
+};
+
+// The lines of lbLangB, each decoded in the code page of its own slot.
+class EntryLinesModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetLines(const std::vector<DisplayLine>& lines);
+    void Clear();
+    QStringList Lines() const { return m_lines; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_lines;
+};
+
+}  // namespace kalm::gui

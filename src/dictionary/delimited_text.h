@@ -1,0 +1,39 @@
+#pragma once
+// Spreadsheet tables saved as delimited text: CSV with RFC 4180 quoting, and TSV read by the
+// same rules with a tab between the cells.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalm {
+
+struct TableCell {
+    std::string Text;
+    int Line = 0;  // physical line (from 1) where the cell begins
+};
+
+struct TableRow {
+    std::vector<TableCell> Cells;
+    int Line = 0;  // physical line where the row begins
+};
+
+// A fault in the table's quoting, with the line and cell (both from 1) where it was found.
+struct DelimitedTextFault {
+    int Line = 0;
+    int Column = 0;
+    std::string Message;
+};
+
+struct DelimitedTable {
+    std::vector<TableRow> Rows;
+    std::vector<DelimitedTextFault> Faults;
+};
+
+// Splits `text` into rows at CR LF, LF or CR and into cells at `delimiter`. A cell that
+// begins with a double quote runs to the closing quote, may hold delimiters and line breaks,
+// and writes a quote as two; a quote elsewhere in a cell is an ordinary character. A leading
+// byte-order mark is dropped; a line end after the last row adds no empty row. Pure.
+DelimitedTable ParseDelimitedText(std::string_view text, char delimiter);
+
+}  // namespace kalm

@@ -1,0 +1,123 @@
+#include "search/search_dialog.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "app/identity.h"
+#include "app/pictures.h"
+#include "dictionary/store.h"
+#include "languages/captions.h"
+#include "languages/slot_text.h"
+
+namespace kalm::gui {
+
+QPointer<TfrmSearch> frmSearch;
+
+namespace {
+
+// Labels show CR LF line breaks as one break.
+QString WithLineBreaks(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+QString SearchLabelText(int lang, int langA, const std::string& searchText) {
+    return SlotText(lang, SearchLabelPrefix(Languages(), lang)) + SlotText(langA, searchText);
+}
+
+TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent)
+    : QDialog(parent), m_lblSearch(lblSearch) {
+    setObjectName(QStringLiteral("frmSearch"));
+    setWindowTitle(QStringLiteral("frmSearch"));
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 16, 8, 8);
+    layout->setHorizontalSpacing(7);
+
+    lbText = new QLabel(this);
+    lbText->setObjectName(QStringLiteral("lbText"));
+    lbText->setTextFormat(Qt::PlainText);
+    layout->addWidget(lbText, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    edSearch = new QLineEdit(this);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setMinimumWidth(121);
+    lbText->setBuddy(edSearch);
+    layout->addWidget(edSearch, 0, 1, Qt::AlignTop);
+
+    btnSearch = new QPushButton(this);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setIcon(QIcon(SearchPicture()));
+    btnSearch->setMinimumSize(137, 27);
+    btnSearch->setDefault(true);
+    layout->addWidget(btnSearch, 0, 2, Qt::AlignTop);
+
+    BitBtn1 = new QPushButton(this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn1->setMinimumSize(75, 25);
+    layout->addWidget(BitBtn1, 0, 3, Qt::AlignTop);
+
+    lbDesc = new QLabel(this);
+    lbDesc->setObjectName(QStringLiteral("lbDesc"));
+    lbDesc->setTextFormat(Qt::PlainText);
+    layout->addWidget(lbDesc, 1, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmSearch::btnSearchClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmSearch::BitBtn1Click);
+
+    FormCreate();
+    resize(qMax(483, sizeHint().width()), qMax(110, sizeHint().height()));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void TfrmSearch::FormCreate() {
+    const int lang = App().Lang;
+    const SearchDialogTexts texts = ComposeSearchDialogTexts(Languages(), lang);
+    ApplySlotFont(btnSearch, lang);
+    btnSearch->setText(SlotText(lang, texts.ButtonCaption));
+    btnSearch->setAccessibleName(btnSearch->text());
+    ApplySlotFont(lbText, lang);
+    lbText->setText(SlotText(lang, texts.FieldCaption));
+    ApplySlotFont(edSearch, lang);
+    edSearch->setText(SlotText(App().LangA, App().SearchText));
+    edSearch->setAccessibleName(lbText->text());
+    lbDesc->setText(WithLineBreaks(SlotText(lang, texts.Description)));
+    ApplySlotFont(lbDesc, lang);
+    // The toolkit's own Cancel caption, in the interface language when the tables hold it.
+    BitBtn1->setText(IsPresent(texts.CancelCaption) ? SlotText(lang, texts.CancelCaption)
+                                                    : tr("Cancel"));
+    ApplySlotFont(BitBtn1, lang);
+    BitBtn1->setAccessibleName(BitBtn1->text());
+    if (m_lblSearch) {
+        m_lblSearch->setText(IsPresent(App().SearchText)
+                                 ? SearchLabelText(lang, App().LangA, App().SearchText)
+                                 : QString());
+    }
+}
+
+void TfrmSearch::ShowSearchLabel() {
+    if (m_lblSearch)
+        m_lblSearch->setText(SearchLabelText(App().Lang, App().LangA, App().SearchText));
+}
+
+void TfrmSearch::btnSearchClick() {
+    // Stored as typed: blanks and letter case are part of the pattern.
+    App().SearchText = SlotBytes(App().LangA, edSearch->text());
+    ShowSearchLabel();
+    accept();
+}
+
+void TfrmSearch::BitBtn1Click() { reject(); }
+
+}  // namespace kalm::gui

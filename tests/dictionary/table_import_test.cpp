@@ -1,0 +1,456 @@
+#include "dictionary/table_import.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/identity.h"
+#include "dictionary/delimited_text.h"
+#include "dictionary/loader.h"
+#include "dictionary/store.h"
+#include "languages/language_config.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+#include "platform/errors.h"
+#include "platform/scratch_folder.h"
+
+namespace kalm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string FixtureFolder = std::string(KALM_TEST_DATA_DIR) + "/dictionary/import/";
+
+// Thai words in Windows-874.
+const std::string ThaiApple = "\xE1\xCD\xBB\xE0\xBB\xD4\xC5";  // แอปเปิล
+const std::string ThaiCheap = "\xB6\xD9\xA1";                  // ถูก
+const std::string ThaiEgg = "\xE4\xA2\xE8";                    // ไข่
+const std::string ThaiRun = "\xC7\xD4\xE8\xA7";                // วิ่ง
+
+// A canonical record line written out field by field: fields 0 to 9, then the translation
+// groups given by slot.
+std::string Record(std::vector<std::string> fields,
+                   const std::vector<std::pair<int, std::string>>& groups) {
+    fields.resize(10);
+    std::vector<std::string> group(9);
+    for (const auto& [slot, words] : groups) group[static_cast<size_t>(slot)] = words;
+    std::string translations;
+    for (int slot = 1; slot <= 8; ++slot) {
+        if (slot > 1) translations += "#";
+        translations += group[static_cast<size_t>(slot)];
+    }
+    fields.push_back(translations);
+    std::string line;
+    for (const std::string& field : fields) line += field + "`";
+    return line;
+}
+
+std::string DataFile(const std::vector<std::string>& lines) {
+    std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+class TableImportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetStore();
+        for (const char* name : {"Kalmoria.C01", "Kalmoria.C05"}) {
+            fs::copy_file(FixtureFolder + name, m_folder.File(name));
+        }
+    }
+    void TearDown() override {
+        CloseEventLog();
+        ResetApp();
+        ResetLanguages();
+        ResetStore();
+    }
+
+    // Builds from table text with the fixture configuration, without touching files.
+    ImportedDictionary Build(const std::string& tsv, char separator = ';') {
+        ResetLanguages();
+        LoadLanguageConfig(FixtureFolder);
+        return BuildDictionary(ParseDelimitedText(tsv, '\t').Rows, separator);
+    }
+
+    std::string WriteTable(const std::string& name, const std::string& text) {
+        const std::string path = m_table.File(name);
+        test::WriteRaw(path, text);
+        return path;
+    }
+
+    ImportReport Import(const std::string& tablePath) {
+        ImportOptions options;
+        options.TablePath = tablePath;
+        options.Folder = m_folder.path();
+        return ImportTable(options);
+    }
+
+    std::string Folder() const { return m_folder.path(); }
+    std::string FolderFile(const std::string& name) const { return m_folder.File(name); }
+
+private:
+    test::ScratchFolder m_folder;
+    test::ScratchFolder m_table;
+};
+
+const std::string GoodTable =
+    "type\tcategories\tlevel\ten\ten.synonyms\ten.past_tense\ten.past_participle\tnl\t"
+    "nl.gender\tnl.variant\tfr\tfr.gender\tth\t#notes\n"
+    "noun\tfood\t1\tapple\t\t\t\tappel\tc\tappels\tpomme\tf\tแอปเปิล\ta fruit\n"
+    "verb\tsport;school\t2\t(to) run\t(to) jog\tran\trun\trennen;hardlopen\t\t\tcourir\t\tวิ่ง\t\n"
+    "\t\t\t\t\t\t\t\t\t\t\t\t\t\n"
+    "adjective\tshop\t\tcheap\t\t\t\tgoedkoop\t\t\tbon marché\t\tถูก\t\n"
+    "1\t1\t\tegg\t\t\t\tei\tneuter\t\tœuf\tm\tไข่\tnumbers work as well\n";
+
+TEST_F(TableImportTest, GoodTableGivesSortedCanonicalRecordsPerLanguage) {
+    const std::string path = WriteTable("words.tsv", GoodTable);
+    const ImportReport report = Import(path);
+    ASSERT_TRUE(report.Problems.empty()) << FormatProblem(path, report.Problems.front());
+
+    const std::string apple = Record({"apple", "1", "1", "", "", "", "", "1"},
+                                     {{2, "appel"}, {4, "pomme"}, {5, ThaiApple}});
+    const std::string cheap =
+        Record({"cheap", "3", "4"}, {{2, "goedkoop"}, {4, "bon march\xE9"}, {5, ThaiCheap}});
+    const std::string egg = Record({"egg", "1", "1"}, {{2, "ei"},
+                                                       {4,
+                                                        "\x9C"
+                                                        "uf"},
+                                                       {5, ThaiEgg}});
+    const std::string run = Record({"(to) run", "2", "2^3", "", "", "ran", "run", "2", "(to) jog"},
+                                   {{2, "rennen^hardlopen"}, {4, "courir"}, {5, ThaiRun}});
+    EXPECT_EQ(test::ReadRaw(FolderFile("Kalmoria.D01")), DataFile({apple, cheap, egg, run}));
+
+    const std::string thaiCheap =
+        Record({ThaiCheap, "3", "4"}, {{1, "cheap"}, {2, "goedkoop"}, {4, "bon march\xE9"}});
+    const std::string thaiRun = Record({ThaiRun, "2", "2^3", "", "", "", "", "2"},
+                                       {{1, "(to) run"}, {2, "rennen^hardlopen"}, {4, "courir"}});
+    const std::string thaiApple = Record({ThaiApple, "1", "1", "", "", "", "", "1"},
+                                         {{1, "apple"}, {2, "appel"}, {4, "pomme"}});
+    const std::string thaiEgg = Record({ThaiEgg, "1", "1"}, {{1, "egg"},
+                                                             {2, "ei"},
+                                                             {4,
+                                                              "\x9C"
+                                                              "uf"}});
+    EXPECT_EQ(test::ReadRaw(FolderFile("Kalmoria.D05")),
+              DataFile({thaiCheap, thaiRun, thaiApple, thaiEgg}));
+
+    const std::string dutchApple = Record({"appel^appels", "1", "1", "4", "", "", "", "1"},
+                                          {{1, "apple"}, {4, "pomme"}, {5, ThaiApple}});
+    const std::string dutchEgg = Record({"ei", "1", "1", "3"}, {{1, "egg"},
+                                                                {4,
+                                                                 "\x9C"
+                                                                 "uf"},
+                                                                {5, ThaiEgg}});
+    const std::vector<std::string>& dutch = report.Dictionary.Slots[2].Lines;
+    ASSERT_EQ(dutch.size(), 4u);
+    EXPECT_EQ(dutch[0], dutchApple);
+    EXPECT_EQ(dutch[1], dutchEgg);
+
+    // The Western code page holds letters outside Latin-1 too; the sort key keeps them last.
+    const std::vector<std::string>& french = report.Dictionary.Slots[4].Lines;
+    ASSERT_EQ(french.size(), 4u);
+    EXPECT_EQ(french[0].substr(0, 11), "bon march\xE9`");
+    EXPECT_EQ(french[3].substr(0, 4),
+              "\x9C"
+              "uf`");
+
+    EXPECT_EQ(report.WrittenFiles.size(), 4u);
+    EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D03")));
+}
+
+TEST_F(TableImportTest, CsvWithQuotesReadsTheSame) {
+    const std::string path = WriteTable("words.csv",
+                                        "en,nl,th\r\n\"apple\",\"appel\",แอปเปิล\r\n\"I'm fine, "
+                                        "thanks\",\"Goed, dank je\",สบายดี\r\n");
+    const ImportReport report = Import(path);
+    ASSERT_TRUE(report.Problems.empty()) << FormatProblem(path, report.Problems.front());
+    const std::vector<std::string>& english = report.Dictionary.Slots[1].Lines;
+    ASSERT_EQ(english.size(), 2u);
+    EXPECT_EQ(english[1].substr(0, 17), "I'm fine, thanks`");
+}
+
+TEST_F(TableImportTest, RepeatedHeadwordBecomesOneRecordAsLoadingMergesIt) {
+    const ImportedDictionary built = Build(
+        "type\tcategories\tlevel\ten\tnl\tnl.gender\tnl.variant\tnl.synonyms\tde\n"
+        "noun\tcity\t2\tbench\tbank\tcommon\tbanken\tzitbank\tBank\n"
+        "noun\tmoney\t\tbank\tbank\tcommon\t\t\tBank\n"
+        "noun\tcity\t\tsofa\tbank\tcommon\t\tsofa;zitbank\tSofa;Couch\n");
+    ASSERT_TRUE(built.Problems.empty()) << built.Problems.front().Message;
+
+    // The later row keeps its headword and variant (none), takes the level of the earlier
+    // one, and lists its own translations before those the earlier row adds.
+    const std::vector<std::string>& dutch = built.Slots[2].Lines;
+    ASSERT_EQ(dutch.size(), 2u);
+    EXPECT_EQ(dutch[0], Record({"bank", "1", "5", "4"}, {{1, "bank"}, {3, "Bank"}}));
+    EXPECT_EQ(dutch[1], Record({"bank", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
+                               {{1, "sofa^bench"}, {3, "Sofa^Couch^Bank"}}));
+    EXPECT_EQ(built.Slots[2].MergedRows, 1);
+    EXPECT_EQ(built.Slots[1].Lines.size(), 3u);
+    EXPECT_EQ(built.Slots[1].MergedRows, 0);
+}
+
+TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
+    const std::string header =
+        "type\tcategories\tlevel\tnl\tnl.gender\tnl.synonyms\tnl.antonyms\ten\tde\n";
+    const std::vector<std::string> rows = {
+        "noun\tcity\t2\tbank\tc\tzitbank\t\tbench\tBank\n",
+        "noun\tcity\t\tbank\tc\t\tstoel\tseat\tSitz;Bank\n",
+        "noun\tcity\t1\tBank\tc\tsofa;zitbank\tkruk\tsofa\tSofa\n",
+    };
+    std::string table = header;
+    std::vector<std::string> alone;
+    for (const std::string& row : rows) {
+        table += row;
+        alone.push_back(Build(header + row).Slots[2].Lines.at(0));
+    }
+    const ImportedDictionary built = Build(table);
+    ASSERT_TRUE(built.Problems.empty());
+    EXPECT_EQ(built.Slots[2].MergedRows, 2);
+
+    // The rows one by one in a data file, merged by loading itself.
+    const std::string path = FolderFile("Kalmoria.D02");
+    test::WriteRaw(path, DataFile(alone));
+    ResetApp();
+    SetLogDirectory(Folder() + "/");
+    Store().DataFileName[2] = path;
+    LoadDictionary(2);
+    EXPECT_EQ(Store().EntryLines[2], built.Slots[2].Lines);
+    EXPECT_EQ(built.Slots[2].Lines.at(0),
+              Record({"Bank", "1", "6", "4", "", "", "", "1", "sofa^zitbank", "kruk^stoel"},
+                     {{1, "sofa^seat^bench"}, {3, "Sofa^Sitz^Bank"}}));
+}
+
+TEST_F(TableImportTest, MergingKeepsEachGroupAtTwentyWords) {
+    ResetLanguages();
+    LoadLanguageConfig(FixtureFolder);
+    std::string many;
+    std::string others;
+    for (int i = 1; i <= 20; ++i) many += (i > 1 ? "^w" : "w") + std::to_string(i);
+    for (int i = 1; i <= 5; ++i) others += (i > 1 ? "^x" : "x") + std::to_string(i);
+    const std::string earlier = Record({"bank", "1"}, {{2, others}});
+    const std::string later = Record({"bank", "1"}, {{2, many}});
+    EXPECT_EQ(MergeRecordLines(1, earlier, later), later);
+    EXPECT_EQ(MergeRecordLines(1, later, earlier),
+              Record({"bank", "1"},
+                     {{2, others + "^w1^w2^w3^w4^w5^w6^w7^w8^w9^w10^w11^w12^w13^w14^w15"}}));
+}
+
+struct ProblemCase {
+    const char* name;
+    std::string table;
+    int line;
+    int column;
+    std::string messagePart;
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
+
+class TableImportProblems : public TableImportTest,
+                            public testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(TableImportProblems, NameLineAndColumn) {
+    const ImportedDictionary built = Build(GetParam().table);
+    ASSERT_EQ(built.Problems.size(), 1u);
+    const ImportProblem& problem = built.Problems.front();
+    EXPECT_EQ(problem.Line, GetParam().line) << problem.Message;
+    EXPECT_EQ(problem.Column, GetParam().column) << problem.Message;
+    EXPECT_NE(problem.Message.find(GetParam().messagePart), std::string::npos) << problem.Message;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        EXPECT_TRUE(built.Slots[static_cast<size_t>(slot)].Lines.empty());
+    }
+}
+
+std::string TwentyOneWords() {
+    std::string words;
+    for (int i = 1; i <= 21; ++i) words += "w" + std::to_string(i) + ";";
+    return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableImportProblems,
+    testing::Values(
+        ProblemCase{"UnknownColumn", "en\tcolour\napple\tred\n", 1, 2, "unknown column \"colour\""},
+        ProblemCase{"UnknownDetail", "en\ten.plural\napple\tapples\n", 1, 2, "unknown column"},
+        ProblemCase{"RepeatedColumnInAnyCase", "en\tEN\na\tb\n", 1, 2, "repeats column 1"},
+        ProblemCase{"NoLanguageColumn", "type\tlevel\nnoun\t1\n", 1, 0, "no language column"},
+        ProblemCase{"EmptyTable", "\n\t\n", 0, 0, "the table is empty"},
+        ProblemCase{"RowTooShort", "en\tnl\napple\n", 2, 2, "has 1 cell; the first row has 2"},
+        ProblemCase{"RowTooLong", "en\tnl\na\tb\tc\n", 2, 3, "has 3 cells"},
+        ProblemCase{"TextInUnnamedColumn", "en\t\tnl\napple\tx\tappel\n", 2, 2, "has no name"},
+        ProblemCase{"ItemSeparatorInHeadword", "en\nbank^x\n", 2, 1, "holds \"^\""},
+        ProblemCase{"GroupSeparatorInTranslation", "en\tnl\napple\tap#pel\n", 2, 2, "holds \"#\""},
+        ProblemCase{"FieldSeparatorInPastTense", "en\ten.past_tense\ngo\twe`nt\n", 2, 2,
+                    "holds \"`\""},
+        ProblemCase{"GroupSeparatorInVariant", "nl\tnl.variant\nauto\tauto#s\n", 2, 2,
+                    "holds \"#\""},
+        ProblemCase{"ItemSeparatorInSynonym", "en\ten.synonyms\nbig\tla^rge\n", 2, 2,
+                    "holds \"^\""},
+        ProblemCase{"ThaiInAWesternSlot", "en\tnl\nok\tแอป\n", 2, 2,
+                    "has no place in Windows-1252"},
+        ProblemCase{"AccentInTheThaiSlot", "en\tth\ncafe\tcafé\n", 2, 2,
+                    "has no place in Windows-874, the code page of Thai (FONTCHAR=222)"},
+        ProblemCase{"CombiningAccent", "en\ncafe\xCC\x81\n", 2, 1, "combining accent"},
+        ProblemCase{"InvalidUtf8", "en\nab\xFF\n", 2, 1, "not valid UTF-8"},
+        ProblemCase{"ControlCharacter", "en\na\x01z\n", 2, 1, "control character U+0001"},
+        ProblemCase{"LineBreakInAQuotedWord", "en\tnl\n\"a\nb\"\tx\n", 2, 1, "a line break"},
+        ProblemCase{"LinesCountedPastAQuotedNote",
+                    "#note\ten\n\"line one\nline two\"\tapple\nx\tb^c\n", 4, 2, "holds \"^\""},
+        ProblemCase{"LevelNotANumber", "en\tlevel\napple\tx1\n", 2, 2, "is not a number"},
+        ProblemCase{"LevelTooLarge", "en\tnl.level\tnl\napple\t300\tappel\n", 2, 2, "out of range"},
+        ProblemCase{"CategoryZero", "categories\ten\n0\tapple\n", 2, 1, "out of range"},
+        ProblemCase{"UnknownWordType", "en\ttype\napple\tnoon\n", 2, 2,
+                    "neither a number from 0 to 127 nor the name of a word type"},
+        ProblemCase{"NegativeGender", "en\ten.gender\napple\t-1\n", 2, 2, "neither a number"},
+        ProblemCase{"AmbiguousCategory", "en\tcategories\napple\ts\n", 2, 2,
+                    "could be the category Sport, School, Shopping"},
+        ProblemCase{"SixCategories", "en\tcategories\napple\t1;2;3;4;5;6\n", 2, 2, "at most 5"},
+        ProblemCase{"TwentyOneTranslations", "en\tnl\napple\t" + TwentyOneWords() + "\n", 2, 2,
+                    "holds 21 words; a record keeps at most 20"},
+        ProblemCase{"DetailWithoutWord", "en\tnl\tnl.gender\napple\t\tc\n", 2, 3,
+                    "in a row without an nl word"}),
+    [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TableImportTest, EveryFaultyRowIsReported) {
+    const ImportedDictionary built = Build("en\tlevel\na^b\t1\nc\tx\nd\t2\n");
+    ASSERT_EQ(built.Problems.size(), 2u);
+    EXPECT_EQ(built.Problems[0].Line, 2);
+    EXPECT_EQ(built.Problems[1].Line, 3);
+}
+
+TEST_F(TableImportTest, HeadwordsThatAgreeInThirtyLettersButNotInOrderAreRefused) {
+    // The identity key keeps 30 letters of the headword; the word type decides the rest.
+    const std::string stem(30, 'a');
+    const ImportedDictionary built = Build("en\ttype\n" + stem + "z\t1\n" + stem + "b\t2\n");
+    ASSERT_EQ(built.Problems.size(), 1u);
+    EXPECT_EQ(built.Problems[0].Line, 3);
+    EXPECT_NE(built.Problems[0].Message.find("line 2"), std::string::npos);
+}
+
+TEST_F(TableImportTest, NothingIsWrittenWhenTheTableHasAnError) {
+    test::WriteRaw(FolderFile("Kalmoria.D01"), "#R:0\r\n");
+    const ImportReport report =
+        Import(WriteTable("bad.tsv", "en\tnl\napple\tappel\npear\tpe^er\n"));
+    EXPECT_EQ(report.Problems.size(), 1u);
+    EXPECT_TRUE(report.WrittenFiles.empty());
+    EXPECT_EQ(test::ReadRaw(FolderFile("Kalmoria.D01")), "#R:0\r\n");
+    EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D02")));
+}
+
+TEST_F(TableImportTest, AFullDiskNamesTheFilesAlreadyReplaced) {
+    test::ScratchFolder full;
+    test::TestMount mount = test::TestMount::Tmpfs(full.path(), 96 * 1024);
+    if (!mount.ok()) GTEST_SKIP() << mount.refused();
+    std::string table = "en\tnl\n";
+    for (int i = 0; i < 2000; ++i) {
+        table += "word" + std::to_string(i) + "\twoord" + std::to_string(i) + "\n";
+    }
+    test::WriteRaw(full.File("Kalmoria.D02"), "#R:0\r\n");
+    ImportOptions options;
+    options.TablePath = WriteTable("big.tsv", table);
+    options.Folder = full.path();
+    try {
+        ImportTable(options);
+        FAIL() << "the second file fits on the disk";
+    } catch (const InOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("already replaced: Kalmoria.D01"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(test::ReadRaw(full.File("Kalmoria.D02")), "#R:0\r\n");
+    EXPECT_EQ(test::NamesIn(full.path()),
+              (std::vector<std::string>{"Kalmoria.D01", "Kalmoria.D02"}));
+}
+
+TEST_F(TableImportTest, CheckOnlyWritesNothing) {
+    ImportOptions options;
+    options.TablePath = WriteTable("words.tsv", GoodTable);
+    options.Folder = Folder();
+    options.CheckOnly = true;
+    const ImportReport report = ImportTable(options);
+    EXPECT_TRUE(report.Problems.empty());
+    EXPECT_EQ(report.Dictionary.Slots[1].Lines.size(), 4u);
+    EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D01")));
+}
+
+TEST(ImportProblemText, NamesFileLineAndColumn) {
+    EXPECT_EQ(FormatProblem("t.tsv", {12, 4, "bad"}), "t.tsv:12:4: bad");
+    EXPECT_EQ(FormatProblem("t.tsv", {12, 0, "bad"}), "t.tsv:12: bad");
+    EXPECT_EQ(FormatProblem("t.tsv", {0, 0, "bad"}), "t.tsv: bad");
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> args;  // "TABLE" and "FOLDER" stand for a good table and folder
+    int exitCode;
+    std::string outPart;
+    std::string errPart;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportCommandTest : public TableImportTest,
+                          public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ImportCommandTest, ExitCodeAndMessages) {
+    const std::string table = WriteTable("words.tsv", GoodTable);
+    const std::string badTable = WriteTable("bad.tsv", "en\nb^ad\n");
+    const std::string otherTable = WriteTable("other.tsv", "en\tnl\napple\tappel|appeltje\n");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        if (arg == "TABLE") arg = table;
+        if (arg == "BAD") arg = badTable;
+        if (arg == "OTHER") arg = otherTable;
+        if (arg == "FOLDER") arg = Folder();
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand(args, out, err), GetParam().exitCode) << err.str();
+    EXPECT_NE(out.str().find(GetParam().outPart), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(GetParam().errPart), std::string::npos) << err.str();
+    const bool written = fs::exists(FolderFile("Kalmoria.D01"));
+    const bool checkOnly = std::find(args.begin(), args.end(), "--check") != args.end();
+    EXPECT_EQ(written, GetParam().exitCode == 0 && !checkOnly && args.size() > 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportCommandTest,
+    testing::Values(
+        CommandCase{"Help", {"--help"}, 0, "Example (TSV", ""},
+        CommandCase{"Written", {"TABLE", "FOLDER"}, 0, "Kalmoria.D01: 4 records", ""},
+        CommandCase{"CheckOnly", {"--check", "TABLE", "FOLDER"}, 0, "no file was written", ""},
+        CommandCase{"OtherSeparator",
+                    {"--separator", "|", "OTHER", "FOLDER"},
+                    0,
+                    "Kalmoria.D02: 1 record\n",
+                    ""},
+        CommandCase{"NoArguments", {}, 2, "", "expected a table and a folder"},
+        CommandCase{"UnknownOption", {"--fast", "TABLE", "FOLDER"}, 2, "", "unknown option"},
+        CommandCase{"SeparatorOfTwoCharacters",
+                    {"--separator=ab", "TABLE", "FOLDER"},
+                    2,
+                    "",
+                    "--separator takes one"},
+        CommandCase{"SeparatorWithoutValue",
+                    {"TABLE", "FOLDER", "--separator"},
+                    2,
+                    "",
+                    "needs a character"},
+        CommandCase{"SeparatorIsTheCellSeparator",
+                    {"--csv", "--separator", ",", "TABLE", "FOLDER"},
+                    2,
+                    "",
+                    "also the table's cell separator"},
+        CommandCase{"TableWithErrors", {"BAD", "FOLDER"}, 1, "", "bad.tsv:2:1: en:"},
+        CommandCase{"MissingTable", {"nowhere.tsv", "FOLDER"}, 1, "", "File not found"},
+        CommandCase{
+            "MissingFolder", {"TABLE", "/nonexistent-kalmview-folder"}, 1, "", "Path not found"}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kalm
