@@ -14,8 +14,8 @@
 #include <QWidget>
 
 #include "app/identity.h"
+#include "languages/slot_text.h"
 #include "languages/text_tables.h"
-#include "platform/codepage.h"
 #include "platform/profile.h"
 
 namespace kalm {
@@ -79,11 +79,6 @@ private:
     bool m_active = true;
 };
 
-QString DecodeSlotText(int slot, const std::string& text) {
-    const int charset = slot >= 1 && slot <= LanguageCount ? Languages().FontCharset[slot] : 0;
-    return QString::fromStdString(DecodeToUtf8(CodePageForCharset(charset), text));
-}
-
 // Qt reports its own transfer time-out as a cancelled operation.
 const char TimedOutText[] = "Connection timed out";
 
@@ -98,15 +93,16 @@ bool IsRedirect(int status) {
 }  // namespace
 
 UpdateCheckTexts UpdateCheckTextsFor(int lang, const std::string& settingsIdentity) {
-    const auto text = [&](int n) {
-        return DecodeSlotText(lang, ReplaceProdName(Message(n, lang), settingsIdentity));
+    const auto text = [lang](int n) { return gui::SlotText(lang, Message(n, lang)); };
+    const auto withProdName = [&](int n) {
+        return gui::SlotText(lang, ReplaceProdName(Message(n, lang), settingsIdentity));
     };
     UpdateCheckTexts texts;
-    texts.Offer = text(UpdateOfferMessage);
-    texts.NoOffer = text(NoUpdateMessage);
-    texts.NoServer = DecodeSlotText(lang, Message(NoUpdateServerMessage, lang));
-    texts.Checking = DecodeSlotText(lang, Message(CheckingForUpdateMessage, lang));
-    texts.FailureCaption = DecodeSlotText(lang, Message(UpdateFailedCaptionMessage, lang));
+    texts.Offer = withProdName(UpdateOfferMessage);
+    texts.NoOffer = withProdName(NoUpdateMessage);
+    texts.NoServer = text(NoUpdateServerMessage);
+    texts.Checking = text(CheckingForUpdateMessage);
+    texts.FailureCaption = text(UpdateFailedCaptionMessage);
     return texts;
 }
 
@@ -174,7 +170,7 @@ void UpdateCheck::CheckForUpdate(const UpdateCheckRequest& request, const Update
         return;
     }
     const std::string reply = result.Body.toStdString();
-    showStatus(QString::fromUtf8(StatusLineText(reply)));
+    showStatus(gui::ProgramText(request.Lang, StatusLineText(reply)));
     if (!ReplyOffersDownload(reply)) {
         showStatus(texts.NoOffer);
         return;

@@ -49,6 +49,7 @@ struct UpdateCheckRequest {
     std::string SettingsIdentity;
     std::string ProgramVersion;
     std::string UpdateServer;  // the setting's value: "host" or "host:port"
+    int Lang = 1;              // a reply that is no UTF-8 is read in this slot's code page
 };
 
 // Hands `url` to the desktop's browser and returns at once; where the platform offers no
