@@ -29,8 +29,9 @@ public:
     }
 };
 
-// While the request runs the window takes no commands: user input and close requests go
-// nowhere (they are dropped, not held back until the check is over).
+// While the request runs the window takes no commands: user input goes nowhere (it is
+// dropped, not held back until the check is over). Closing the window still ends the
+// program, and with it the check.
 class CommandBlocker : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -48,7 +49,6 @@ protected:
             case QEvent::TouchUpdate:
             case QEvent::TouchEnd:
             case QEvent::Drop:
-            case QEvent::Close:
                 event->ignore();
                 return true;
             default:
@@ -161,6 +161,7 @@ void UpdateCheck::CheckForUpdate(const UpdateCheckRequest& request, const Update
         HttpGet(*server, VersionQueryPath(request.SettingsIdentity, request.ProgramVersion));
     running.end();
 
+    if (result.Abandoned) return;
     if (!result.Ok) {
         showStatus(previousStatus);
         QMessageBox box(QMessageBox::Critical, texts.FailureCaption, result.Error, QMessageBox::Ok,
@@ -188,7 +189,7 @@ UpdateCheck::HttpResult UpdateCheck::HttpGet(const UpdateServerAddress& server,
     HttpResult result;
     for (const bool systemProxy : {false, true, false}) {
         result = getOnce(server, url, systemProxy);
-        if (result.Ok) break;
+        if (result.Ok || result.Abandoned) break;
     }
     return result;
 }
@@ -207,6 +208,7 @@ UpdateCheck::HttpResult UpdateCheck::getOnce(const UpdateServerAddress& server, 
     for (int redirects = 0;; ++redirects) {
         const Exchange exchange = exchangeOnce(current, deadline);
         HttpResult result;
+        result.Abandoned = exchange.Abandoned;
         if (!exchange.Error.isEmpty()) {
             result.Error = exchange.Error;
             return result;
@@ -271,7 +273,11 @@ UpdateCheck::Exchange UpdateCheck::exchangeOnce(const QUrl& url, const QDeadline
     exchange.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     exchange.Reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     exchange.Location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (!failure.isEmpty()) {
+    if (!reply->isFinished()) {
+        // Only the end of the application stops the loop before the reply is in.
+        exchange.Abandoned = true;
+        exchange.Error = QStringLiteral("The program is ending");
+    } else if (!failure.isEmpty()) {
         exchange.Error = failure;
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         exchange.Error = QString::fromLatin1(TimedOutText);

@@ -78,8 +78,9 @@ public:
 
     struct HttpResult {
         bool Ok = false;
-        QByteArray Body;  // at most MaxReplySize bytes
-        QString Error;    // the error of the last attempt when none succeeded
+        QByteArray Body;         // at most MaxReplySize bytes
+        QString Error;           // the error of the last attempt when none succeeded
+        bool Abandoned = false;  // the program began to end while the request ran
     };
 
     // Up to three attempts: direct, through the system's proxy settings, direct again. Only
@@ -97,6 +98,7 @@ private:
         QUrl Location;  // of a redirect
         QByteArray Body;
         QString Error;  // when no reply came (or it was cut off)
+        bool Abandoned = false;
     };
 
     HttpResult getOnce(const UpdateServerAddress& server, const QUrl& url, bool systemProxy);

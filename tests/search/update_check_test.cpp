@@ -3,6 +3,7 @@
 
 #include "search/update_check.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -275,7 +276,16 @@ void UpdateCheckTest::windowTakesNoCommandsWhileTheRequestRuns() {
     m_window->setCentralWidget(button);
     int clicks = 0;
     connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    int shortcuts = 0;
+    auto* action = new QAction(QStringLiteral("Find"), m_window.get());
+    action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
+    m_window->addAction(action);
+    connect(action, &QAction::triggered, this, [&shortcuts] { ++shortcuts; });
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(shortcuts, 1);
     m_server->setScript({{200, "OK", {}, {}, true}});
 
     QString statusWhileRunning;
@@ -285,7 +295,7 @@ void UpdateCheckTest::windowTakesNoCommandsWhileTheRequestRuns() {
         runningInside = m_check->isRunning();
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::keyClick(button, Qt::Key_Space);
-        m_window->close();
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
         m_check->CheckForUpdate(requestFor(*m_server), Texts);
     });
     BoxAnswer answer(QMessageBox::Ok);
@@ -294,11 +304,15 @@ void UpdateCheckTest::windowTakesNoCommandsWhileTheRequestRuns() {
     QVERIFY(runningInside);
     QCOMPARE(statusWhileRunning, Texts.Checking);
     QCOMPARE(clicks, 0);
-    QVERIFY(m_window->isVisible());
+    QCOMPARE(shortcuts, 1);
     QCOMPARE(m_server->targets().size(), 3);
     // Afterwards the window takes commands again.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks, 1);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(shortcuts, 2);
 }
 
 void UpdateCheckTest::messagesWithAndWithoutProdName_data() {

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -35,6 +37,8 @@ private slots:
     void replyWithoutOfferSaysSoInTheStatusLine();
     void noServerSetSendsNothing();
     void failureShowsTheErrorAndKeepsTheStatusLine();
+    // Last: the program's end stops this process's event loops for good.
+    void closingTheWindowDuringTheCheckEndsTheProgram();
 
 private:
     void setServer(const QByteArray& value);
@@ -174,6 +178,38 @@ void UpdateMenuTest::failureShowsTheErrorAndKeepsTheStatusLine() {
     QVERIFY2(answer.Text.contains(QStringLiteral("Not Found")), qPrintable(answer.Text));
     QCOMPARE(statusLine()->currentMessage(), QStringLiteral("before the check"));
     QCOMPARE(m_server->targets().size(), 3);
+}
+
+void UpdateMenuTest::closingTheWindowDuringTheCheckEndsTheProgram() {
+    setServer(m_server->address());
+    m_server->setScript({{200, "OK", {}, {}, true}});
+    start();
+    QTimer::singleShot(100, this, [] {
+        // The close box, as the window system delivers it.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(frmListMenu, &close);
+    });
+    BoxAnswer answer(QMessageBox::Ok);
+    QElapsedTimer timer;
+    bool returned = false;
+    // From the running event loop, as the menu runs it: the program's end stops that loop.
+    QTimer::singleShot(0, this, [&] {
+        timer.start();
+        checkForUpdate();
+        returned = true;
+    });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(returned);
+    QVERIFY(frmListMenu->Terminated());
+    QVERIFY2(timer.elapsed() < 5000, "the check ends with the program, not after its attempts");
+    QCoreApplication::processEvents();
+    QVERIFY(!answer.Shown);
+    QCOMPARE(m_server->targets().size(), 1);
+    QFile settings(m_dir->filePath(QStringLiteral("Kalmduoennl.INI")));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("ListMenu="));
 }
 
 QTEST_MAIN(UpdateMenuTest)
