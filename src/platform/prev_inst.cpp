@@ -128,7 +128,7 @@ PrevInstFiles PrevInstFilesFor(const QString& startPath) {
     PrevInstFiles files;
     files.Folder = GuardFolder();
     // The socket's whole path must fit the platform's address (sun_path, ending with a zero
-    // byte); every file name must stay under 255 bytes with the lock's helper suffix.
+    // byte); every file name must stay under 255 bytes with the lock's own suffixes.
     const auto folderBytes = static_cast<std::ptrdiff_t>(QFile::encodeName(files.Folder).size());
     const std::ptrdiff_t socketRoom = static_cast<std::ptrdiff_t>(sizeof(sockaddr_un::sun_path)) -
                                       1 - folderBytes - 1 -

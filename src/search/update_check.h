@@ -53,7 +53,7 @@ struct UpdateCheckRequest {
 };
 
 // Hands `url` to the desktop's browser and returns at once; where the platform offers no
-// way to open it (a session without a desktop), to xdg-open.
+// way to open it (a login without a desktop), to xdg-open.
 void OpenUrlInBrowser(const QUrl& url);
 
 // The plain HTTP address of `path` ("/..." with its query, already encoded) on `server`.

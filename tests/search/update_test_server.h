@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the update check's tests, and a helper that answers
+// A small HTTP server on 127.0.0.1 for the update check's tests, and a stand-in user who answers
 // the next message box the way a user would.
 
 #include <QAbstractButton>
