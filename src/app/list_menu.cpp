@@ -35,6 +35,7 @@
 #include "ordering/sort_key.h"
 #include "platform/profile.h"
 #include "search/search_dialog.h"
+#include "search/update_check.h"
 
 namespace kalm::gui {
 
@@ -261,6 +262,8 @@ void TfrmListMenu::CreateControls() {
     connect(Exit1, &QAction::triggered, this, &TfrmListMenu::Exit1Click);
     connect(AboutApp1, &QAction::triggered, this, &TfrmListMenu::AboutApp1Click);
     connect(CheckForUpdate, &QAction::triggered, this, &TfrmListMenu::CheckForUpdateClick);
+    m_updateCheck = new UpdateCheck(this, StatusBar1, this);
+    m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
 }
 
 void TfrmListMenu::FormCreate() {
@@ -532,7 +535,13 @@ void TfrmListMenu::Exit1Click() {
 void TfrmListMenu::AboutApp1Click() { ShowAboutBox(); }
 
 void TfrmListMenu::CheckForUpdateClick() {
-    // The update check goes here: it asks the update server for a newer version.
+    Guarded([&] {
+        const AppState& a = App();
+        // The real version travels and stays as it is, so the About box keeps showing it.
+        m_updateCheck->CheckForUpdate(
+            {a.SettingsIdentity, a.ProgramVersion, ReadUpdateServerSetting(), a.Lang},
+            UpdateCheckTextsFor(a.Lang, a.SettingsIdentity));
+    });
 }
 
 void TfrmListMenu::TermAppl() {

@@ -19,6 +19,10 @@ class QModelIndex;
 class QPushButton;
 class QStatusBar;
 
+namespace kalm {
+class UpdateCheck;
+}
+
 namespace kalm::gui {
 
 class TfrmListMenu : public QMainWindow {
@@ -99,6 +103,7 @@ private:
     QAction* Exit1 = nullptr;
     QAction* AboutApp1 = nullptr;
     QAction* CheckForUpdate = nullptr;
+    UpdateCheck* m_updateCheck = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

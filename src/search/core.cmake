@@ -1,4 +1,5 @@
 # Core sources of search/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    search/update_reply.cpp
     search/wildcard.cpp
 )

@@ -87,17 +87,6 @@ int SelectedRow(QListView* list) {
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-// Whether the process of `statusFile` (/proc/<pid>/status) has its own SIGTERM handler.
-bool CatchesTerminationSignal(const QString& statusFile) {
-    for (const QByteArray& line : ReadBytes(statusFile).split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
-            return (caught >> (SIGTERM - 1)) & 1;
-        }
-    }
-    return false;
-}
-
 QImage IconImage(const QIcon& icon) { return icon.pixmap(QSize(32, 20)).toImage(); }
 
 }  // namespace

@@ -1,2 +1,3 @@
 # Tests of src/search/.
 kalm_core_test(wildcard_test search/wildcard_test.cpp)
+kalm_core_test(search_update_reply_tests search/update_reply_test.cpp)

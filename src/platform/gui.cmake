@@ -1,0 +1,5 @@
+# GUI-side sources of platform/ (Qt).
+target_sources(kalmgui PRIVATE
+    platform/prev_inst.h
+    platform/prev_inst.cpp
+)

@@ -1,0 +1,154 @@
+#include "platform/prev_inst_block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kalm {
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::string path;
+    std::string expected;
+};
+
+class MappingNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(MappingNameTest, RemovesEverySlashAndKeepsTheRest) {
+    EXPECT_EQ(MappingName(GetParam().path), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MappingNameTest,
+    testing::Values(NameCase{"Plain", "/home/ann/lists/kalmviewennl", "homeannlistskalmviewennl"},
+                    NameCase{"CaseKept", "/Opt/Kalm/KALMVIEWDENL", "OptKalmKALMVIEWDENL"},
+                    NameCase{"SlashesMovedGiveTheSameName", "/x/ab/c", "xabc"},
+                    NameCase{"SlashesMovedOtherWay", "/x/a/bc", "xabc"},
+                    NameCase{"DoubleSlashes", "//x//y", "xy"},
+                    NameCase{"BackslashAndBlanksKept", "/a b\\c/d", "a b\\cd"},
+                    NameCase{"EightBitBytesKept", "/l\xE9xico/k", "l\xE9xicok"},
+                    NameCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GuardObjectNameTest, ShortNamesStayAsTheyAre) {
+    EXPECT_EQ(GuardObjectName("homeannkalmviewennl", 19), "homeannkalmviewennl");
+    EXPECT_EQ(GuardObjectName("", 0), "");
+}
+
+TEST(GuardObjectNameTest, LongNamesBecomeAStableHashOfTheWholeName) {
+    const std::string longName(300, 'a');
+    const std::string hashed = GuardObjectName(longName, 100);
+    EXPECT_EQ(hashed.size(), HashedGuardNameLength);
+    EXPECT_EQ(hashed.rfind("kalm-", 0), 0u);
+    EXPECT_EQ(hashed, GuardObjectName(longName, 100)) << "the same name must give the same hash";
+    // FNV-1a of "abc", fixed so that every build and every process agrees on the name.
+    EXPECT_EQ(GuardObjectName("abc", 2), "kalm-e71fa2190541574b");
+    std::string otherTail = longName;
+    otherTail.back() = 'b';
+    EXPECT_NE(GuardObjectName(otherTail, 100), hashed) << "the hash covers the whole name";
+    std::string otherHead = longName;
+    otherHead.front() = 'b';
+    EXPECT_NE(GuardObjectName(otherHead, 100), hashed);
+}
+
+TEST(PrevInstBlockTest, EightBytesLittleEndianHandleThenCount) {
+    const auto bytes = EncodePrevInstBlock({0x01020304, -2});
+    const std::array<unsigned char, 8> expected{0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(bytes, expected);
+    const auto decoded =
+        DecodePrevInstBlock(std::string_view(reinterpret_cast<const char*>(bytes.data()), 8));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Handle, 0x01020304);
+    EXPECT_EQ(decoded->Count, -2);
+}
+
+TEST(PrevInstBlockTest, ShortBlockReadsAsNothing) {
+    EXPECT_FALSE(DecodePrevInstBlock(""));
+    EXPECT_FALSE(DecodePrevInstBlock(std::string(7, '\0')));
+    EXPECT_TRUE(DecodePrevInstBlock(std::string(9, '\0')));
+}
+
+struct AdmissionCase {
+    const char* name;
+    bool lockAcquired;
+    std::optional<PrevInstBlock> block;
+    int32_t maximum;
+    Admission expected;
+};
+
+class AdmissionTest : public testing::TestWithParam<AdmissionCase> {};
+
+TEST_P(AdmissionTest, Decides) {
+    const auto& c = GetParam();
+    EXPECT_EQ(DecideAdmission(c.lockAcquired, c.block, c.maximum), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, AdmissionTest,
+    testing::Values(
+        AdmissionCase{"LockFreeIsFirstEvenWithAStaleBlock", true, PrevInstBlock{99, 7}, 1,
+                      Admission::FirstInstance},
+        AdmissionCase{"LockFreeWithoutBlock", true, std::nullopt, 1, Admission::FirstInstance},
+        AdmissionCase{"SecondStartIsTurnedAway", false, PrevInstBlock{42, 1}, 1,
+                      Admission::TurnedAway},
+        AdmissionCase{"UnreadableBlockTurnsAway", false, std::nullopt, 5, Admission::TurnedAway},
+        AdmissionCase{"MaximumAboveCountRegisters", false, PrevInstBlock{42, 1}, 2,
+                      Admission::FurtherInstance},
+        AdmissionCase{"MaximumReachedTurnsAway", false, PrevInstBlock{42, 2}, 2,
+                      Admission::TurnedAway},
+        AdmissionCase{"MaximumZeroStillAdmitsTheFirst", true, std::nullopt, 0,
+                      Admission::FirstInstance}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RaiseRequestTest, RoundTripsBothTokens) {
+    const std::string bytes = EncodeRaiseRequest({"tok-123_ABC", "host+42+time_TIME123"});
+    EXPECT_EQ(bytes,
+              "KALMVIEW-RAISE 1\nXDG_ACTIVATION_TOKEN=tok-123_ABC\n"
+              "DESKTOP_STARTUP_ID=host+42+time_TIME123\n\n");
+    const ParsedRaiseRequest parsed = ParseRaiseRequest(bytes);
+    EXPECT_EQ(parsed.Status, RaiseRequestStatus::Complete);
+    EXPECT_EQ(parsed.Request.XdgActivationToken, "tok-123_ABC");
+    EXPECT_EQ(parsed.Request.DesktopStartupId, "host+42+time_TIME123");
+}
+
+TEST(RaiseRequestTest, TokensThatCannotTravelAreLeftOut) {
+    EXPECT_EQ(EncodeRaiseRequest({}), "KALMVIEW-RAISE 1\n\n");
+    EXPECT_EQ(EncodeRaiseRequest({"two words", "line\nbreak"}), "KALMVIEW-RAISE 1\n\n");
+    EXPECT_EQ(EncodeRaiseRequest({std::string(1025, 'x'), ""}), "KALMVIEW-RAISE 1\n\n");
+    EXPECT_EQ(EncodeRaiseRequest({std::string(1024, 'x'), ""}),
+              "KALMVIEW-RAISE 1\nXDG_ACTIVATION_TOKEN=" + std::string(1024, 'x') + "\n\n");
+}
+
+struct ParseCase {
+    const char* name;
+    std::string received;
+    RaiseRequestStatus expected;
+};
+
+class ParseRaiseRequestTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseRaiseRequestTest, Status) {
+    EXPECT_EQ(ParseRaiseRequest(GetParam().received).Status, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Received, ParseRaiseRequestTest,
+    testing::Values(
+        ParseCase{"Nothing", "", RaiseRequestStatus::Incomplete},
+        ParseCase{"PartOfTheHeader", "KALMVIEW-RA", RaiseRequestStatus::Incomplete},
+        ParseCase{"HeaderOnly", "KALMVIEW-RAISE 1\n", RaiseRequestStatus::Incomplete},
+        ParseCase{"TokenLineWithoutItsEnd", "KALMVIEW-RAISE 1\nXDG_ACTIVATION_TOKEN=ab",
+                  RaiseRequestStatus::Incomplete},
+        ParseCase{"NoTokens", "KALMVIEW-RAISE 1\n\n", RaiseRequestStatus::Complete},
+        ParseCase{"WrongHeader", "GET / HTTP/1.0\r\n\r\n", RaiseRequestStatus::Malformed},
+        ParseCase{"OtherVersion", "KALMVIEW-RAISE 2\n\n", RaiseRequestStatus::Malformed},
+        ParseCase{"UnknownLine", "KALMVIEW-RAISE 1\nPATH=/bin\n\n", RaiseRequestStatus::Malformed},
+        ParseCase{"EmptyToken", "KALMVIEW-RAISE 1\nDESKTOP_STARTUP_ID=\n\n",
+                  RaiseRequestStatus::Malformed},
+        ParseCase{"TooLongWithoutEnd", "KALMVIEW-RAISE 1\n" + std::string(5000, 'x'),
+                  RaiseRequestStatus::Malformed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kalm

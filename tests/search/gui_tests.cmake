@@ -1,0 +1,3 @@
+# GUI tests of src/search/.
+kalm_gui_test(search_update_check_tests search/update_check_test.cpp)
+kalm_gui_test(search_update_menu_tests search/update_menu_test.cpp)
