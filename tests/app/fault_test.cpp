@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -79,6 +80,18 @@ std::set<std::string> TemporariesOf(const std::string& folder, const std::string
         if (file.rfind(prefix, 0) == 0) names.insert(file);
     }
     return names;
+}
+
+// Waits, letting events through, until `done` holds or `limit` has passed; the plain clock,
+// since nothing here depends on the test library's own count of waiting steps.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 // A data file of slot 1 in descending order, so that loading sorts it and writes it back:
@@ -258,7 +271,9 @@ private slots:
             writeTime = std::chrono::duration_cast<std::chrono::microseconds>(
                 std::chrono::steady_clock::now() - began);
             newBytes = ReadBytes(data);
-            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 60000);
+            QVERIFY2(WaitUntil([&] { return Temporaries(m_folder).isEmpty(); },
+                               std::chrono::seconds(60)),
+                     qPrintable(Temporaries(m_folder).join(QLatin1Char(' '))));
             ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
             QVERIFY(program.waitForFinished(60000));
         }
@@ -299,8 +314,11 @@ private slots:
         {
             QProcess program;
             QVERIFY(!StartAndWaitForWriteBack(program, m_exe, folder).empty());
-            QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(data) == newBytes, 60000);
-            QTRY_VERIFY_WITH_TIMEOUT(Temporaries(m_folder).isEmpty(), 60000);
+            QVERIFY(
+                WaitUntil([&] { return ReadBytes(data) == newBytes; }, std::chrono::seconds(60)));
+            QVERIFY2(WaitUntil([&] { return Temporaries(m_folder).isEmpty(); },
+                               std::chrono::seconds(60)),
+                     qPrintable(Temporaries(m_folder).join(QLatin1Char(' '))));
             ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
             QVERIFY(program.waitForFinished(60000));
             QCOMPARE(program.exitCode(), 0);
