@@ -250,6 +250,9 @@ UpdateCheck::Exchange UpdateCheck::exchangeOnce(const QUrl& url, const QDeadline
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray::fromStdString(m_userAgent));
 
     QNetworkReply* reply = m_network->get(request);
+    // Without a bound the client's own thread takes in all the server sends before the
+    // handler below has a chance to stop it: hundreds of megabytes from a hostile server.
+    reply->setReadBufferSize(static_cast<qint64>(MaxReplySize) + 1);
     QString failure;  // set when this side ends the exchange
     const auto fail = [&](const QString& text) {
         if (failure.isEmpty()) failure = text;
