@@ -22,7 +22,7 @@ dictionary_of() {
         str_to_int) echo int ;;
         profile) echo profile ;;
         language_config) echo config ;;
-        split_lines | codepage | delimited_text | table_import) echo "" ;;
+        split_lines | codepage | delimited_text | table_import | update_reply) echo "" ;;
         wildcard) echo wildcard ;;
         *) echo record ;;
     esac
