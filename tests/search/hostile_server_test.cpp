@@ -188,7 +188,7 @@ constexpr auto AttemptTimeout = std::chrono::milliseconds(2500);
 constexpr auto CommandLimit = 3 * AttemptTimeout + std::chrono::seconds(10);
 // What the check may add to the process while a reply is in: its own 64 KiB and Qt's
 // buffers, far below what the servers send.
-constexpr int64_t MemoryLimit = 48 << 20;
+constexpr int64_t MemoryLimit = 16 << 20;
 
 }  // namespace
 
