@@ -84,6 +84,8 @@ struct LoadRun {
     std::string previousIdentityKey;
     std::string sortKey;
     std::string identityKey;
+    // The identity key of every entry as it will stand in the store, for the order check.
+    EntryKeyTable keys;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
@@ -207,7 +209,15 @@ void LoadRun::TakeLine(std::string_view line) {
 
     IdentityKeyInto(slot, previousLine, identityKey);
     if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
-    if (entries.size() > 1 && previousIdentityKey == identityKey) MergeIntoPrevious(previousLine);
+    if (entries.size() > 1 && previousIdentityKey == identityKey) {
+        MergeIntoPrevious(previousLine);
+        // The merged line is written anew, so its key may differ from both records' keys.
+        std::string mergedKey;
+        IdentityKeyInto(slot, entries.back(), mergedKey);
+        keys.ReplaceLast(mergedKey);
+    } else {
+        keys.Append(identityKey);
+    }
 
     SortKeyInto(slot, record.Headword, sortKey);
     if (previousSortKey.empty()) previousSortKey = sortKey;
@@ -307,7 +317,7 @@ void LoadDictionary(int slot) {
     store.LeftOutLines[slot] = std::move(run.leftOutLines);
 
     store.Loading[slot] = 1;
-    CheckOrder(slot);
+    CheckOrder(slot, run.keys);
 }
 
 void CompactWordList(std::span<std::string> words) {
