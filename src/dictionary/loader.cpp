@@ -152,6 +152,8 @@ void LoadRun::MergeIntoPrevious(const std::string& line) {
             }
         }
     };
+    // The lists below are written directly, so clearing must look at every position again.
+    later.MarkListsFull();
     unite(later.Synonyms, earlier.Synonyms);
     unite(later.Antonyms, earlier.Antonyms);
 

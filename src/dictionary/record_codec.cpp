@@ -56,11 +56,12 @@ void SplitViews(std::string_view text, char separator, std::array<std::string_vi
     }
 }
 
+// Empties the positions that may hold a word; the rest are empty already.
 template <size_t N>
-void ClearWords(std::array<std::string, N>& words) {
-    for (std::string& word : words) {
-        word.clear();
-    }
+void ClearWords(std::array<std::string, N>& words, uint8_t& used) {
+    const size_t count = std::min<size_t>(used, N);
+    for (size_t k = 0; k < count; ++k) words[k].clear();
+    used = 0;
 }
 
 void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
@@ -98,13 +99,14 @@ inline const char* NextListSeparator(const char* p, const char* end) {
 }
 
 template <size_t N>
-void DecodeWordList(std::string_view field, std::array<std::string, N>& words) {
+void DecodeWordList(std::string_view field, std::array<std::string, N>& words, uint8_t& used) {
     const char* p = field.data();
     const char* const end = p + field.size();
     for (size_t k = 0; k < N; ++k) {
         const char* stop = p;
         while (stop != end && *stop != ItemSeparator) ++stop;
         words[k].append(p, static_cast<size_t>(stop - p));
+        used = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
     }
@@ -122,6 +124,7 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     while (true) {
         const char* const stop = NextListSeparator(p, end);
         record.Translations[g][k].append(p, static_cast<size_t>(stop - p));
+        record.TranslationsUsed[g] = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
         if (*stop == GroupSeparator) {
@@ -186,10 +189,12 @@ void ClearRecord(int slot) {
     record.AuxVerb = 0;
     record.Level = 0;
     record.Categories.fill(0);
-    ClearWords(record.Synonyms);
-    ClearWords(record.Antonyms);
+    ClearWords(record.Synonyms, record.SynonymsUsed);
+    ClearWords(record.Antonyms, record.AntonymsUsed);
     // Group 0 is never used.
-    for (int g = 1; g <= LanguageCount; ++g) ClearWords(record.Translations[g]);
+    for (int g = 1; g <= LanguageCount; ++g) {
+        ClearWords(record.Translations[g], record.TranslationsUsed[g]);
+    }
 }
 
 void DecodeRecord(int slot) {
@@ -208,8 +213,8 @@ void DecodeRecord(int slot) {
     DecodeCategoryField(fields[CategoryField], record);
     record.PastTense.append(fields[PastTenseField]);
     record.PastParticiple.append(fields[PastParticipleField]);
-    DecodeWordList(fields[SynonymField], record.Synonyms);
-    DecodeWordList(fields[AntonymField], record.Antonyms);
+    DecodeWordList(fields[SynonymField], record.Synonyms, record.SynonymsUsed);
+    DecodeWordList(fields[AntonymField], record.Antonyms, record.AntonymsUsed);
     DecodeTranslationField(fields[TranslationField], record);
 }
 

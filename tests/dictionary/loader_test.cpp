@@ -146,6 +146,22 @@ TEST_F(LoadDictionaryTest, MergeKeepsWordsThatDifferOnlyInAnUnfoldedLanguage) {
     EXPECT_THAT(Store().EntryLines[5], ElementsAre("ka`1```````\xC0^\xC1``cat#######`"));
 }
 
+// The scratch slot is reused by every merge: a merge with few words keeps nothing of an
+// earlier one with many.
+TEST_F(LoadDictionaryTest, LaterMergeKeepsNoWordOfAnEarlierOne) {
+    WriteBytes(DataFile(1), testing_support::JoinCrLf({
+                                Rec("apple", "#w1^w2^w3", "", "s1^s2^s3^s4"),
+                                Rec("apple", "#v1", "", "s5"),
+                                Rec("pear", "#x"),
+                                Rec("pear", "#y"),
+                            }));
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    EXPECT_THAT(Store().EntryLines[1],
+                ElementsAre("apple`1```````s1^s2^s3^s4^s5``#v1^w1^w2^w3######`",
+                            "pear`1`````````#y^x######`"));
+}
+
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {
     InstallFixture("repeats.txt", 1);
     SetLanguages(1, 2);

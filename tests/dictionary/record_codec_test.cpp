@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "languages/text_tables.h"
+#include "ordering/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
 
@@ -308,6 +309,50 @@ TEST_F(CodecTest, ClearRecordKeepsLineOnly) {
     ClearRecord(4);
     EXPECT_EQ(Describe(record), "");
     EXPECT_EQ(record.RecordLine, "x^v#1`1`2^3`4`5`p`q`6`s`a`t#u#v#w#x#y#z#zz");
+}
+
+// Clearing empties only the positions a decode filled; words put anywhere else by other
+// means must still go.
+TEST_F(CodecTest, ClearingAlsoEmptiesWordsNotPutThereByDecoding) {
+    const std::string full = "old`1````````" + Words("s", 20) + "`" + Words("a", 20) + "`" +
+                             Words("t", 20) + "#" + Words("u", 20) + "#x#x#x#x#x#x";
+    const std::string shortLine = "short``````````#one";
+    struct Case {
+        std::function<void(WordRecordBuffer&)> disturb;
+        const char* name;
+    };
+    const Case cases[] = {
+        {[](WordRecordBuffer& r) {
+             r.Synonyms[19] = "late";
+             r.Antonyms[5] = "late";
+             r.Translations[8][19] = "late";
+             r.MarkListsFull();
+         },
+         "WrittenDirectly"},
+        {[&full](WordRecordBuffer& r) {
+             // The saved record is restored over a record decoded from a shorter line.
+             r.RecordLine = full;
+             DecodeRecord(3);
+             SaveRecords();
+             r.RecordLine = "mid``````````#a^b";
+             DecodeRecord(3);
+             RestoreRecords();
+         },
+         "RestoredFromSavedRecords"},
+        {[](WordRecordBuffer& r) { r = WordRecordBuffer{}; }, "FreshBuffer"},
+    };
+    for (const Case& c : cases) {
+        WordRecordBuffer& record = Store().WordRecord[3];
+        record.RecordLine = shortLine;
+        DecodeRecord(3);
+        c.disturb(record);
+        record.RecordLine = shortLine;
+        DecodeRecord(3);
+        EXPECT_EQ(Describe(record), "Headword=short\nTranslations[2][0]=one\n") << c.name;
+        c.disturb(record);
+        ClearRecord(3);
+        EXPECT_EQ(Describe(record), "") << c.name;
+    }
 }
 
 TEST_F(CodecTest, SlotOutsideBuffersIsRefused) {
