@@ -79,7 +79,10 @@ struct LoadRun {
     bool altMode = false;
     bool recordLineSeen = false;
     bool headerSeen = false;
-    std::string previousLine;
+    // The last record line taken in: views the entry or left-out line that holds it, or
+    // mergedLine when it went into a merged entry.
+    std::string_view previousLine;
+    std::string mergedLine;
     std::string previousSortKey;
     std::string previousIdentityKey;
     std::string sortKey;
@@ -94,7 +97,7 @@ struct LoadRun {
 
 private:
     bool IsLeftOut() const;
-    void MergeIntoPrevious(const std::string& line);
+    void MergeIntoPrevious(std::string_view line);
 };
 
 bool LoadRun::IsLeftOut() const {
@@ -114,11 +117,11 @@ void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
 
 // The later record (`line`, in slot 0) takes in what the earlier one (the last entry, in
 // `slot`) adds: word type, level, free category positions, synonyms, antonyms, translations.
-void LoadRun::MergeIntoPrevious(const std::string& line) {
+void LoadRun::MergeIntoPrevious(std::string_view line) {
     DictionaryStore& store = Store();
     WordRecordBuffer& later = store.WordRecord[ScratchSlot];
     WordRecordBuffer& earlier = store.WordRecord[slot];
-    later.RecordLine = line;
+    later.RecordLine.assign(line);
     DecodeRecord(ScratchSlot);
     SortCategoryCodes(ScratchSlot);
     earlier.RecordLine = entries[entries.size() - 2];
@@ -192,27 +195,30 @@ void LoadRun::TakeLine(std::string_view line) {
     recordLineSeen = true;
     // Starts out empty, so blank lines at the top and runs of them are passed over too.
     if (line == previousLine) return;
-    previousLine = line;
 
     DictionaryStore& store = Store();
-    entries.emplace_back(line);
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
-        ShowCount(*splash, entries.size());
+        ShowCount(*splash, entries.size() + 1);
     }
     WordRecordBuffer& record = store.WordRecord[slot];
-    record.RecordLine = previousLine;
+    record.RecordLine.assign(line);
     DecodeRecord(slot);
 
     if (IsLeftOut()) {
-        entries.pop_back();
-        leftOutLines.push_back(previousLine);
+        leftOutLines.emplace_back(line);
+        previousLine = leftOutLines.back();
         return;
     }
+    entries.emplace_back(line);
+    previousLine = entries.back();
 
-    IdentityKeyInto(slot, previousLine, identityKey);
+    IdentityKeyInto(slot, line, identityKey);
     if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
     if (entries.size() > 1 && previousIdentityKey == identityKey) {
-        MergeIntoPrevious(previousLine);
+        MergeIntoPrevious(line);
+        // The line itself is now part of the merged entry; the next line is compared with it.
+        mergedLine.assign(line);
+        previousLine = mergedLine;
         // The merged line is written anew, so its key may differ from both records' keys.
         std::string mergedKey;
         IdentityKeyInto(slot, entries.back(), mergedKey);
