@@ -35,8 +35,49 @@ int Groups() { return std::min<int>(GroupCount, LanguageCount); }
 // Codes are held in 8 bits; larger values keep their low byte.
 int8_t LowByte(int32_t value) { return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)); }
 
+// Nearly every code is a few plain digits: those are read here, anything else (blanks, a
+// sign, hexadecimal, a fault) by the full conversion.
+int32_t CodeValue(std::string_view text) {
+    if (text.empty() || text.size() > 4) return StrToInt(text);
+    int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return StrToInt(text);
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 int8_t DecodeCode(std::string_view field) {
-    return IsPresent(field) ? LowByte(StrToInt(field)) : 0;
+    return IsPresent(field) ? LowByte(CodeValue(field)) : 0;
+}
+
+// Appends only when there is something to append: most fields and many words are empty.
+inline void AppendText(std::string& into, const char* p, const char* stop) {
+    if (stop != p) into.append(p, static_cast<size_t>(stop - p));
+}
+
+// The bytes at which a scan through a field stops: the separators it looks for, and the
+// field separator and the NUL that follow every field of a RecordLine (a std::string ends in
+// a NUL), so that the scan needs no bound check. A NUL inside the field is an ordinary byte.
+constexpr std::array<bool, 256> MakeStops(char a, char b) {
+    std::array<bool, 256> stops{};
+    stops[static_cast<uint8_t>(a)] = true;
+    stops[static_cast<uint8_t>(b)] = true;
+    stops[static_cast<uint8_t>(FieldSeparator)] = true;
+    stops[0] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> ItemStops = MakeStops(ItemSeparator, ItemSeparator);
+constexpr std::array<bool, 256> ListStops = MakeStops(ItemSeparator, GroupSeparator);
+
+// The first byte at or after `p` that is one of `stops` other than the NUL, or `end`; the
+// byte at `end` must be one of the stops.
+inline const char* NextStop(const std::array<bool, 256>& stops, const char* p, const char* end) {
+    while (true) {
+        while (!stops[static_cast<uint8_t>(*p)]) ++p;
+        if (p == end || *p != '\0') return p;
+        ++p;
+    }
 }
 
 // Cuts `text` at `separator` into at most parts.size() views; the text past the last part is
@@ -65,16 +106,19 @@ void ClearWords(std::array<std::string, N>& words, uint8_t& used) {
 }
 
 void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
-    const size_t stop = field.find_first_of("^#");
-    record.Headword.append(field.substr(0, stop));
-    if (stop == std::string_view::npos) return;
-    size_t mark = stop;
-    if (field[stop] == ItemSeparator) {
-        mark = field.find(GroupSeparator, stop + 1);
-        record.Variant.append(field.substr(stop + 1, mark - (stop + 1)));
-        if (mark == std::string_view::npos) return;
+    const char* const begin = field.data();
+    const char* const end = begin + field.size();
+    const char* const stop = NextStop(ListStops, begin, end);
+    AppendText(record.Headword, begin, stop);
+    if (stop == end) return;
+    const char* mark = stop;
+    if (*stop == ItemSeparator) {
+        mark = stop + 1;
+        while (mark != end && *mark != GroupSeparator) ++mark;
+        AppendText(record.Variant, stop + 1, mark);
+        if (mark == end) return;
     }
-    if (mark + 1 < field.size() && field[mark + 1] == '1') record.Marked = 1;
+    if (mark + 1 < end && mark[1] == '1') record.Marked = 1;
 }
 
 // The last character always joins the item before it is converted, even a "^": stored files
@@ -86,16 +130,10 @@ void DecodeCategoryField(std::string_view field, WordRecordBuffer& record) {
         const bool last = i + 1 == field.size();
         if (field[i] != ItemSeparator && !last) continue;
         const std::string_view item = field.substr(start, (last ? field.size() : i) - start);
-        if (IsPresent(item)) record.Categories[k] = LowByte(StrToInt(item));
+        if (IsPresent(item)) record.Categories[k] = LowByte(CodeValue(item));
         ++k;
         start = i + 1;
     }
-}
-
-// The first "^" or "#" at or after `p`, or `end`.
-inline const char* NextListSeparator(const char* p, const char* end) {
-    while (p != end && *p != ItemSeparator && *p != GroupSeparator) ++p;
-    return p;
 }
 
 template <size_t N>
@@ -103,9 +141,8 @@ void DecodeWordList(std::string_view field, std::array<std::string, N>& words, u
     const char* p = field.data();
     const char* const end = p + field.size();
     for (size_t k = 0; k < N; ++k) {
-        const char* stop = p;
-        while (stop != end && *stop != ItemSeparator) ++stop;
-        words[k].append(p, static_cast<size_t>(stop - p));
+        const char* const stop = NextStop(ItemStops, p, end);
+        AppendText(words[k], p, stop);
         used = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
@@ -122,8 +159,8 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     const char* p = field.data();
     const char* const end = p + field.size();
     while (true) {
-        const char* const stop = NextListSeparator(p, end);
-        record.Translations[g][k].append(p, static_cast<size_t>(stop - p));
+        const char* const stop = NextStop(ListStops, p, end);
+        AppendText(record.Translations[g][k], p, stop);
         record.TranslationsUsed[g] = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
@@ -201,9 +238,12 @@ void DecodeRecord(int slot) {
     ClearRecord(slot);
     WordRecordBuffer& record = Record(slot);
     // Views into RecordLine, which decoding never changes. Of the twenty fields a line may
-    // have, those past field 10 mean nothing, so the split stops there.
-    std::array<std::string_view, EncodedFields> fields{};
-    SplitViews(record.RecordLine, FieldSeparator, fields);
+    // have, those past field 10 mean nothing, so the split stops there. A missing field is
+    // the empty view at the line's end, so that every field is followed by a stop byte.
+    const std::string_view line = record.RecordLine;
+    std::array<std::string_view, EncodedFields> fields;
+    fields.fill(line.substr(line.size()));
+    SplitViews(line, FieldSeparator, fields);
 
     DecodeHeadField(fields[HeadwordField], record);
     record.WordType = DecodeCode(fields[WordTypeField]);
@@ -211,8 +251,10 @@ void DecodeRecord(int slot) {
     record.AuxVerb = DecodeCode(fields[AuxVerbField]);
     record.Level = DecodeCode(fields[LevelField]);
     DecodeCategoryField(fields[CategoryField], record);
-    record.PastTense.append(fields[PastTenseField]);
-    record.PastParticiple.append(fields[PastParticipleField]);
+    if (!fields[PastTenseField].empty()) record.PastTense.append(fields[PastTenseField]);
+    if (!fields[PastParticipleField].empty()) {
+        record.PastParticiple.append(fields[PastParticipleField]);
+    }
     DecodeWordList(fields[SynonymField], record.Synonyms, record.SynonymsUsed);
     DecodeWordList(fields[AntonymField], record.Antonyms, record.AntonymsUsed);
     DecodeTranslationField(fields[TranslationField], record);
