@@ -87,6 +87,7 @@ struct LoadRun {
     std::string previousIdentityKey;
     std::string sortKey;
     std::string identityKey;
+    std::string fieldZeroKey;
     // The identity key of every entry as it will stand in the store, for the order check.
     EntryKeyTable keys;
     PumpThrottle throttle;
@@ -212,7 +213,7 @@ void LoadRun::TakeLine(std::string_view line) {
     entries.emplace_back(line);
     previousLine = entries.back();
 
-    IdentityKeyInto(slot, line, identityKey);
+    IdentityKeyInto(slot, line, identityKey, fieldZeroKey);
     if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
     if (entries.size() > 1 && previousIdentityKey == identityKey) {
         MergeIntoPrevious(line);
@@ -223,11 +224,19 @@ void LoadRun::TakeLine(std::string_view line) {
         std::string mergedKey;
         IdentityKeyInto(slot, entries.back(), mergedKey);
         keys.ReplaceLast(mergedKey);
+        // The record in the slot's buffer is now the earlier one.
+        SortKeyInto(slot, record.Headword, sortKey);
     } else {
         keys.Append(identityKey);
+        // Field 0 is the headword itself unless a variant or mark follows it.
+        const size_t headwordEnd = record.Headword.size();
+        if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
+            std::swap(sortKey, fieldZeroKey);
+        } else {
+            SortKeyInto(slot, record.Headword, sortKey);
+        }
     }
 
-    SortKeyInto(slot, record.Headword, sortKey);
     if (previousSortKey.empty()) previousSortKey = sortKey;
 
     const size_t n = entries.size();

@@ -35,20 +35,8 @@ int Groups() { return std::min<int>(GroupCount, LanguageCount); }
 // Codes are held in 8 bits; larger values keep their low byte.
 int8_t LowByte(int32_t value) { return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)); }
 
-// Nearly every code is a few plain digits: those are read here, anything else (blanks, a
-// sign, hexadecimal, a fault) by the full conversion.
-int32_t CodeValue(std::string_view text) {
-    if (text.empty() || text.size() > 4) return StrToInt(text);
-    int32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return StrToInt(text);
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 int8_t DecodeCode(std::string_view field) {
-    return IsPresent(field) ? LowByte(CodeValue(field)) : 0;
+    return IsPresent(field) ? LowByte(StrToInt(field)) : 0;
 }
 
 // Appends only when there is something to append: most fields and many words are empty.
@@ -130,7 +118,7 @@ void DecodeCategoryField(std::string_view field, WordRecordBuffer& record) {
         const bool last = i + 1 == field.size();
         if (field[i] != ItemSeparator && !last) continue;
         const std::string_view item = field.substr(start, (last ? field.size() : i) - start);
-        if (IsPresent(item)) record.Categories[k] = LowByte(CodeValue(item));
+        if (IsPresent(item)) record.Categories[k] = LowByte(StrToInt(item));
         ++k;
         start = i + 1;
     }
