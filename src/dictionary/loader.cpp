@@ -65,10 +65,61 @@ void ShowTitle(ProgressSink& splash) {
     splash.SetTitle(title);
 }
 
+// Follows the identity keys of the stored entries as the order check will see them. While
+// no neighbours stand in descending order only the last two keys are kept; from the first
+// such pair on every entry's key is, for the check and the sort.
+class EntryKeyFollower {
+public:
+    explicit EntryKeyFollower(int slot) : m_slot(slot) { m_known.inOrder = true; }
+
+    // `key` is that of the entry just stored at the end of `entries`.
+    void Append(const std::vector<std::string>& entries, std::string_view key) {
+        if (m_known.inOrder && entries.size() >= 2 && m_last > key) KeepAll(entries);
+        if (!m_known.inOrder) {
+            m_known.keys.Append(key);
+            return;
+        }
+        std::swap(m_beforeLast, m_last);
+        m_last.assign(key);
+    }
+
+    // `key` is that of the last entry, which a merge has written anew.
+    void ReplaceLast(const std::vector<std::string>& entries, std::string_view key) {
+        if (m_known.inOrder && entries.size() >= 2 && m_beforeLast > key) {
+            KeepAll(entries);
+            m_known.keys.Append(key);
+            return;
+        }
+        if (!m_known.inOrder) {
+            m_known.keys.ReplaceLast(key);
+            return;
+        }
+        m_last.assign(key);
+    }
+
+    const KnownEntryKeys& Known() const { return m_known; }
+
+private:
+    // Keys of every entry but the last, which the caller adds.
+    void KeepAll(const std::vector<std::string>& entries) {
+        m_known.inOrder = false;
+        std::string key;
+        for (size_t i = 0; i + 1 < entries.size(); ++i) {
+            IdentityKeyInto(m_slot, entries[i], key);
+            m_known.keys.Append(key);
+        }
+    }
+
+    int m_slot;
+    KnownEntryKeys m_known;
+    std::string m_last;        // key of the last entry
+    std::string m_beforeLast;  // key of the entry before it
+};
+
 // Everything one run of LoadDictionary gathers before it hands it to the store; built aside
 // so a failing line leaves the store as it was.
 struct LoadRun {
-    explicit LoadRun(int s) : slot(s) {}
+    explicit LoadRun(int s) : slot(s), keys(s) {}
 
     int slot;
     std::vector<std::string> entries;
@@ -88,8 +139,7 @@ struct LoadRun {
     std::string sortKey;
     std::string identityKey;
     std::string fieldZeroKey;
-    // The identity key of every entry as it will stand in the store, for the order check.
-    EntryKeyTable keys;
+    EntryKeyFollower keys;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
@@ -223,11 +273,11 @@ void LoadRun::TakeLine(std::string_view line) {
         // The merged line is written anew, so its key may differ from both records' keys.
         std::string mergedKey;
         IdentityKeyInto(slot, entries.back(), mergedKey);
-        keys.ReplaceLast(mergedKey);
+        keys.ReplaceLast(entries, mergedKey);
         // The record in the slot's buffer is now the earlier one.
         SortKeyInto(slot, record.Headword, sortKey);
     } else {
-        keys.Append(identityKey);
+        keys.Append(entries, identityKey);
         // Field 0 is the headword itself unless a variant or mark follows it.
         const size_t headwordEnd = record.Headword.size();
         if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
@@ -334,7 +384,7 @@ void LoadDictionary(int slot) {
     store.LeftOutLines[slot] = std::move(run.leftOutLines);
 
     store.Loading[slot] = 1;
-    CheckOrder(slot, run.keys);
+    CheckOrder(slot, run.keys.Known());
 }
 
 void CompactWordList(std::span<std::string> words) {

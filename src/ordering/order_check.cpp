@@ -169,12 +169,12 @@ void SortEntriesWith(int slot, const EntryKeyTable* keys) {
     }
 }
 
-void CheckOrderWith(int slot, const EntryKeyTable* keys) {
+void CheckOrderWith(int slot, bool knownInOrder, const EntryKeyTable* keys) {
     SaveRecords();
     RestoreOnExit restore;
     DictionaryStore& store = Store();
     if (store.Loading[slot] != 0) {
-        if (!EntriesInOrder(slot, keys)) SortEntriesWith(slot, keys);
+        if (!knownInOrder && !EntriesInOrder(slot, keys)) SortEntriesWith(slot, keys);
         WriteDataFile(slot);
     }
     store.OutOfOrder[slot] = 0;
@@ -212,11 +212,11 @@ void RestoreRecords() {
     }
 }
 
-void CheckOrder(int slot) { CheckOrderWith(slot, nullptr); }
+void CheckOrder(int slot) { CheckOrderWith(slot, false, nullptr); }
 
-void CheckOrder(int slot, const EntryKeyTable& keys) {
-    const bool matches = keys.size() == Store().EntryLines[slot].size();
-    CheckOrderWith(slot, matches ? &keys : nullptr);
+void CheckOrder(int slot, const KnownEntryKeys& known) {
+    const bool matches = known.keys.size() == Store().EntryLines[slot].size();
+    CheckOrderWith(slot, known.inOrder, matches ? &known.keys : nullptr);
 }
 
 void SortEntries(int slot) { SortEntriesWith(slot, nullptr); }

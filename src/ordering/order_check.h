@@ -27,11 +27,18 @@ private:
     std::vector<size_t> m_start{0};  // key i is m_bytes[m_start[i], m_start[i + 1])
 };
 
+// What a loader that has followed the identity keys of the entries it stored knows of them:
+// that no neighbours stand in descending order, or else every entry's key in entry order.
+struct KnownEntryKeys {
+    bool inOrder = false;
+    EntryKeyTable keys;  // used when inOrder is not set; a table of another size is ignored
+};
+
 void CheckOrder(int slot);
 
-// CheckOrder with the identity keys of EntryLines[slot] already computed, one per entry in
-// entry order (a table of another size is ignored and the keys are computed).
-void CheckOrder(int slot, const EntryKeyTable& keys);
+// CheckOrder with what the loader knows of the keys of EntryLines[slot], so that neither the
+// check nor the sort computes them again.
+void CheckOrder(int slot, const KnownEntryKeys& known);
 
 void SortEntries(int slot);
 void WriteDataFile(int slot);

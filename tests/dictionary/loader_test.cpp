@@ -162,6 +162,23 @@ TEST_F(LoadDictionaryTest, LaterMergeKeepsNoWordOfAnEarlierOne) {
                             "pear`1`````````#y^x######`"));
 }
 
+// A merged record is written anew, and its key may then fall before the entry ahead of it:
+// word type "01" is written back as "1" (key part 001), before "005". The order check still
+// sees it and moves the merged entry into place, in the store and in the rewritten file.
+TEST_F(LoadDictionaryTest, AMergeThatMovesAKeyBackIsPutInPlace) {
+    const std::vector<std::string> lines = {
+        Rec("pear", "#peer", "", "", "005"),
+        Rec("pear", "#y", "", "", "01"),
+        Rec("pear", "#z", "", "", "01"),
+    };
+    WriteBytes(DataFile(1), testing_support::JoinCrLf(lines));
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    const std::string merged = "pear`1`````````#z^y######`";
+    EXPECT_THAT(Store().EntryLines[1], ElementsAre(merged, lines[0]));
+    EXPECT_EQ(ReadBytes(DataFile(1)), testing_support::JoinCrLf({"#R:2", merged, lines[0]}));
+}
+
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {
     InstallFixture("repeats.txt", 1);
     SetLanguages(1, 2);
