@@ -134,6 +134,10 @@ struct LoadRun {
     // mergedLine when it went into a merged entry.
     std::string_view previousLine;
     std::string mergedLine;
+    // A line taken in is only glanced at (a full decode costs more than all else a line
+    // needs); the slot's buffer, which a decode of every line would leave holding the last
+    // one, is brought there at the end. Set while the buffer lags behind previousLine.
+    bool bufferBehind = false;
     std::string previousSortKey;
     std::string previousIdentityKey;
     std::string sortKey;
@@ -144,19 +148,43 @@ struct LoadRun {
     size_t shownCount = 0;
 
     void TakeLine(std::string_view line);
+    // Brings the slot's buffer to the record it would hold had every line been decoded.
+    void CatchUpDecoding();
     void ShowCount(ProgressSink& splash, size_t n);
 
 private:
-    bool IsLeftOut() const;
+    int LeavingOutGroup() const;
+    RecordGlance Glance(std::string_view line, int group);
     void MergeIntoPrevious(std::string_view line);
 };
 
-bool LoadRun::IsLeftOut() const {
+int LoadRun::LeavingOutGroup() const {
     const AppState& app = App();
     if (app.LangA <= 0 || app.LangB <= 0 || app.LangB > LanguageCount || slot != app.LangA) {
-        return false;
+        return 0;
     }
-    return IsBlank(Store().WordRecord[slot].Translations[app.LangB][0]);
+    return app.LangB;
+}
+
+// Glances at `line`; when the line does not convert, decodes it, as a failing decode leaves
+// the buffer holding what was decoded before the fault, and lets that decode's error go up.
+RecordGlance LoadRun::Glance(std::string_view line, int group) {
+    try {
+        return GlanceRecord(line, group);
+    } catch (const ConvertError&) {
+        WordRecordBuffer& record = Store().WordRecord[slot];
+        record.RecordLine.assign(line);
+        DecodeRecord(slot);
+        throw;
+    }
+}
+
+void LoadRun::CatchUpDecoding() {
+    if (!bufferBehind) return;
+    WordRecordBuffer& record = Store().WordRecord[slot];
+    record.RecordLine.assign(previousLine);
+    DecodeRecord(slot);
+    bufferBehind = false;
 }
 
 void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
@@ -251,11 +279,11 @@ void LoadRun::TakeLine(std::string_view line) {
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
         ShowCount(*splash, entries.size() + 1);
     }
-    WordRecordBuffer& record = store.WordRecord[slot];
-    record.RecordLine.assign(line);
-    DecodeRecord(slot);
+    const int leavingOutGroup = LeavingOutGroup();
+    const RecordGlance glance = Glance(line, leavingOutGroup);
+    bufferBehind = true;
 
-    if (IsLeftOut()) {
+    if (leavingOutGroup != 0 && IsBlank(glance.FirstTranslation)) {
         leftOutLines.emplace_back(line);
         previousLine = leftOutLines.back();
         return;
@@ -267,6 +295,7 @@ void LoadRun::TakeLine(std::string_view line) {
     if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
     if (entries.size() > 1 && previousIdentityKey == identityKey) {
         MergeIntoPrevious(line);
+        bufferBehind = false;  // the merge decoded the earlier record into it
         // The line itself is now part of the merged entry; the next line is compared with it.
         mergedLine.assign(line);
         previousLine = mergedLine;
@@ -275,15 +304,15 @@ void LoadRun::TakeLine(std::string_view line) {
         IdentityKeyInto(slot, entries.back(), mergedKey);
         keys.ReplaceLast(entries, mergedKey);
         // The record in the slot's buffer is now the earlier one.
-        SortKeyInto(slot, record.Headword, sortKey);
+        SortKeyInto(slot, store.WordRecord[slot].Headword, sortKey);
     } else {
         keys.Append(entries, identityKey);
         // Field 0 is the headword itself unless a variant or mark follows it.
-        const size_t headwordEnd = record.Headword.size();
+        const size_t headwordEnd = glance.Headword.size();
         if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
             std::swap(sortKey, fieldZeroKey);
         } else {
-            SortKeyInto(slot, record.Headword, sortKey);
+            SortKeyInto(slot, glance.Headword, sortKey);
         }
     }
 
@@ -372,6 +401,7 @@ void LoadDictionary(int slot) {
             return true;
         });
     });
+    run.CatchUpDecoding();
     if (ProgressSink* splash = ActiveSplash();
         splash != nullptr && run.shownCount != run.entries.size() && !run.entries.empty()) {
         run.ShowCount(*splash, run.entries.size());

@@ -111,14 +111,14 @@ void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
 
 // The last character always joins the item before it is converted, even a "^": stored files
 // rely on a field ending in "^" being refused.
-void DecodeCategoryField(std::string_view field, WordRecordBuffer& record) {
+void DecodeCategoryField(std::string_view field, std::array<int8_t, MaxCategories>& codes) {
     size_t k = 0;
     size_t start = 0;
     for (size_t i = 0; i < field.size() && k < MaxCategories; ++i) {
         const bool last = i + 1 == field.size();
         if (field[i] != ItemSeparator && !last) continue;
         const std::string_view item = field.substr(start, (last ? field.size() : i) - start);
-        if (IsPresent(item)) record.Categories[k] = LowByte(StrToInt(item));
+        if (IsPresent(item)) codes[k] = LowByte(StrToInt(item));
         ++k;
         start = i + 1;
     }
@@ -158,6 +158,30 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
         } else if (++k == MaxTranslations) {
             return;
         }
+    }
+}
+
+// The word DecodeTranslationField puts at position 0 of `group`: the same walk over the
+// groups and positions, without storing the words.
+std::string_view FirstWordOfGroup(std::string_view field, int group) {
+    const int groups = Groups();
+    if (group < 1 || group > groups) return {};
+    int g = 1;
+    size_t k = 0;
+    size_t start = 0;
+    for (size_t i = 0;; ++i) {
+        const bool atEnd = i == field.size();
+        if (!atEnd && field[i] != ItemSeparator && field[i] != GroupSeparator) continue;
+        // Every group is entered at position 0, so its first stop ends its first word.
+        if (g == group) return field.substr(start, i - start);
+        if (atEnd) return {};
+        if (field[i] == GroupSeparator) {
+            if (++g > groups) return {};
+            k = 0;
+        } else if (++k == MaxTranslations) {
+            return {};
+        }
+        start = i + 1;
     }
 }
 
@@ -238,7 +262,7 @@ void DecodeRecord(int slot) {
     record.Gender = DecodeCode(fields[GenderField]);
     record.AuxVerb = DecodeCode(fields[AuxVerbField]);
     record.Level = DecodeCode(fields[LevelField]);
-    DecodeCategoryField(fields[CategoryField], record);
+    DecodeCategoryField(fields[CategoryField], record.Categories);
     if (!fields[PastTenseField].empty()) record.PastTense.append(fields[PastTenseField]);
     if (!fields[PastParticipleField].empty()) {
         record.PastParticiple.append(fields[PastParticipleField]);
@@ -246,6 +270,24 @@ void DecodeRecord(int slot) {
     DecodeWordList(fields[SynonymField], record.Synonyms, record.SynonymsUsed);
     DecodeWordList(fields[AntonymField], record.Antonyms, record.AntonymsUsed);
     DecodeTranslationField(fields[TranslationField], record);
+}
+
+RecordGlance GlanceRecord(std::string_view line, int group) {
+    std::array<std::string_view, EncodedFields> fields;
+    fields.fill(line.substr(line.size()));
+    SplitViews(line, FieldSeparator, fields);
+    // The codes in the order DecodeRecord converts them, so that the same text fails first.
+    for (const Field field : {WordTypeField, GenderField, AuxVerbField, LevelField}) {
+        DecodeCode(fields[field]);
+    }
+    std::array<int8_t, MaxCategories> categories{};
+    DecodeCategoryField(fields[CategoryField], categories);
+
+    const std::string_view head = fields[HeadwordField];
+    RecordGlance glance;
+    glance.Headword = head.substr(0, head.find_first_of("^#"));
+    glance.FirstTranslation = FirstWordOfGroup(fields[TranslationField], group);
+    return glance;
 }
 
 void EncodeRecord(int slot) { EncodeRecord(slot, slot); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/load_test_support.h"
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "platform/errors.h"
 
@@ -177,6 +178,65 @@ TEST_F(LoadDictionaryTest, AMergeThatMovesAKeyBackIsPutInPlace) {
     const std::string merged = "pear`1`````````#z^y######`";
     EXPECT_THAT(Store().EntryLines[1], ElementsAre(merged, lines[0]));
     EXPECT_EQ(ReadBytes(DataFile(1)), testing_support::JoinCrLf({"#R:2", merged, lines[0]}));
+}
+
+// Every member of a decoded record, its line included.
+std::string Members(const WordRecordBuffer& r) {
+    std::string out = r.RecordLine + "|" + r.Headword + "|" + r.Variant + "|" +
+                      std::to_string(r.Marked) + std::to_string(r.WordType) +
+                      std::to_string(r.Gender) + std::to_string(r.AuxVerb) +
+                      std::to_string(r.Level) + "|" + r.PastTense + "|" + r.PastParticiple;
+    for (int8_t code : r.Categories) out += "|" + std::to_string(code);
+    for (const auto& word : r.Synonyms) out += "|" + word;
+    for (const auto& word : r.Antonyms) out += "|" + word;
+    for (const auto& group : r.Translations) {
+        for (const auto& word : group) out += "|" + word;
+    }
+    return out;
+}
+
+// After a load the slot's buffer holds the last record decoded into it, as when every line
+// taken in is decoded: the last line, or after a merge the earlier record, or the failing
+// line as far as it decoded.
+TEST_F(LoadDictionaryTest, BufferHoldsTheLastDecodedRecord) {
+    const std::string apple = Rec("apple", "#appel", "4^2", "fruit");
+    const std::string pear = Rec("pear", "#peer^peren", "3", "fruit^food");
+    const std::string pearAgain = Rec("pear", "#peertje", "3");
+    const std::string noDutch = Rec("plum", "##Pflaume");
+    const std::string bad = Rec("quince", "#kwee", "3^x");
+    struct Case {
+        std::vector<std::string> lines;
+        std::string decoded;  // the line the buffer holds, decoded
+        bool sortedCategories;
+        bool fails;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{apple, pear}, pear, false, false, "LastLineKept"},
+        {{apple, pear, noDutch}, noDutch, false, false, "LastLineLeftOut"},
+        {{apple, pear, pearAgain}, pear, true, false, "LastLineMerged"},
+        {{apple, pear, pear}, pear, false, false, "LastLineRepeated"},
+        {{apple, bad, pear}, bad, false, true, "FailingLine"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
+        SetLanguages(1, 2);
+        Store().WordRecord[1] = WordRecordBuffer{};
+        if (c.fails) {
+            EXPECT_THROW(LoadDictionary(1), ConvertError) << c.name;
+        } else {
+            LoadDictionary(1);
+        }
+        WordRecordBuffer& expected = Store().WordRecord[7];
+        expected = WordRecordBuffer{};
+        expected.RecordLine = c.decoded;
+        try {
+            DecodeRecord(7);
+        } catch (const ConvertError&) {
+        }
+        if (c.sortedCategories) SortCategoryCodes(7);
+        EXPECT_EQ(Members(Store().WordRecord[1]), Members(expected)) << c.name;
+    }
 }
 
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {
