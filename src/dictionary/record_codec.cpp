@@ -162,7 +162,8 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
 }
 
 // The word DecodeTranslationField puts at position 0 of `group`: the same walk over the
-// groups and positions, without storing the words.
+// groups and positions, without storing the words. The field ends at the text's end or at a
+// field separator.
 std::string_view FirstWordOfGroup(std::string_view field, int group) {
     const int groups = Groups();
     if (group < 1 || group > groups) return {};
@@ -170,7 +171,7 @@ std::string_view FirstWordOfGroup(std::string_view field, int group) {
     size_t k = 0;
     size_t start = 0;
     for (size_t i = 0;; ++i) {
-        const bool atEnd = i == field.size();
+        const bool atEnd = i == field.size() || field[i] == FieldSeparator;
         if (!atEnd && field[i] != ItemSeparator && field[i] != GroupSeparator) continue;
         // Every group is entered at position 0, so its first stop ends its first word.
         if (g == group) return field.substr(start, i - start);
@@ -273,9 +274,18 @@ void DecodeRecord(int slot) {
 }
 
 RecordGlance GlanceRecord(std::string_view line, int group) {
+    // Fields 0 to 9 are short, so a byte loop finds their ends sooner than a search call per
+    // field; field 10 is read only as far as the group sought, and its end found on the way.
     std::array<std::string_view, EncodedFields> fields;
     fields.fill(line.substr(line.size()));
-    SplitViews(line, FieldSeparator, fields);
+    size_t count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size() && count < TranslationField; ++i) {
+        if (line[i] != FieldSeparator) continue;
+        fields[count++] = line.substr(start, i - start);
+        start = i + 1;
+    }
+    fields[count] = line.substr(start);
     // The codes in the order DecodeRecord converts them, so that the same text fails first.
     for (const Field field : {WordTypeField, GenderField, AuxVerbField, LevelField}) {
         DecodeCode(fields[field]);
@@ -285,7 +295,12 @@ RecordGlance GlanceRecord(std::string_view line, int group) {
 
     const std::string_view head = fields[HeadwordField];
     RecordGlance glance;
-    glance.Headword = head.substr(0, head.find_first_of("^#"));
+    size_t headEnd = 0;
+    while (headEnd < head.size() && head[headEnd] != ItemSeparator &&
+           head[headEnd] != GroupSeparator) {
+        ++headEnd;
+    }
+    glance.Headword = head.substr(0, headEnd);
     glance.FirstTranslation = FirstWordOfGroup(fields[TranslationField], group);
     return glance;
 }

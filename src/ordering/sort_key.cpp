@@ -182,16 +182,17 @@ void IdentityKeyInto(int slot, std::string_view line, std::string& key, std::str
     enum { HeadwordField, WordTypeField, CategoryField, GenderField, FieldsUsed };
     std::array<std::string_view, FieldsUsed> fields;
     fields.fill(line.substr(line.size()));
+    // They are short: a byte loop finds their ends sooner than a search call per field.
+    size_t count = 0;
     size_t start = 0;
-    for (size_t f = 0; f < fields.size(); ++f) {
-        const size_t end = line.find(FieldSeparator, start);
-        if (end == std::string_view::npos) {
-            fields[f] = line.substr(start);
-            break;
-        }
-        fields[f] = line.substr(start, end - start);
-        start = end + 1;
+    for (size_t i = 0; i < line.size() && count + 1 < FieldsUsed; ++i) {
+        if (line[i] != FieldSeparator) continue;
+        fields[count++] = line.substr(start, i - start);
+        start = i + 1;
     }
+    // The last field read ends at the next separator, if any.
+    const std::string_view rest = line.substr(start);
+    fields[count] = rest.substr(0, rest.find(FieldSeparator));
 
     SortKeyInto(slot, fields[HeadwordField], fieldZeroKey);
     std::string_view head = fieldZeroKey;
