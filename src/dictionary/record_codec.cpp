@@ -276,14 +276,19 @@ void DecodeRecord(int slot) {
 RecordGlance GlanceRecord(std::string_view line, int group) {
     // Fields 0 to 9 are short, so a byte loop finds their ends sooner than a search call per
     // field; field 10 is read only as far as the group sought, and its end found on the way.
+    // Noting every byte's place unconditionally spares a branch per separator.
+    std::array<size_t, TranslationField> ends{};
+    size_t count = 0;
+    for (size_t i = 0; i < line.size() && count < TranslationField; ++i) {
+        ends[count] = i;
+        count += line[i] == FieldSeparator;
+    }
     std::array<std::string_view, EncodedFields> fields;
     fields.fill(line.substr(line.size()));
-    size_t count = 0;
     size_t start = 0;
-    for (size_t i = 0; i < line.size() && count < TranslationField; ++i) {
-        if (line[i] != FieldSeparator) continue;
-        fields[count++] = line.substr(start, i - start);
-        start = i + 1;
+    for (size_t f = 0; f < count; ++f) {
+        fields[f] = line.substr(start, ends[f] - start);
+        start = ends[f] + 1;
     }
     fields[count] = line.substr(start);
     // The codes in the order DecodeRecord converts them, so that the same text fails first.

@@ -136,11 +136,11 @@ int CategoryItems(int slot, std::string_view field,
 }
 
 // Copies `text` to `out` after `zeros` zeros; the position after it.
+// The parts are a few bytes each, fewer than a library call would be worth.
 char* PutPadded(char* out, size_t zeros, std::string_view text) {
-    std::memset(out, '0', zeros);
-    out += zeros;
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    for (; zeros > 0; --zeros) *out++ = '0';
+    for (const char c : text) *out++ = c;
+    return out;
 }
 
 }  // namespace
@@ -165,8 +165,10 @@ void SortKeyInto(int slot, std::string_view text, std::string& key) {
     }
 
     for (char c : word.substr(MarkerSkip(slot, word))) {
+        // Written always and kept only when not dropped: no branch to mispredict per byte.
         const uint8_t folded = FoldTable[static_cast<uint8_t>(c)];
-        if (folded != 0) *out++ = static_cast<char>(folded);
+        *out = static_cast<char>(folded);
+        out += folded != 0;
     }
     key.resize(static_cast<size_t>(out - key.data()));
 }
@@ -182,17 +184,23 @@ void IdentityKeyInto(int slot, std::string_view line, std::string& key, std::str
     enum { HeadwordField, WordTypeField, CategoryField, GenderField, FieldsUsed };
     std::array<std::string_view, FieldsUsed> fields;
     fields.fill(line.substr(line.size()));
-    // They are short: a byte loop finds their ends sooner than a search call per field.
+    // They are short: a byte loop finds their ends sooner than a search call per field, and
+    // noting every byte's place unconditionally spares a branch per separator.
+    std::array<size_t, FieldsUsed> ends{};
     size_t count = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < line.size() && count + 1 < FieldsUsed; ++i) {
-        if (line[i] != FieldSeparator) continue;
-        fields[count++] = line.substr(start, i - start);
-        start = i + 1;
+    for (size_t i = 0; i < line.size() && count < FieldsUsed; ++i) {
+        ends[count] = i;
+        count += line[i] == FieldSeparator;
     }
-    // The last field read ends at the next separator, if any.
-    const std::string_view rest = line.substr(start);
-    fields[count] = rest.substr(0, rest.find(FieldSeparator));
+    size_t start = 0;
+    for (size_t f = 0; f < FieldsUsed; ++f) {
+        if (f == count) {
+            fields[f] = line.substr(start);  // the last field there is
+            break;
+        }
+        fields[f] = line.substr(start, ends[f] - start);
+        start = ends[f] + 1;
+    }
 
     SortKeyInto(slot, fields[HeadwordField], fieldZeroKey);
     std::string_view head = fieldZeroKey;
