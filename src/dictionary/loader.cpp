@@ -174,6 +174,7 @@ RecordGlance LoadRun::Glance(std::string_view line, int group) {
     } catch (const ConvertError&) {
         WordRecordBuffer& record = Store().WordRecord[slot];
         record.RecordLine.assign(line);
+        bufferBehind = false;  // what the decode leaves is what the buffer is to hold
         DecodeRecord(slot);
         throw;
     }
@@ -392,15 +393,21 @@ void LoadDictionary(int slot) {
     LoadRun run(slot);
     int64_t lineNumber = 0;
     bool inLine = false;
-    ReadWithLocation(path, lineNumber, inLine, [&] {
-        ForEachTextLine(path, [&](std::string_view line) {
-            ++lineNumber;
-            inLine = true;
-            run.TakeLine(line);
-            inLine = false;
-            return true;
+    try {
+        ReadWithLocation(path, lineNumber, inLine, [&] {
+            ForEachTextLine(path, [&](std::string_view line) {
+                ++lineNumber;
+                inLine = true;
+                run.TakeLine(line);
+                inLine = false;
+                return true;
+            });
         });
-    });
+    } catch (...) {
+        // A line that failed after its glance (its identity key, a log) was decoded before.
+        run.CatchUpDecoding();
+        throw;
+    }
     run.CatchUpDecoding();
     if (ProgressSink* splash = ActiveSplash();
         splash != nullptr && run.shownCount != run.entries.size() && !run.entries.empty()) {

@@ -204,6 +204,8 @@ TEST_F(LoadDictionaryTest, BufferHoldsTheLastDecodedRecord) {
     const std::string pearAgain = Rec("pear", "#peertje", "3");
     const std::string noDutch = Rec("plum", "##Pflaume");
     const std::string bad = Rec("quince", "#kwee", "3^x");
+    // Decodes (an empty category item is left 0) but has no identity key.
+    const std::string noKey = Rec("quince", "#kwee", "3^^7");
     struct Case {
         std::vector<std::string> lines;
         std::string decoded;  // the line the buffer holds, decoded
@@ -217,6 +219,7 @@ TEST_F(LoadDictionaryTest, BufferHoldsTheLastDecodedRecord) {
         {{apple, pear, pearAgain}, pear, true, false, "LastLineMerged"},
         {{apple, pear, pear}, pear, false, false, "LastLineRepeated"},
         {{apple, bad, pear}, bad, false, true, "FailingLine"},
+        {{apple, noKey, pear}, noKey, false, true, "FailingIdentityKey"},
     };
     for (const Case& c : cases) {
         WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
