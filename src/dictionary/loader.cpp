@@ -195,62 +195,10 @@ void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
     shownCount = n;
 }
 
-// The later record (`line`, in slot 0) takes in what the earlier one (the last entry, in
-// `slot`) adds: word type, level, free category positions, synonyms, antonyms, translations.
 void LoadRun::MergeIntoPrevious(std::string_view line) {
-    DictionaryStore& store = Store();
-    WordRecordBuffer& later = store.WordRecord[ScratchSlot];
-    WordRecordBuffer& earlier = store.WordRecord[slot];
-    later.RecordLine.assign(line);
-    DecodeRecord(ScratchSlot);
-    SortCategoryCodes(ScratchSlot);
-    earlier.RecordLine = entries[entries.size() - 2];
-    DecodeRecord(slot);
-    SortCategoryCodes(slot);
-
-    if (later.WordType == 0) later.WordType = earlier.WordType;
-    if (later.Level == 0) later.Level = earlier.Level;
-    for (int k = 0; k < MaxCategories; ++k) {
-        if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
-    }
-    SortCategoryCodes(ScratchSlot);
-
-    // Blank positions go last whatever the order, so only the present words are sorted: the
-    // same result without passes over up to 40 mostly empty positions.
-    auto unite = [this](auto& into, const auto& from) {
-        std::array<std::string, MaxSynonyms + MaxAntonyms> both;
-        size_t count = 0;
-        for (auto& word : into) {
-            if (IsPresent(word)) both[count++] = std::move(word);
-        }
-        for (const auto& word : from) {
-            if (IsPresent(word)) both[count++] = word;
-        }
-        SortWordList(slot, std::span<std::string>(both.data(), count));
-        for (size_t i = 0; i < into.size(); ++i) {
-            if (i < count) {
-                into[i] = std::move(both[i]);
-            } else {
-                into[i].clear();
-            }
-        }
-    };
-    // The lists below are written directly, so clearing must look at every position again.
-    later.MarkListsFull();
-    unite(later.Synonyms, earlier.Synonyms);
-    unite(later.Antonyms, earlier.Antonyms);
-
-    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
-    for (int g = 1; g <= groups; ++g) {
-        for (const std::string& word : earlier.Translations[g]) {
-            if (IsBlank(word)) break;
-            AddTranslation(word, later.Translations[g]);
-        }
-    }
-    // Keys of the merged words are those of their own language, not of the scratch slot.
-    EncodeRecord(ScratchSlot, slot);
+    std::string merged = MergeRecordLines(slot, entries[entries.size() - 2], line);
     entries.pop_back();
-    entries.back() = later.RecordLine;
+    entries.back() = std::move(merged);
 }
 
 void LoadRun::TakeLine(std::string_view line) {
@@ -343,6 +291,63 @@ struct LoadFlagsGuard {
 };
 
 }  // namespace
+
+// The later record (in slot 0) takes in what the earlier one (in `slot`) adds: word type, level,
+// free category positions, synonyms, antonyms, translations.
+std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string_view line) {
+    DictionaryStore& store = Store();
+    WordRecordBuffer& later = store.WordRecord[ScratchSlot];
+    WordRecordBuffer& earlier = store.WordRecord[slot];
+    later.RecordLine.assign(line);
+    DecodeRecord(ScratchSlot);
+    SortCategoryCodes(ScratchSlot);
+    earlier.RecordLine.assign(earlierLine);
+    DecodeRecord(slot);
+    SortCategoryCodes(slot);
+
+    if (later.WordType == 0) later.WordType = earlier.WordType;
+    if (later.Level == 0) later.Level = earlier.Level;
+    for (int k = 0; k < MaxCategories; ++k) {
+        if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
+    }
+    SortCategoryCodes(ScratchSlot);
+
+    // Blank positions go last whatever the order, so only the present words are sorted: the
+    // same result without passes over up to 40 mostly empty positions.
+    auto unite = [slot](auto& into, const auto& from) {
+        std::array<std::string, MaxSynonyms + MaxAntonyms> both;
+        size_t count = 0;
+        for (auto& word : into) {
+            if (IsPresent(word)) both[count++] = std::move(word);
+        }
+        for (const auto& word : from) {
+            if (IsPresent(word)) both[count++] = word;
+        }
+        SortWordList(slot, std::span<std::string>(both.data(), count));
+        for (size_t i = 0; i < into.size(); ++i) {
+            if (i < count) {
+                into[i] = std::move(both[i]);
+            } else {
+                into[i].clear();
+            }
+        }
+    };
+    // The lists below are written directly, so clearing must look at every position again.
+    later.MarkListsFull();
+    unite(later.Synonyms, earlier.Synonyms);
+    unite(later.Antonyms, earlier.Antonyms);
+
+    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
+    for (int g = 1; g <= groups; ++g) {
+        for (const std::string& word : earlier.Translations[g]) {
+            if (IsBlank(word)) break;
+            AddTranslation(word, later.Translations[g]);
+        }
+    }
+    // Keys of the merged words are those of their own language, not of the scratch slot.
+    EncodeRecord(ScratchSlot, slot);
+    return later.RecordLine;
+}
 
 int32_t ReadRecordCount(int slot) {
     const std::string& path = Store().DataFileName[slot];
