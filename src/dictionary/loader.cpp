@@ -65,10 +65,61 @@ void ShowTitle(ProgressSink& splash) {
     splash.SetTitle(title);
 }
 
+// Follows the identity keys of the stored entries as the order check will see them. While
+// no neighbours stand in descending order only the last two keys are kept; from the first
+// such pair on every entry's key is, for the check and the sort.
+class EntryKeyFollower {
+public:
+    explicit EntryKeyFollower(int slot) : m_slot(slot) { m_known.inOrder = true; }
+
+    // `key` is that of the entry just stored at the end of `entries`.
+    void Append(const std::vector<std::string>& entries, std::string_view key) {
+        if (m_known.inOrder && entries.size() >= 2 && m_last > key) KeepAll(entries);
+        if (!m_known.inOrder) {
+            m_known.keys.Append(key);
+            return;
+        }
+        std::swap(m_beforeLast, m_last);
+        m_last.assign(key);
+    }
+
+    // `key` is that of the last entry, which a merge has written anew.
+    void ReplaceLast(const std::vector<std::string>& entries, std::string_view key) {
+        if (m_known.inOrder && entries.size() >= 2 && m_beforeLast > key) {
+            KeepAll(entries);
+            m_known.keys.Append(key);
+            return;
+        }
+        if (!m_known.inOrder) {
+            m_known.keys.ReplaceLast(key);
+            return;
+        }
+        m_last.assign(key);
+    }
+
+    const KnownEntryKeys& Known() const { return m_known; }
+
+private:
+    // Keys of every entry but the last, which the caller adds.
+    void KeepAll(const std::vector<std::string>& entries) {
+        m_known.inOrder = false;
+        std::string key;
+        for (size_t i = 0; i + 1 < entries.size(); ++i) {
+            IdentityKeyInto(m_slot, entries[i], key);
+            m_known.keys.Append(key);
+        }
+    }
+
+    int m_slot;
+    KnownEntryKeys m_known;
+    std::string m_last;        // key of the last entry
+    std::string m_beforeLast;  // key of the entry before it
+};
+
 // Everything one run of LoadDictionary gathers before it hands it to the store; built aside
 // so a failing line leaves the store as it was.
 struct LoadRun {
-    explicit LoadRun(int s) : slot(s) {}
+    explicit LoadRun(int s) : slot(s), keys(s) {}
 
     int slot;
     std::vector<std::string> entries;
@@ -79,28 +130,62 @@ struct LoadRun {
     bool altMode = false;
     bool recordLineSeen = false;
     bool headerSeen = false;
-    std::string previousLine;
+    // The last record line taken in: views the entry or left-out line that holds it, or
+    // mergedLine when it went into a merged entry.
+    std::string_view previousLine;
+    std::string mergedLine;
+    // A line taken in is only glanced at (a full decode costs more than all else a line
+    // needs); the slot's buffer, which a decode of every line would leave holding the last
+    // one, is brought there at the end. Set while the buffer lags behind previousLine.
+    bool bufferBehind = false;
     std::string previousSortKey;
     std::string previousIdentityKey;
     std::string sortKey;
     std::string identityKey;
+    std::string fieldZeroKey;
+    EntryKeyFollower keys;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
     void TakeLine(std::string_view line);
+    // Brings the slot's buffer to the record it would hold had every line been decoded.
+    void CatchUpDecoding();
     void ShowCount(ProgressSink& splash, size_t n);
 
 private:
-    bool IsLeftOut() const;
-    void MergeIntoPrevious(const std::string& line);
+    int LeavingOutGroup() const;
+    RecordGlance Glance(std::string_view line, int group);
+    void MergeIntoPrevious(std::string_view line);
 };
 
-bool LoadRun::IsLeftOut() const {
+int LoadRun::LeavingOutGroup() const {
     const AppState& app = App();
     if (app.LangA <= 0 || app.LangB <= 0 || app.LangB > LanguageCount || slot != app.LangA) {
-        return false;
+        return 0;
     }
-    return IsBlank(Store().WordRecord[slot].Translations[app.LangB][0]);
+    return app.LangB;
+}
+
+// Glances at `line`; when the line does not convert, decodes it, as a failing decode leaves
+// the buffer holding what was decoded before the fault, and lets that decode's error go up.
+RecordGlance LoadRun::Glance(std::string_view line, int group) {
+    try {
+        return GlanceRecord(line, group);
+    } catch (const ConvertError&) {
+        WordRecordBuffer& record = Store().WordRecord[slot];
+        record.RecordLine.assign(line);
+        bufferBehind = false;  // what the decode leaves is what the buffer is to hold
+        DecodeRecord(slot);
+        throw;
+    }
+}
+
+void LoadRun::CatchUpDecoding() {
+    if (!bufferBehind) return;
+    WordRecordBuffer& record = Store().WordRecord[slot];
+    record.RecordLine.assign(previousLine);
+    DecodeRecord(slot);
+    bufferBehind = false;
 }
 
 void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
@@ -110,60 +195,10 @@ void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
     shownCount = n;
 }
 
-// The later record (`line`, in slot 0) takes in what the earlier one (the last entry, in
-// `slot`) adds: word type, level, free category positions, synonyms, antonyms, translations.
-void LoadRun::MergeIntoPrevious(const std::string& line) {
-    DictionaryStore& store = Store();
-    WordRecordBuffer& later = store.WordRecord[ScratchSlot];
-    WordRecordBuffer& earlier = store.WordRecord[slot];
-    later.RecordLine = line;
-    DecodeRecord(ScratchSlot);
-    SortCategoryCodes(ScratchSlot);
-    earlier.RecordLine = entries[entries.size() - 2];
-    DecodeRecord(slot);
-    SortCategoryCodes(slot);
-
-    if (later.WordType == 0) later.WordType = earlier.WordType;
-    if (later.Level == 0) later.Level = earlier.Level;
-    for (int k = 0; k < MaxCategories; ++k) {
-        if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
-    }
-    SortCategoryCodes(ScratchSlot);
-
-    // Blank positions go last whatever the order, so only the present words are sorted: the
-    // same result without passes over up to 40 mostly empty positions.
-    auto unite = [this](auto& into, const auto& from) {
-        std::array<std::string, MaxSynonyms + MaxAntonyms> both;
-        size_t count = 0;
-        for (auto& word : into) {
-            if (IsPresent(word)) both[count++] = std::move(word);
-        }
-        for (const auto& word : from) {
-            if (IsPresent(word)) both[count++] = word;
-        }
-        SortWordList(slot, std::span<std::string>(both.data(), count));
-        for (size_t i = 0; i < into.size(); ++i) {
-            if (i < count) {
-                into[i] = std::move(both[i]);
-            } else {
-                into[i].clear();
-            }
-        }
-    };
-    unite(later.Synonyms, earlier.Synonyms);
-    unite(later.Antonyms, earlier.Antonyms);
-
-    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
-    for (int g = 1; g <= groups; ++g) {
-        for (const std::string& word : earlier.Translations[g]) {
-            if (IsBlank(word)) break;
-            AddTranslation(word, later.Translations[g]);
-        }
-    }
-    // Keys of the merged words are those of their own language, not of the scratch slot.
-    EncodeRecord(ScratchSlot, slot);
+void LoadRun::MergeIntoPrevious(std::string_view line) {
+    std::string merged = MergeRecordLines(slot, entries[entries.size() - 2], line);
     entries.pop_back();
-    entries.back() = later.RecordLine;
+    entries.back() = std::move(merged);
 }
 
 void LoadRun::TakeLine(std::string_view line) {
@@ -188,28 +223,48 @@ void LoadRun::TakeLine(std::string_view line) {
     recordLineSeen = true;
     // Starts out empty, so blank lines at the top and runs of them are passed over too.
     if (line == previousLine) return;
-    previousLine = line;
 
     DictionaryStore& store = Store();
-    entries.emplace_back(line);
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
-        ShowCount(*splash, entries.size());
+        ShowCount(*splash, entries.size() + 1);
     }
-    WordRecordBuffer& record = store.WordRecord[slot];
-    record.RecordLine = previousLine;
-    DecodeRecord(slot);
+    const int leavingOutGroup = LeavingOutGroup();
+    const RecordGlance glance = Glance(line, leavingOutGroup);
+    bufferBehind = true;
 
-    if (IsLeftOut()) {
-        entries.pop_back();
-        leftOutLines.push_back(previousLine);
+    if (leavingOutGroup != 0 && IsBlank(glance.FirstTranslation)) {
+        leftOutLines.emplace_back(line);
+        previousLine = leftOutLines.back();
         return;
     }
+    entries.emplace_back(line);
+    previousLine = entries.back();
 
-    IdentityKeyInto(slot, previousLine, identityKey);
+    IdentityKeyInto(slot, line, identityKey, fieldZeroKey);
     if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
-    if (entries.size() > 1 && previousIdentityKey == identityKey) MergeIntoPrevious(previousLine);
+    if (entries.size() > 1 && previousIdentityKey == identityKey) {
+        MergeIntoPrevious(line);
+        bufferBehind = false;  // the merge decoded the earlier record into it
+        // The line itself is now part of the merged entry; the next line is compared with it.
+        mergedLine.assign(line);
+        previousLine = mergedLine;
+        // The merged line is written anew, so its key may differ from both records' keys.
+        std::string mergedKey;
+        IdentityKeyInto(slot, entries.back(), mergedKey);
+        keys.ReplaceLast(entries, mergedKey);
+        // The record in the slot's buffer is now the earlier one.
+        SortKeyInto(slot, store.WordRecord[slot].Headword, sortKey);
+    } else {
+        keys.Append(entries, identityKey);
+        // Field 0 is the headword itself unless a variant or mark follows it.
+        const size_t headwordEnd = glance.Headword.size();
+        if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
+            std::swap(sortKey, fieldZeroKey);
+        } else {
+            SortKeyInto(slot, glance.Headword, sortKey);
+        }
+    }
 
-    SortKeyInto(slot, record.Headword, sortKey);
     if (previousSortKey.empty()) previousSortKey = sortKey;
 
     const size_t n = entries.size();
@@ -236,6 +291,63 @@ struct LoadFlagsGuard {
 };
 
 }  // namespace
+
+// The later record (in slot 0) takes in what the earlier one (in `slot`) adds: word type, level,
+// free category positions, synonyms, antonyms, translations.
+std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string_view line) {
+    DictionaryStore& store = Store();
+    WordRecordBuffer& later = store.WordRecord[ScratchSlot];
+    WordRecordBuffer& earlier = store.WordRecord[slot];
+    later.RecordLine.assign(line);
+    DecodeRecord(ScratchSlot);
+    SortCategoryCodes(ScratchSlot);
+    earlier.RecordLine.assign(earlierLine);
+    DecodeRecord(slot);
+    SortCategoryCodes(slot);
+
+    if (later.WordType == 0) later.WordType = earlier.WordType;
+    if (later.Level == 0) later.Level = earlier.Level;
+    for (int k = 0; k < MaxCategories; ++k) {
+        if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
+    }
+    SortCategoryCodes(ScratchSlot);
+
+    // Blank positions go last whatever the order, so only the present words are sorted: the
+    // same result without passes over up to 40 mostly empty positions.
+    auto unite = [slot](auto& into, const auto& from) {
+        std::array<std::string, MaxSynonyms + MaxAntonyms> both;
+        size_t count = 0;
+        for (auto& word : into) {
+            if (IsPresent(word)) both[count++] = std::move(word);
+        }
+        for (const auto& word : from) {
+            if (IsPresent(word)) both[count++] = word;
+        }
+        SortWordList(slot, std::span<std::string>(both.data(), count));
+        for (size_t i = 0; i < into.size(); ++i) {
+            if (i < count) {
+                into[i] = std::move(both[i]);
+            } else {
+                into[i].clear();
+            }
+        }
+    };
+    // The lists below are written directly, so clearing must look at every position again.
+    later.MarkListsFull();
+    unite(later.Synonyms, earlier.Synonyms);
+    unite(later.Antonyms, earlier.Antonyms);
+
+    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
+    for (int g = 1; g <= groups; ++g) {
+        for (const std::string& word : earlier.Translations[g]) {
+            if (IsBlank(word)) break;
+            AddTranslation(word, later.Translations[g]);
+        }
+    }
+    // Keys of the merged words are those of their own language, not of the scratch slot.
+    EncodeRecord(ScratchSlot, slot);
+    return later.RecordLine;
+}
 
 int32_t ReadRecordCount(int slot) {
     const std::string& path = Store().DataFileName[slot];
@@ -286,15 +398,22 @@ void LoadDictionary(int slot) {
     LoadRun run(slot);
     int64_t lineNumber = 0;
     bool inLine = false;
-    ReadWithLocation(path, lineNumber, inLine, [&] {
-        ForEachTextLine(path, [&](std::string_view line) {
-            ++lineNumber;
-            inLine = true;
-            run.TakeLine(line);
-            inLine = false;
-            return true;
+    try {
+        ReadWithLocation(path, lineNumber, inLine, [&] {
+            ForEachTextLine(path, [&](std::string_view line) {
+                ++lineNumber;
+                inLine = true;
+                run.TakeLine(line);
+                inLine = false;
+                return true;
+            });
         });
-    });
+    } catch (...) {
+        // A line that failed after its glance (its identity key, a log) was decoded before.
+        run.CatchUpDecoding();
+        throw;
+    }
+    run.CatchUpDecoding();
     if (ProgressSink* splash = ActiveSplash();
         splash != nullptr && run.shownCount != run.entries.size() && !run.entries.empty()) {
         run.ShowCount(*splash, run.entries.size());
@@ -307,7 +426,7 @@ void LoadDictionary(int slot) {
     store.LeftOutLines[slot] = std::move(run.leftOutLines);
 
     store.Loading[slot] = 1;
-    CheckOrder(slot);
+    CheckOrder(slot, run.keys.Known());
 }
 
 void CompactWordList(std::span<std::string> words) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kalm {
 
@@ -16,6 +17,11 @@ int32_t ReadRecordCount(int slot);
 // Loads DataFileName[slot]. Throws InOutError / ConvertError with the file name and line
 // number in the message; the data file is not rewritten after a failed load.
 void LoadDictionary(int slot);
+
+// The canonical line of two adjacent records of `slot` with equal identity keys, merged as
+// loading merges them: the later line's headword and texts, the union of both lists. Uses the
+// buffers of `slot` and of the scratch slot. Throws ConvertError.
+std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string_view laterLine);
 
 // Puts `word` into `group` unless it holds it already (after compacting the group).
 void AddTranslation(const std::string& word, std::span<std::string> group);

@@ -39,6 +39,35 @@ int8_t DecodeCode(std::string_view field) {
     return IsPresent(field) ? LowByte(StrToInt(field)) : 0;
 }
 
+// Appends only when there is something to append: most fields and many words are empty.
+inline void AppendText(std::string& into, const char* p, const char* stop) {
+    if (stop != p) into.append(p, static_cast<size_t>(stop - p));
+}
+
+// The bytes at which a scan through a field stops: the separators it looks for, and the
+// field separator and the NUL that follow every field of a RecordLine (a std::string ends in
+// a NUL), so that the scan needs no bound check. A NUL inside the field is an ordinary byte.
+constexpr std::array<bool, 256> MakeStops(char a, char b) {
+    std::array<bool, 256> stops{};
+    stops[static_cast<uint8_t>(a)] = true;
+    stops[static_cast<uint8_t>(b)] = true;
+    stops[static_cast<uint8_t>(FieldSeparator)] = true;
+    stops[0] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> ItemStops = MakeStops(ItemSeparator, ItemSeparator);
+constexpr std::array<bool, 256> ListStops = MakeStops(ItemSeparator, GroupSeparator);
+
+// The first byte at or after `p` that is one of `stops` other than the NUL, or `end`; the
+// byte at `end` must be one of the stops.
+inline const char* NextStop(const std::array<bool, 256>& stops, const char* p, const char* end) {
+    while (true) {
+        while (!stops[static_cast<uint8_t>(*p)]) ++p;
+        if (p == end || *p != '\0') return p;
+        ++p;
+    }
+}
+
 // Cuts `text` at `separator` into at most parts.size() views; the text past the last part is
 // dropped; missing parts stay as they were.
 template <size_t N>
@@ -56,55 +85,53 @@ void SplitViews(std::string_view text, char separator, std::array<std::string_vi
     }
 }
 
+// Empties the positions that may hold a word; the rest are empty already.
 template <size_t N>
-void ClearWords(std::array<std::string, N>& words) {
-    for (std::string& word : words) {
-        word.clear();
-    }
+void ClearWords(std::array<std::string, N>& words, uint8_t& used) {
+    const size_t count = std::min<size_t>(used, N);
+    for (size_t k = 0; k < count; ++k) words[k].clear();
+    used = 0;
 }
 
 void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
-    const size_t stop = field.find_first_of("^#");
-    record.Headword.append(field.substr(0, stop));
-    if (stop == std::string_view::npos) return;
-    size_t mark = stop;
-    if (field[stop] == ItemSeparator) {
-        mark = field.find(GroupSeparator, stop + 1);
-        record.Variant.append(field.substr(stop + 1, mark - (stop + 1)));
-        if (mark == std::string_view::npos) return;
+    const char* const begin = field.data();
+    const char* const end = begin + field.size();
+    const char* const stop = NextStop(ListStops, begin, end);
+    AppendText(record.Headword, begin, stop);
+    if (stop == end) return;
+    const char* mark = stop;
+    if (*stop == ItemSeparator) {
+        mark = stop + 1;
+        while (mark != end && *mark != GroupSeparator) ++mark;
+        AppendText(record.Variant, stop + 1, mark);
+        if (mark == end) return;
     }
-    if (mark + 1 < field.size() && field[mark + 1] == '1') record.Marked = 1;
+    if (mark + 1 < end && mark[1] == '1') record.Marked = 1;
 }
 
 // The last character always joins the item before it is converted, even a "^": stored files
 // rely on a field ending in "^" being refused.
-void DecodeCategoryField(std::string_view field, WordRecordBuffer& record) {
+void DecodeCategoryField(std::string_view field, std::array<int8_t, MaxCategories>& codes) {
     size_t k = 0;
     size_t start = 0;
     for (size_t i = 0; i < field.size() && k < MaxCategories; ++i) {
         const bool last = i + 1 == field.size();
         if (field[i] != ItemSeparator && !last) continue;
         const std::string_view item = field.substr(start, (last ? field.size() : i) - start);
-        if (IsPresent(item)) record.Categories[k] = LowByte(StrToInt(item));
+        if (IsPresent(item)) codes[k] = LowByte(StrToInt(item));
         ++k;
         start = i + 1;
     }
 }
 
-// The first "^" or "#" at or after `p`, or `end`.
-inline const char* NextListSeparator(const char* p, const char* end) {
-    while (p != end && *p != ItemSeparator && *p != GroupSeparator) ++p;
-    return p;
-}
-
 template <size_t N>
-void DecodeWordList(std::string_view field, std::array<std::string, N>& words) {
+void DecodeWordList(std::string_view field, std::array<std::string, N>& words, uint8_t& used) {
     const char* p = field.data();
     const char* const end = p + field.size();
     for (size_t k = 0; k < N; ++k) {
-        const char* stop = p;
-        while (stop != end && *stop != ItemSeparator) ++stop;
-        words[k].append(p, static_cast<size_t>(stop - p));
+        const char* const stop = NextStop(ItemStops, p, end);
+        AppendText(words[k], p, stop);
+        used = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
     }
@@ -120,8 +147,9 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     const char* p = field.data();
     const char* const end = p + field.size();
     while (true) {
-        const char* const stop = NextListSeparator(p, end);
-        record.Translations[g][k].append(p, static_cast<size_t>(stop - p));
+        const char* const stop = NextStop(ListStops, p, end);
+        AppendText(record.Translations[g][k], p, stop);
+        record.TranslationsUsed[g] = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
         if (*stop == GroupSeparator) {
@@ -130,6 +158,31 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
         } else if (++k == MaxTranslations) {
             return;
         }
+    }
+}
+
+// The word DecodeTranslationField puts at position 0 of `group`: the same walk over the
+// groups and positions, without storing the words. The field ends at the text's end or at a
+// field separator.
+std::string_view FirstWordOfGroup(std::string_view field, int group) {
+    const int groups = Groups();
+    if (group < 1 || group > groups) return {};
+    int g = 1;
+    size_t k = 0;
+    size_t start = 0;
+    for (size_t i = 0;; ++i) {
+        const bool atEnd = i == field.size() || field[i] == FieldSeparator;
+        if (!atEnd && field[i] != ItemSeparator && field[i] != GroupSeparator) continue;
+        // Every group is entered at position 0, so its first stop ends its first word.
+        if (g == group) return field.substr(start, i - start);
+        if (atEnd) return {};
+        if (field[i] == GroupSeparator) {
+            if (++g > groups) return {};
+            k = 0;
+        } else if (++k == MaxTranslations) {
+            return {};
+        }
+        start = i + 1;
     }
 }
 
@@ -186,31 +239,75 @@ void ClearRecord(int slot) {
     record.AuxVerb = 0;
     record.Level = 0;
     record.Categories.fill(0);
-    ClearWords(record.Synonyms);
-    ClearWords(record.Antonyms);
+    ClearWords(record.Synonyms, record.SynonymsUsed);
+    ClearWords(record.Antonyms, record.AntonymsUsed);
     // Group 0 is never used.
-    for (int g = 1; g <= LanguageCount; ++g) ClearWords(record.Translations[g]);
+    for (int g = 1; g <= LanguageCount; ++g) {
+        ClearWords(record.Translations[g], record.TranslationsUsed[g]);
+    }
 }
 
 void DecodeRecord(int slot) {
     ClearRecord(slot);
     WordRecordBuffer& record = Record(slot);
     // Views into RecordLine, which decoding never changes. Of the twenty fields a line may
-    // have, those past field 10 mean nothing, so the split stops there.
-    std::array<std::string_view, EncodedFields> fields{};
-    SplitViews(record.RecordLine, FieldSeparator, fields);
+    // have, those past field 10 mean nothing, so the split stops there. A missing field is
+    // the empty view at the line's end, so that every field is followed by a stop byte.
+    const std::string_view line = record.RecordLine;
+    std::array<std::string_view, EncodedFields> fields;
+    fields.fill(line.substr(line.size()));
+    SplitViews(line, FieldSeparator, fields);
 
     DecodeHeadField(fields[HeadwordField], record);
     record.WordType = DecodeCode(fields[WordTypeField]);
     record.Gender = DecodeCode(fields[GenderField]);
     record.AuxVerb = DecodeCode(fields[AuxVerbField]);
     record.Level = DecodeCode(fields[LevelField]);
-    DecodeCategoryField(fields[CategoryField], record);
-    record.PastTense.append(fields[PastTenseField]);
-    record.PastParticiple.append(fields[PastParticipleField]);
-    DecodeWordList(fields[SynonymField], record.Synonyms);
-    DecodeWordList(fields[AntonymField], record.Antonyms);
+    DecodeCategoryField(fields[CategoryField], record.Categories);
+    if (!fields[PastTenseField].empty()) record.PastTense.append(fields[PastTenseField]);
+    if (!fields[PastParticipleField].empty()) {
+        record.PastParticiple.append(fields[PastParticipleField]);
+    }
+    DecodeWordList(fields[SynonymField], record.Synonyms, record.SynonymsUsed);
+    DecodeWordList(fields[AntonymField], record.Antonyms, record.AntonymsUsed);
     DecodeTranslationField(fields[TranslationField], record);
+}
+
+RecordGlance GlanceRecord(std::string_view line, int group) {
+    // Fields 0 to 9 are short, so a byte loop finds their ends sooner than a search call per
+    // field; field 10 is read only as far as the group sought, and its end found on the way.
+    // Noting every byte's place unconditionally spares a branch per separator.
+    std::array<size_t, TranslationField> ends{};
+    size_t count = 0;
+    for (size_t i = 0; i < line.size() && count < TranslationField; ++i) {
+        ends[count] = i;
+        count += line[i] == FieldSeparator;
+    }
+    std::array<std::string_view, EncodedFields> fields;
+    fields.fill(line.substr(line.size()));
+    size_t start = 0;
+    for (size_t f = 0; f < count; ++f) {
+        fields[f] = line.substr(start, ends[f] - start);
+        start = ends[f] + 1;
+    }
+    fields[count] = line.substr(start);
+    // The codes in the order DecodeRecord converts them, so that the same text fails first.
+    for (const Field field : {WordTypeField, GenderField, AuxVerbField, LevelField}) {
+        DecodeCode(fields[field]);
+    }
+    std::array<int8_t, MaxCategories> categories{};
+    DecodeCategoryField(fields[CategoryField], categories);
+
+    const std::string_view head = fields[HeadwordField];
+    RecordGlance glance;
+    size_t headEnd = 0;
+    while (headEnd < head.size() && head[headEnd] != ItemSeparator &&
+           head[headEnd] != GroupSeparator) {
+        ++headEnd;
+    }
+    glance.Headword = head.substr(0, headEnd);
+    glance.FirstTranslation = FirstWordOfGroup(fields[TranslationField], group);
+    return glance;
 }
 
 void EncodeRecord(int slot) { EncodeRecord(slot, slot); }

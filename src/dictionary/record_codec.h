@@ -21,6 +21,17 @@ void ClearRecord(int slot);
 // ConvertError on a present numeric field or category item that is no integer.
 void DecodeRecord(int slot);
 
+// What loading needs of most record lines, read as DecodeRecord reads them.
+struct RecordGlance {
+    std::string_view Headword;          // as DecodeRecord gives it
+    std::string_view FirstTranslation;  // Translations[group][0] as DecodeRecord gives it
+};
+
+// Reads `line` as DecodeRecord would without filling a buffer: throws the ConvertError
+// DecodeRecord would throw for it, and gives the headword and the first word of translation
+// `group`, as views into `line`.
+RecordGlance GlanceRecord(std::string_view line, int group);
+
 // Tidies the lists of WordRecord[slot] and replaces its RecordLine by the canonical line.
 void EncodeRecord(int slot);
 

@@ -41,6 +41,13 @@ inline bool IsBlank(std::string_view text) { return !IsPresent(text); }
 
 using WordList = std::array<std::string, MaxTranslations>;
 
+// Every group of Translations counted as possibly filled (see RecordFields::TranslationsUsed).
+constexpr std::array<uint8_t, LanguageCount + 1> FullTranslationBounds() {
+    std::array<uint8_t, LanguageCount + 1> bounds{};
+    for (uint8_t& bound : bounds) bound = MaxTranslations;
+    return bounds;
+}
+
 // The decoded members of a record, without its line (also the element of SavedRecords).
 struct RecordFields {
     std::string Headword;
@@ -57,6 +64,20 @@ struct RecordFields {
     std::array<std::string, MaxAntonyms> Antonyms;
     // Translations[g] holds the words in language slot g (1..8); index 0 is unused.
     std::array<WordList, LanguageCount + 1> Translations;
+
+    // How many leading positions of Synonyms, Antonyms and each group of Translations may
+    // hold a word; every position past them is empty. Decoding sets them so that clearing
+    // touches only what the last decode filled. They start at the whole lists; code that puts
+    // a word past one of them must raise it (MarkListsFull).
+    uint8_t SynonymsUsed = MaxSynonyms;
+    uint8_t AntonymsUsed = MaxAntonyms;
+    std::array<uint8_t, LanguageCount + 1> TranslationsUsed = FullTranslationBounds();
+
+    void MarkListsFull() {
+        SynonymsUsed = MaxSynonyms;
+        AntonymsUsed = MaxAntonyms;
+        TranslationsUsed = FullTranslationBounds();
+    }
 };
 
 // One decoded-record buffer: the line and its members.

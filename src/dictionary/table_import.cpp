@@ -537,6 +537,8 @@ void Importer::BuildSlot(int slot) {
             std::copy(words.begin(), words.end(),
                       record.Translations[static_cast<size_t>(group)].begin());
         }
+        // The lists were filled directly, so the next clear must look at every position.
+        record.MarkListsFull();
         EncodeRecord(slot);
         built.push_back({record.RecordLine, IdentityKey(slot, record.RecordLine), row.Line});
     }
@@ -619,53 +621,6 @@ std::string FormatProblem(const std::string& fileName, const ImportProblem& prob
 
 ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordSeparator) {
     return Importer(wordSeparator).Run(rows);
-}
-
-std::string MergeRecordLines(int slot, const std::string& earlier, const std::string& later) {
-    DictionaryStore& store = Store();
-    WordRecordBuffer& merged = store.WordRecord[ScratchSlot];
-    WordRecordBuffer& first = store.WordRecord[static_cast<size_t>(slot)];
-    merged.RecordLine = later;
-    DecodeRecord(ScratchSlot);
-    SortCategoryCodes(ScratchSlot);
-    first.RecordLine = earlier;
-    DecodeRecord(slot);
-    SortCategoryCodes(slot);
-
-    if (merged.WordType == 0) merged.WordType = first.WordType;
-    if (merged.Level == 0) merged.Level = first.Level;
-    for (int k = 0; k < MaxCategories; ++k) {
-        if (merged.Categories[static_cast<size_t>(k)] < 1) {
-            merged.Categories[static_cast<size_t>(k)] = first.Categories[static_cast<size_t>(k)];
-        }
-    }
-    SortCategoryCodes(ScratchSlot);
-
-    const auto unite = [slot](auto& into, const auto& from) {
-        std::array<std::string, MaxSynonyms + MaxAntonyms> both;
-        size_t count = 0;
-        for (auto& word : into) {
-            if (IsPresent(word)) both[count++] = std::move(word);
-        }
-        for (const auto& word : from) {
-            if (IsPresent(word)) both[count++] = word;
-        }
-        SortWordList(slot, std::span<std::string>(both.data(), count));
-        for (size_t i = 0; i < into.size(); ++i) {
-            into[i] = i < count ? std::move(both[i]) : std::string();
-        }
-    };
-    unite(merged.Synonyms, first.Synonyms);
-    unite(merged.Antonyms, first.Antonyms);
-
-    for (int group = 1; group <= LanguageCount; ++group) {
-        for (const std::string& word : first.Translations[static_cast<size_t>(group)]) {
-            if (IsBlank(word)) break;
-            AddTranslation(word, merged.Translations[static_cast<size_t>(group)]);
-        }
-    }
-    EncodeRecord(ScratchSlot, slot);
-    return merged.RecordLine;
 }
 
 std::string DataFileBytes(const std::vector<std::string>& lines) {

@@ -50,11 +50,6 @@ struct ImportedDictionary {
 // language tables. Uses the store's WordRecord buffers; needs LoadLanguageConfig first.
 ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordSeparator);
 
-// The record that loading makes of two adjacent records of `slot` with equal identity keys:
-// the later one keeps its own headword and texts and takes in the word type, level,
-// categories, synonyms, antonyms and translations that the earlier one adds.
-std::string MergeRecordLines(int slot, const std::string& earlier, const std::string& later);
-
 // The bytes of a data file: "#R:" with the count, then the lines, each ending with CR LF.
 std::string DataFileBytes(const std::vector<std::string>& lines);
 

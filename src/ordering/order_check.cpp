@@ -39,31 +39,34 @@ struct RestoreOnExit {
     ~RestoreOnExit() { RestoreRecords(); }
 };
 
+// Entry i's identity key: from the loader's table when there is one, else computed into
+// `scratch` (which the result then views).
+std::string_view EntryKey(int slot, const EntryKeyTable* keys, size_t i, std::string& scratch) {
+    if (keys != nullptr) return keys->Key(i);
+    IdentityKeyInto(slot, Store().EntryLines[slot][i], scratch);
+    return scratch;
+}
+
 // True when no neighbours stand in descending identity-key order; scans from the end, as a
 // file is most often disordered by entries added at its end.
-bool EntriesInOrder(int slot) {
-    const std::vector<std::string>& lines = Store().EntryLines[slot];
-    if (lines.size() < 2) return true;
-    std::string later;
-    std::string earlier;
-    IdentityKeyInto(slot, lines.back(), later);
-    for (size_t i = lines.size() - 1; i-- > 0;) {
-        IdentityKeyInto(slot, lines[i], earlier);
+bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
+    const size_t n = Store().EntryLines[slot].size();
+    if (n < 2) return true;
+    std::string laterScratch;
+    std::string earlierScratch;
+    std::string_view later = EntryKey(slot, keys, n - 1, laterScratch);
+    for (size_t i = n - 1; i-- > 0;) {
+        const std::string_view earlier = EntryKey(slot, keys, i, earlierScratch);
         if (earlier > later) return false;
-        std::swap(earlier, later);
+        if (keys == nullptr) {
+            std::swap(earlierScratch, laterScratch);
+            later = laterScratch;
+        } else {
+            later = earlier;
+        }
     }
     return true;
 }
-
-// The identity keys of all entries, packed into one buffer.
-struct KeyTable {
-    std::string bytes;
-    std::vector<uint32_t> start;  // key i is bytes[start[i], start[i + 1])
-
-    std::string_view Key(uint32_t i) const {
-        return std::string_view(bytes).substr(start[i], start[i + 1] - start[i]);
-    }
-};
 
 void ShowSortCount(ProgressSink& splash, size_t i) {
     splash.SetCounter("1," + std::to_string(i));
@@ -73,19 +76,18 @@ void ShowSortCount(ProgressSink& splash, size_t i) {
 
 // Orders by identity key with one key computation per entry; equal keys keep the order in
 // which they came (what repeated neighbour exchanges gave, without their quadratic cost).
-void FullSort(int slot) {
+void FullSort(int slot, const EntryKeyTable* given) {
     std::vector<std::string>& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
-    KeyTable keys;
-    keys.start.reserve(n + 1);
-    keys.start.push_back(0);
+    EntryKeyTable computed;
     PumpThrottle throttle;
     size_t shown = 0;
     std::string key;
     for (size_t i = 0; i < n; ++i) {
-        IdentityKeyInto(slot, lines[i], key);
-        keys.bytes += key;
-        keys.start.push_back(static_cast<uint32_t>(keys.bytes.size()));
+        if (given == nullptr) {
+            IdentityKeyInto(slot, lines[i], key);
+            computed.Append(key);
+        }
         if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
             ShowSortCount(*splash, i + 1);
             shown = i + 1;
@@ -94,6 +96,7 @@ void FullSort(int slot) {
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && shown != n) {
         ShowSortCount(*splash, n);
     }
+    const EntryKeyTable& keys = given != nullptr ? *given : computed;
 
     // Sorting the first eight key bytes beside each index keeps most comparisons out of the
     // key buffer; equal prefixes fall back to the whole keys.
@@ -121,16 +124,16 @@ void FullSort(int slot) {
 }
 
 // Moves the last entry to its place when it alone is out of place; other disorder stays.
-void LastEntryMove(int slot) {
+void LastEntryMove(int slot, const EntryKeyTable* keys) {
     std::vector<std::string>& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
     if (n < 2) return;
-    const std::string last = IdentityKey(slot, lines[n - 1]);
-    if (!(IdentityKey(slot, lines[n - 2]) > last)) return;
-    std::string key;
+    std::string lastScratch;
+    std::string scratch;
+    const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
+    if (!(EntryKey(slot, keys, n - 2, scratch) > last)) return;
     for (size_t j = 0; j + 1 < n; ++j) {
-        IdentityKeyInto(slot, lines[j], key);
-        if (key > last) {
+        if (EntryKey(slot, keys, j, scratch) > last) {
             std::rotate(lines.begin() + static_cast<std::ptrdiff_t>(j), lines.end() - 1,
                         lines.end());
             return;
@@ -138,7 +141,62 @@ void LastEntryMove(int slot) {
     }
 }
 
+void SortEntriesWith(int slot, const EntryKeyTable* keys) {
+    DictionaryStore& store = Store();
+    const size_t n = store.EntryLines[slot].size();
+    store.ProgressMin = 0;
+    store.ProgressMax = static_cast<int32_t>(n);
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr) {
+        const int lang = App().Lang;
+        const std::string& languageName =
+            (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
+        splash->SetBarMaximum(static_cast<int>(n));
+        splash->SetPhase("Sorting " + languageName + " " + Message(11, lang) + "....");
+        splash->SetCounter("");
+        splash->ProcessPendingEvents();
+    }
+    bool fullSort = store.OutOfOrder[slot] != 0;
+    if (!fullSort && n > 1) {
+        std::string lastScratch;
+        std::string scratch;
+        const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
+        fullSort = last > EntryKey(slot, keys, n - 2, scratch);
+    }
+    if (fullSort) {
+        FullSort(slot, keys);
+    } else {
+        LastEntryMove(slot, keys);
+    }
+}
+
+void CheckOrderWith(int slot, bool knownInOrder, const EntryKeyTable* keys) {
+    SaveRecords();
+    RestoreOnExit restore;
+    DictionaryStore& store = Store();
+    if (store.Loading[slot] != 0) {
+        if (!knownInOrder && !EntriesInOrder(slot, keys)) SortEntriesWith(slot, keys);
+        WriteDataFile(slot);
+    }
+    store.OutOfOrder[slot] = 0;
+}
+
 }  // namespace
+
+void EntryKeyTable::Reserve(size_t keys, size_t bytes) {
+    m_start.reserve(keys + 1);
+    m_bytes.reserve(bytes);
+}
+
+void EntryKeyTable::Append(std::string_view key) {
+    m_bytes.append(key);
+    m_start.push_back(m_bytes.size());
+}
+
+void EntryKeyTable::ReplaceLast(std::string_view key) {
+    m_start.pop_back();
+    m_bytes.resize(m_start.back());
+    Append(key);
+}
 
 void SaveRecords() {
     DictionaryStore& store = Store();
@@ -154,41 +212,14 @@ void RestoreRecords() {
     }
 }
 
-void CheckOrder(int slot) {
-    SaveRecords();
-    RestoreOnExit restore;
-    DictionaryStore& store = Store();
-    if (store.Loading[slot] != 0) {
-        if (!EntriesInOrder(slot)) SortEntries(slot);
-        WriteDataFile(slot);
-    }
-    store.OutOfOrder[slot] = 0;
+void CheckOrder(int slot) { CheckOrderWith(slot, false, nullptr); }
+
+void CheckOrder(int slot, const KnownEntryKeys& known) {
+    const bool matches = known.keys.size() == Store().EntryLines[slot].size();
+    CheckOrderWith(slot, known.inOrder, matches ? &known.keys : nullptr);
 }
 
-void SortEntries(int slot) {
-    DictionaryStore& store = Store();
-    const std::vector<std::string>& lines = store.EntryLines[slot];
-    const size_t n = lines.size();
-    store.ProgressMin = 0;
-    store.ProgressMax = static_cast<int32_t>(n);
-    if (ProgressSink* splash = ActiveSplash(); splash != nullptr) {
-        const int lang = App().Lang;
-        const std::string& languageName =
-            (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
-        splash->SetBarMaximum(static_cast<int>(n));
-        splash->SetPhase("Sorting " + languageName + " " + Message(11, lang) + "....");
-        splash->SetCounter("");
-        splash->ProcessPendingEvents();
-    }
-    const bool fullSort =
-        store.OutOfOrder[slot] != 0 ||
-        (n > 1 && IdentityKey(slot, lines[n - 1]) > IdentityKey(slot, lines[n - 2]));
-    if (fullSort) {
-        FullSort(slot);
-    } else {
-        LastEntryMove(slot);
-    }
-}
+void SortEntries(int slot) { SortEntriesWith(slot, nullptr); }
 
 void WriteDataFile(int slot) {
     DictionaryStore& store = Store();

@@ -1,7 +1,9 @@
 #include "ordering/sort_key.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
@@ -113,27 +115,32 @@ bool AllDigits(std::string_view word) {
     return true;
 }
 
-// The category part of the identity key: five items of at least two characters.
-void AppendCategoryItems(int slot, std::string_view field, std::string& key) {
+// The category items of the identity key: the codes of field 2 in order, those excluded for
+// the slot passed over, at most five. Every code looked at must be a whole number.
+int CategoryItems(int slot, std::string_view field,
+                  std::array<std::string_view, MaxCategories>& items) {
     int written = 0;
-    if (IsPresent(field)) {
-        size_t start = 0;
-        while (written < MaxCategories) {
-            size_t end = field.find(ItemSeparator, start);
-            const bool last = end == std::string_view::npos;
-            if (last) end = field.size();
-            const std::string_view item = field.substr(start, end - start);
-            const int32_t code = StrToInt(item);
-            if (!IsCategoryExcluded(code, slot)) {  // false outside the table
-                if (item.size() < 2) key.append(2 - item.size(), '0');
-                key.append(item);
-                ++written;
-            }
-            if (last) break;
-            start = end + 1;
-        }
+    if (IsBlank(field)) return 0;
+    size_t start = 0;
+    while (written < MaxCategories) {
+        size_t end = field.find(ItemSeparator, start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = field.size();
+        const std::string_view item = field.substr(start, end - start);
+        if (!IsCategoryExcluded(StrToInt(item), slot))
+            items[written++] = item;  // false outside the table
+        if (last) break;
+        start = end + 1;
     }
-    for (; written < MaxCategories; ++written) key.append("00");
+    return written;
+}
+
+// Copies `text` to `out` after `zeros` zeros; the position after it.
+// The parts are a few bytes each, fewer than a library call would be worth.
+char* PutPadded(char* out, size_t zeros, std::string_view text) {
+    for (; zeros > 0; --zeros) *out++ = '0';
+    for (const char c : text) *out++ = c;
+    return out;
 }
 
 }  // namespace
@@ -158,8 +165,10 @@ void SortKeyInto(int slot, std::string_view text, std::string& key) {
     }
 
     for (char c : word.substr(MarkerSkip(slot, word))) {
+        // Written always and kept only when not dropped: no branch to mispredict per byte.
         const uint8_t folded = FoldTable[static_cast<uint8_t>(c)];
-        if (folded != 0) *out++ = static_cast<char>(folded);
+        *out = static_cast<char>(folded);
+        out += folded != 0;
     }
     key.resize(static_cast<size_t>(out - key.data()));
 }
@@ -170,42 +179,62 @@ std::string SortKey(int slot, std::string_view text) {
     return key;
 }
 
-void IdentityKeyInto(int slot, std::string_view line, std::string& key) {
+void IdentityKeyInto(int slot, std::string_view line, std::string& key, std::string& fieldZeroKey) {
     // Fields 0 to 3 are all the key needs; missing ones stay empty.
     enum { HeadwordField, WordTypeField, CategoryField, GenderField, FieldsUsed };
-    std::array<std::string_view, FieldsUsed> fields{};
+    std::array<std::string_view, FieldsUsed> fields;
+    fields.fill(line.substr(line.size()));
+    // They are short: a byte loop finds their ends sooner than a search call per field, and
+    // noting every byte's place unconditionally spares a branch per separator.
+    std::array<size_t, FieldsUsed> ends{};
+    size_t count = 0;
+    for (size_t i = 0; i < line.size() && count < FieldsUsed; ++i) {
+        ends[count] = i;
+        count += line[i] == FieldSeparator;
+    }
     size_t start = 0;
-    for (size_t f = 0; f < fields.size(); ++f) {
-        const size_t end = line.find(FieldSeparator, start);
-        if (end == std::string_view::npos) {
-            fields[f] = line.substr(start);
+    for (size_t f = 0; f < FieldsUsed; ++f) {
+        if (f == count) {
+            fields[f] = line.substr(start);  // the last field there is
             break;
         }
-        fields[f] = line.substr(start, end - start);
-        start = end + 1;
+        fields[f] = line.substr(start, ends[f] - start);
+        start = ends[f] + 1;
     }
 
-    SortKeyInto(slot, fields[HeadwordField], key);
-    size_t first = 0;
-    while (first < key.size() && static_cast<uint8_t>(key[first]) <= ' ') ++first;
-    size_t last = key.size();
-    while (last > first && static_cast<uint8_t>(key[last - 1]) <= ' ') --last;
-    key.erase(last);
-    key.erase(0, first);
-    key.resize(IdentityKeyWidth, ' ');
+    SortKeyInto(slot, fields[HeadwordField], fieldZeroKey);
+    std::string_view head = fieldZeroKey;
+    while (!head.empty() && static_cast<uint8_t>(head.front()) <= ' ') head.remove_prefix(1);
+    while (!head.empty() && static_cast<uint8_t>(head.back()) <= ' ') head.remove_suffix(1);
+    head = head.substr(0, IdentityKeyWidth);
 
     const std::string_view wordType = fields[WordTypeField];
-    if (wordType.size() < 2) key.append(3 - wordType.size(), '0');
-    key.append(wordType);
+    const size_t wordTypeZeros = wordType.size() < 2 ? 3 - wordType.size() : 0;
+    std::string_view gender = fields[GenderField];
+    if (gender.empty() || static_cast<uint8_t>(gender[0]) < ' ') gender = "0";
+    std::array<std::string_view, MaxCategories> items;
+    const int itemCount = CategoryItems(slot, fields[CategoryField], items);
 
-    const std::string_view gender = fields[GenderField];
-    if (gender.empty() || static_cast<uint8_t>(gender[0]) < ' ') {
-        key.push_back('0');
-    } else {
-        key.append(gender);
+    // The parts are measured first so that the key is sized once and filled in place.
+    size_t size = IdentityKeyWidth + wordTypeZeros + wordType.size() + gender.size() +
+                  2 * static_cast<size_t>(MaxCategories - itemCount);
+    for (int i = 0; i < itemCount; ++i) size += std::max<size_t>(items[i].size(), 2);
+    key.resize(size);
+    char* out = key.data();
+    out = PutPadded(out, 0, head);
+    std::memset(out, ' ', IdentityKeyWidth - head.size());
+    out += IdentityKeyWidth - head.size();
+    out = PutPadded(out, wordTypeZeros, wordType);
+    out = PutPadded(out, 0, gender);
+    for (int i = 0; i < itemCount; ++i) {
+        out = PutPadded(out, items[i].size() < 2 ? 2 - items[i].size() : 0, items[i]);
     }
+    std::memset(out, '0', 2 * static_cast<size_t>(MaxCategories - itemCount));
+}
 
-    AppendCategoryItems(slot, fields[CategoryField], key);
+void IdentityKeyInto(int slot, std::string_view line, std::string& key) {
+    thread_local std::string fieldZeroKey;
+    IdentityKeyInto(slot, line, key, fieldZeroKey);
 }
 
 std::string IdentityKey(int slot, std::string_view line) {

@@ -26,4 +26,8 @@ std::string IdentityKey(int slot, std::string_view line);
 // The same, writing into `key`; `line` must not view `key`.
 void IdentityKeyInto(int slot, std::string_view line, std::string& key);
 
+// The same, also giving SortKey of the line's field 0 in `fieldZeroKey` (the headword's key
+// when field 0 holds neither variant nor mark); `line` must view neither string.
+void IdentityKeyInto(int slot, std::string_view line, std::string& key, std::string& fieldZeroKey);
+
 }  // namespace kalm

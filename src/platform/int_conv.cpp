@@ -63,6 +63,14 @@ std::optional<int32_t> TryStrToInt(std::string_view text) {
 }
 
 int32_t StrToInt(std::string_view text) {
+    // Nearly every text read is a few plain digits: those need none of the general rules.
+    if (!text.empty() && text.size() <= 4) {
+        int32_t value = 0;
+        size_t i = 0;
+        for (; i < text.size() && IsDecimalDigit(text[i]); ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size()) return value;
+    }
     if (const auto value = TryStrToInt(text)) return *value;
     throw ConvertError(std::string(text));
 }

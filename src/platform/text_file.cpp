@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -76,6 +78,29 @@ int WriteAll(int fd, const char* data, size_t size) {
     return 0;
 }
 
+bool IsLineBreak(char c) { return c == '\r' || c == '\n' || c == EndOfText; }
+
+// The first CR, LF or end-of-text byte at or after `i`, or `size`. Looks at eight bytes at a
+// time: a word holds byte b where (word XOR b repeated) has a zero byte, and the lowest byte
+// the zero-byte test flags is exact (its false hits lie only above a true one).
+size_t FindLineBreak(const char* data, size_t i, size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101u;
+        constexpr uint64_t highs = 0x8080808080808080u;
+        const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highs; };
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t hits = zeroBytes(word ^ (ones * '\r')) |
+                                  zeroBytes(word ^ (ones * '\n')) |
+                                  zeroBytes(word ^ (ones * EndOfText));
+            if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+        }
+    }
+    while (i < size && !IsLineBreak(data[i])) ++i;
+    return i;
+}
+
 // Cuts 8-bit text into lines across chunk boundaries. Lines that lie whole inside a chunk are
 // handed out as views into it; only a line cut by a chunk boundary is copied.
 class LineScanner {
@@ -91,12 +116,8 @@ public:
         size_t start = i;
         const char* data = chunk.data();
         const size_t size = chunk.size();
-        while (i < size) {
+        while ((i = FindLineBreak(data, i, size)) < size) {
             const char c = data[i];
-            if (c != '\r' && c != '\n' && c != EndOfText) {
-                ++i;
-                continue;
-            }
             const std::string_view piece(data + start, i - start);
             if (c == EndOfText) {
                 m_ended = true;

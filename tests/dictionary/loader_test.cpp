@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary/load_test_support.h"
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "platform/errors.h"
 
@@ -144,6 +145,101 @@ TEST_F(LoadDictionaryTest, MergeKeepsWordsThatDifferOnlyInAnUnfoldedLanguage) {
     SetLanguages(5, 1);
     LoadDictionary(5);
     EXPECT_THAT(Store().EntryLines[5], ElementsAre("ka`1```````\xC0^\xC1``cat#######`"));
+}
+
+// The scratch slot is reused by every merge: a merge with few words keeps nothing of an
+// earlier one with many.
+TEST_F(LoadDictionaryTest, LaterMergeKeepsNoWordOfAnEarlierOne) {
+    WriteBytes(DataFile(1), testing_support::JoinCrLf({
+                                Rec("apple", "#w1^w2^w3", "", "s1^s2^s3^s4"),
+                                Rec("apple", "#v1", "", "s5"),
+                                Rec("pear", "#x"),
+                                Rec("pear", "#y"),
+                            }));
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    EXPECT_THAT(Store().EntryLines[1],
+                ElementsAre("apple`1```````s1^s2^s3^s4^s5``#v1^w1^w2^w3######`",
+                            "pear`1`````````#y^x######`"));
+}
+
+// A merged record is written anew, and its key may then fall before the entry ahead of it:
+// word type "01" is written back as "1" (key part 001), before "005". The order check still
+// sees it and moves the merged entry into place, in the store and in the rewritten file.
+TEST_F(LoadDictionaryTest, AMergeThatMovesAKeyBackIsPutInPlace) {
+    const std::vector<std::string> lines = {
+        Rec("pear", "#peer", "", "", "005"),
+        Rec("pear", "#y", "", "", "01"),
+        Rec("pear", "#z", "", "", "01"),
+    };
+    WriteBytes(DataFile(1), testing_support::JoinCrLf(lines));
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    const std::string merged = "pear`1`````````#z^y######`";
+    EXPECT_THAT(Store().EntryLines[1], ElementsAre(merged, lines[0]));
+    EXPECT_EQ(ReadBytes(DataFile(1)), testing_support::JoinCrLf({"#R:2", merged, lines[0]}));
+}
+
+// Every member of a decoded record, its line included.
+std::string Members(const WordRecordBuffer& r) {
+    std::string out = r.RecordLine + "|" + r.Headword + "|" + r.Variant + "|" +
+                      std::to_string(r.Marked) + std::to_string(r.WordType) +
+                      std::to_string(r.Gender) + std::to_string(r.AuxVerb) +
+                      std::to_string(r.Level) + "|" + r.PastTense + "|" + r.PastParticiple;
+    for (int8_t code : r.Categories) out += "|" + std::to_string(code);
+    for (const auto& word : r.Synonyms) out += "|" + word;
+    for (const auto& word : r.Antonyms) out += "|" + word;
+    for (const auto& group : r.Translations) {
+        for (const auto& word : group) out += "|" + word;
+    }
+    return out;
+}
+
+// After a load the slot's buffer holds the last record decoded into it, as when every line
+// taken in is decoded: the last line, or after a merge the earlier record, or the failing
+// line as far as it decoded.
+TEST_F(LoadDictionaryTest, BufferHoldsTheLastDecodedRecord) {
+    const std::string apple = Rec("apple", "#appel", "4^2", "fruit");
+    const std::string pear = Rec("pear", "#peer^peren", "3", "fruit^food");
+    const std::string pearAgain = Rec("pear", "#peertje", "3");
+    const std::string noDutch = Rec("plum", "##Pflaume");
+    const std::string bad = Rec("quince", "#kwee", "3^x");
+    // Decodes (an empty category item is left 0) but has no identity key.
+    const std::string noKey = Rec("quince", "#kwee", "3^^7");
+    struct Case {
+        std::vector<std::string> lines;
+        std::string decoded;  // the line the buffer holds, decoded
+        bool sortedCategories;
+        bool fails;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{apple, pear}, pear, false, false, "LastLineKept"},
+        {{apple, pear, noDutch}, noDutch, false, false, "LastLineLeftOut"},
+        {{apple, pear, pearAgain}, pear, true, false, "LastLineMerged"},
+        {{apple, pear, pear}, pear, false, false, "LastLineRepeated"},
+        {{apple, bad, pear}, bad, false, true, "FailingLine"},
+        {{apple, noKey, pear}, noKey, false, true, "FailingIdentityKey"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
+        SetLanguages(1, 2);
+        Store().WordRecord[1] = WordRecordBuffer{};
+        if (c.fails) {
+            EXPECT_THROW(LoadDictionary(1), ConvertError) << c.name;
+        } else {
+            LoadDictionary(1);
+        }
+        WordRecordBuffer& expected = Store().WordRecord[7];
+        expected = WordRecordBuffer{};
+        expected.RecordLine = c.decoded;
+        try {
+            DecodeRecord(7);
+        } catch (const ConvertError&) {
+        }
+        if (c.sortedCategories) SortCategoryCodes(7);
+        EXPECT_EQ(Members(Store().WordRecord[1]), Members(expected)) << c.name;
+    }
 }
 
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {

@@ -6,15 +6,19 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "languages/text_tables.h"
+#include "ordering/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
 
 namespace kalm {
 namespace {
+
+using namespace std::string_literals;
 
 // Every non-empty member of a record, one "name=value" per line, positions from 0; an empty
 // record describes as the empty text, so a table can state exactly what decoding leaves.
@@ -277,6 +281,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeRecordErrorTest, testing::ValuesIn(BadDeco
                              return std::string(info.param.name);
                          });
 
+// GlanceRecord must read a line exactly as DecodeRecord does: the same error for the same
+// text, the same headword, the same first word of every group. Checked on the decoding
+// tables and on many generated lines made of separators, digits, blanks and other bytes, also
+// with fewer translation groups.
+TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
+    std::vector<std::string> lines;
+    for (const DecodeCase& c : DecodeCases) lines.push_back(c.line);
+    for (const BadDecodeCase& c : BadDecodeCases) lines.push_back(c.line);
+    std::mt19937 random(2024);
+    auto pickFrom = [&random](const auto& choices) {
+        return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
+    };
+    auto randomText = [&random](const std::string& alphabet, int maxLength) {
+        std::string text;
+        for (int n = std::uniform_int_distribution<int>(0, maxLength)(random); n > 0; --n) {
+            text += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+        }
+        return text;
+    };
+    const std::string codes[] = {"", "", "1", "07", "12", " ", " 3", "x", "3^", "-2", "\x01"};
+    const std::string categoryFields[] = {"",     "",  "3",  "3^12", "1^2^3^4^5^6",
+                                          "3^^7", "^", "3^", "x"};
+    const std::string anything = "`````^^^###0123 9aX-\xe9\x01"s + '\0';
+    const std::string words = "^^^##ab 1\xe9\x01"s + '\0';
+    for (int i = 0; i < 3000; ++i) {
+        // Fields of the record format, mostly well-formed, with now and then a fault.
+        std::string line = randomText(words, 12);
+        for (int field = 1; field <= 12; ++field) {
+            line += '`';
+            if (field == 2) {
+                line += pickFrom(categoryFields);
+            } else if (field == 1 || field == 3 || field == 4 || field == 7) {
+                line += pickFrom(codes);
+            } else {
+                line += randomText(words, field == 10 ? 90 : 8);
+            }
+        }
+        line.resize(std::uniform_int_distribution<size_t>(0, line.size())(random));
+        lines.push_back(line);
+        lines.push_back(randomText(anything, 70));
+    }
+    lines.push_back("x``````````" + Words("t", 21) + "#late");
+    lines.push_back("x``````````" + Words("t", 20) + "#late");
+
+    WordRecordBuffer& record = Store().WordRecord[2];
+    for (const uint8_t groups : {uint8_t{8}, uint8_t{3}}) {
+        GroupCount = groups;
+        for (const std::string& line : lines) {
+            record.RecordLine = line;
+            std::string decodeError;
+            try {
+                DecodeRecord(2);
+            } catch (const ConvertError& e) {
+                decodeError = e.what();
+            }
+            for (int group = 0; group <= LanguageCount + 1; ++group) {
+                const std::string where = "groups " + std::to_string(groups) + ", group " +
+                                          std::to_string(group) + ", line " + line;
+                try {
+                    const RecordGlance glance = GlanceRecord(line, group);
+                    ASSERT_EQ(decodeError, "") << where;
+                    ASSERT_EQ(glance.Headword, record.Headword) << where;
+                    const bool inTable = group >= 1 && group <= LanguageCount;
+                    ASSERT_EQ(glance.FirstTranslation,
+                              inTable ? record.Translations[group][0] : std::string())
+                        << where;
+                } catch (const ConvertError& e) {
+                    ASSERT_EQ(std::string(e.what()), decodeError) << where;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CodecTest, DecodingScratchSlotLeavesOtherSlotsUnchanged) {
     const std::string line =
         Fields({"huis^huizen", "1", "3", "2", "", "", "", "1", "woning", "flat", "house#huis"});
@@ -308,6 +386,50 @@ TEST_F(CodecTest, ClearRecordKeepsLineOnly) {
     ClearRecord(4);
     EXPECT_EQ(Describe(record), "");
     EXPECT_EQ(record.RecordLine, "x^v#1`1`2^3`4`5`p`q`6`s`a`t#u#v#w#x#y#z#zz");
+}
+
+// Clearing empties only the positions a decode filled; words put anywhere else by other
+// means must still go.
+TEST_F(CodecTest, ClearingAlsoEmptiesWordsNotPutThereByDecoding) {
+    const std::string full = "old`1````````" + Words("s", 20) + "`" + Words("a", 20) + "`" +
+                             Words("t", 20) + "#" + Words("u", 20) + "#x#x#x#x#x#x";
+    const std::string shortLine = "short``````````#one";
+    struct Case {
+        std::function<void(WordRecordBuffer&)> disturb;
+        const char* name;
+    };
+    const Case cases[] = {
+        {[](WordRecordBuffer& r) {
+             r.Synonyms[19] = "late";
+             r.Antonyms[5] = "late";
+             r.Translations[8][19] = "late";
+             r.MarkListsFull();
+         },
+         "WrittenDirectly"},
+        {[&full](WordRecordBuffer& r) {
+             // The saved record is restored over a record decoded from a shorter line.
+             r.RecordLine = full;
+             DecodeRecord(3);
+             SaveRecords();
+             r.RecordLine = "mid``````````#a^b";
+             DecodeRecord(3);
+             RestoreRecords();
+         },
+         "RestoredFromSavedRecords"},
+        {[](WordRecordBuffer& r) { r = WordRecordBuffer{}; }, "FreshBuffer"},
+    };
+    for (const Case& c : cases) {
+        WordRecordBuffer& record = Store().WordRecord[3];
+        record.RecordLine = shortLine;
+        DecodeRecord(3);
+        c.disturb(record);
+        record.RecordLine = shortLine;
+        DecodeRecord(3);
+        EXPECT_EQ(Describe(record), "Headword=short\nTranslations[2][0]=one\n") << c.name;
+        c.disturb(record);
+        ClearRecord(3);
+        EXPECT_EQ(Describe(record), "") << c.name;
+    }
 }
 
 TEST_F(CodecTest, SlotOutsideBuffersIsRefused) {

@@ -83,6 +83,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest, testing::ValuesIn(SplitCases()),
 
 // The file is read in blocks of a megabyte: line ends and lines that straddle a block
 // boundary must come out as if the file were read whole.
+// The rules read one byte at a time, as the splitting is checked against.
+std::vector<std::string> LinesByteByByte(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1a') break;
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            continue;
+        }
+        current += c;
+        open = true;
+    }
+    if (open) lines.push_back(current);
+    return lines;
+}
+
+// Line ends are searched several bytes at a time: each byte value, at each place within such
+// a group and among bytes that differ from a line end in one bit, splits as the rules say.
+TEST(SplitLinesWordTest, EveryByteAtEveryPlaceSplitsAsByteByByte) {
+    const std::string nearMisses = "\x8d\x8a\x9a\x0c\x0e\x0b\x1b\x19\x80\xff\x01\x2d";
+    for (int b = 0; b < 256; ++b) {
+        for (size_t place = 0; place < 16; ++place) {
+            std::string bytes;
+            for (size_t i = 0; i < place; ++i) bytes += nearMisses[i % nearMisses.size()];
+            bytes += static_cast<char>(b);
+            bytes += nearMisses + "\r\n" + nearMisses.substr(place % 5) + "\n";
+            ASSERT_EQ(SplitLines(bytes), LinesByteByByte(bytes)) << "byte " << b << " at " << place;
+        }
+    }
+}
+
 TEST(ForEachTextLineTest, LinesAcrossReadBlocksMatchSplitLines) {
     ScratchFolder folder;
     const std::string path = folder.File("big.txt");
