@@ -69,6 +69,7 @@ for name in "${targets[@]}"; do
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || failed=1
+    wait "${pids[$i]}" || failed=$((failed + 1))
 done
-exit "$failed"
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
