@@ -5,29 +5,24 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
+#include <string_view>
 
 #include "app/identity.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/profile.h"
+#include "search/http_reply.h"
 
 namespace kalm {
 
 namespace {
-
-class SystemProxyFactory : public QNetworkProxyFactory {
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        return systemProxyForQuery(query);
-    }
-};
 
 // While the request runs the window takes no commands: user input goes nowhere (it is
 // dropped, not held back until the check is over). Closing the window still ends the
@@ -79,11 +74,81 @@ private:
     bool m_active = true;
 };
 
-// Qt reports its own transfer time-out as a cancelled operation.
 const char TimedOutText[] = "Connection timed out";
 
-QString TooLongText() {
-    return QStringLiteral("The reply is longer than %1 bytes").arg(MaxReplySize);
+// The socket holds no more than this of a reply before it is read, so a server that sends
+// fast cannot fill memory between two reads.
+constexpr qint64 SocketBufferSize = 16 * 1024;
+
+// Where one request goes: straight to the server, or to a proxy.
+struct Route {
+    QString Host;
+    quint16 Port = 80;
+    bool AbsoluteTarget = false;  // an HTTP proxy is asked for the whole address
+    QNetworkProxy SocketProxy{QNetworkProxy::NoProxy};  // a SOCKS proxy carries the connection
+    std::string ExtraHeaders;
+};
+
+Route DirectRoute(const QUrl& url) {
+    Route route;
+    route.Host = url.host();
+    route.Port = static_cast<quint16>(url.port(80));
+    return route;
+}
+
+// The system's proxy for `url` (the first one of a kind that serves plain HTTP); when the
+// system names none, the request goes direct.
+Route SystemProxyRoute(const QUrl& url) {
+    for (const QNetworkProxy& proxy :
+         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url))) {
+        switch (proxy.type()) {
+            case QNetworkProxy::HttpProxy:
+            case QNetworkProxy::HttpCachingProxy: {
+                Route route;
+                route.Host = proxy.hostName();
+                route.Port = proxy.port();
+                route.AbsoluteTarget = true;
+                if (!proxy.user().isEmpty()) {
+                    const QByteArray credentials = (proxy.user() + ':' + proxy.password()).toUtf8();
+                    route.ExtraHeaders = "Proxy-Authorization: Basic " +
+                                         credentials.toBase64().toStdString() + "\r\n";
+                }
+                return route;
+            }
+            case QNetworkProxy::Socks5Proxy: {
+                Route route = DirectRoute(url);
+                route.SocketProxy = proxy;
+                return route;
+            }
+            case QNetworkProxy::NoProxy:
+            case QNetworkProxy::DefaultProxy:
+                return DirectRoute(url);
+            default:
+                continue;
+        }
+    }
+    return DirectRoute(url);
+}
+
+// The request line's target: the path and query, or for an HTTP proxy the whole address.
+std::string RequestTarget(const QUrl& url, bool absolute) {
+    if (absolute) return url.toEncoded(QUrl::RemoveFragment).toStdString();
+    QByteArray target =
+        url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/')) target.prepend('/');
+    return target.toStdString();
+}
+
+std::string HostHeader(const QUrl& url) {
+    std::string host = url.host(QUrl::FullyEncoded).toStdString();
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    if (url.port(80) != 80) host += ":" + std::to_string(url.port());
+    return host;
+}
+
+// A text from the server (or made of its bytes), fit for a message box.
+QString ServerText(std::string_view text) {
+    return QString::fromLatin1(QByteArray::fromStdString(StatusLineText(text)));
 }
 
 bool IsRedirect(int status) {
@@ -125,11 +190,7 @@ QUrl UpdateServerUrl(const UpdateServerAddress& server, const std::string& path)
 }
 
 UpdateCheck::UpdateCheck(QWidget* window, QStatusBar* statusLine, QObject* parent)
-    : QObject(parent),
-      m_window(window),
-      m_statusLine(statusLine),
-      m_network(new QNetworkAccessManager(this)),
-      m_openUrl(OpenUrlInBrowser) {}
+    : QObject(parent), m_window(window), m_statusLine(statusLine), m_openUrl(OpenUrlInBrowser) {}
 
 UpdateCheck::~UpdateCheck() = default;
 
@@ -196,17 +257,10 @@ UpdateCheck::HttpResult UpdateCheck::HttpGet(const UpdateServerAddress& server,
 
 UpdateCheck::HttpResult UpdateCheck::getOnce(const UpdateServerAddress& server, const QUrl& url,
                                              bool systemProxy) {
-    // Each attempt opens its own connections, the way its proxy setting asks.
-    m_network->clearConnectionCache();
-    if (systemProxy)
-        m_network->setProxyFactory(new SystemProxyFactory);
-    else
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-
     const QDeadlineTimer deadline(m_attemptTimeout);
     QUrl current = url;
     for (int redirects = 0;; ++redirects) {
-        const Exchange exchange = exchangeOnce(current, deadline);
+        const Exchange exchange = exchangeOnce(current, systemProxy, deadline);
         HttpResult result;
         result.Abandoned = exchange.Abandoned;
         if (!exchange.Error.isEmpty()) {
@@ -218,7 +272,7 @@ UpdateCheck::HttpResult UpdateCheck::getOnce(const UpdateServerAddress& server, 
             if (!RedirectAllowed(server, target.scheme().toStdString(), target.host().toStdString(),
                                  target.port(), redirects)) {
                 result.Error = QStringLiteral("Redirect to %1 refused")
-                                   .arg(target.toString(QUrl::FullyEncoded));
+                                   .arg(ServerText(target.toEncoded().toStdString()));
                 return result;
             }
             current = target;
@@ -226,6 +280,7 @@ UpdateCheck::HttpResult UpdateCheck::getOnce(const UpdateServerAddress& server, 
         }
         if (exchange.Status != 200) {
             result.Error = QStringLiteral("HTTP %1 %2").arg(exchange.Status).arg(exchange.Reason);
+            result.Error = result.Error.trimmed();
             return result;
         }
         result.Ok = true;
@@ -234,67 +289,101 @@ UpdateCheck::HttpResult UpdateCheck::getOnce(const UpdateServerAddress& server, 
     }
 }
 
-UpdateCheck::Exchange UpdateCheck::exchangeOnce(const QUrl& url, const QDeadlineTimer& deadline) {
+UpdateCheck::Exchange UpdateCheck::exchangeOnce(const QUrl& url, bool systemProxy,
+                                                const QDeadlineTimer& deadline) {
     Exchange exchange;
     if (!url.isValid()) {
         exchange.Error = url.errorString();
         return exchange;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
-    // Redirects are followed here, one request at a time, so each target can be checked.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray::fromStdString(m_userAgent));
+    const Route route = systemProxy ? SystemProxyRoute(url) : DirectRoute(url);
+    const std::string request =
+        HttpGetRequest(RequestTarget(url, route.AbsoluteTarget), HostHeader(url),
+                       m_userAgent.empty() ? "Kalmview" : m_userAgent, route.ExtraHeaders);
 
-    QNetworkReply* reply = m_network->get(request);
-    // Without a bound the client's own thread takes in all the server sends before the
-    // handler below has a chance to stop it: hundreds of megabytes from a hostile server.
-    reply->setReadBufferSize(static_cast<qint64>(MaxReplySize) + 1);
-    QString failure;  // set when this side ends the exchange
-    const auto fail = [&](const QString& text) {
-        if (failure.isEmpty()) failure = text;
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        exchange.Body += reply->read(static_cast<qint64>(MaxReplySize) + 1 - exchange.Body.size());
-        if (static_cast<std::size_t>(exchange.Body.size()) > MaxReplySize) fail(TooLongText());
-    });
+    HttpReplyReader reader;
     QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The transfer time-out restarts with every byte; this one bounds the whole attempt.
-    QTimer deadlineTimer;
-    deadlineTimer.setSingleShot(true);
-    connect(&deadlineTimer, &QTimer::timeout, reply,
-            [&] { fail(QString::fromLatin1(TimedOutText)); });
-    deadlineTimer.start(std::max<qint64>(0, deadline.remainingTime()));
-    if (!reply->isFinished()) loop.exec();
-    deadlineTimer.stop();
+    bool finished = false;
+    QString failure;
+    const auto finish = [&](const QString& error) {
+        if (finished) return;
+        finished = true;
+        failure = error;
+        loop.quit();
+    };
+    QTimer idle;  // restarts with every step of the exchange
+    idle.setSingleShot(true);
+    connect(&idle, &QTimer::timeout, &loop, [&] { finish(QString::fromLatin1(TimedOutText)); });
+    QTimer whole;  // bounds the whole attempt, however the server drips its bytes
+    whole.setSingleShot(true);
+    connect(&whole, &QTimer::timeout, &loop, [&] { finish(QString::fromLatin1(TimedOutText)); });
 
-    exchange.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    exchange.Reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    exchange.Location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (!reply->isFinished()) {
+    QTcpSocket socket;
+    socket.setProxy(route.SocketProxy);
+    socket.setReadBufferSize(SocketBufferSize);
+    const auto readReply = [&] {
+        char buffer[4096];
+        while (!finished && socket.bytesAvailable() > 0) {
+            const qint64 got = socket.read(buffer, sizeof buffer);
+            if (got <= 0) break;
+            const auto step = reader.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+            if (step == HttpReplyReader::Step::Done) finish({});
+            if (step == HttpReplyReader::Step::Failed)
+                finish(QString::fromLatin1(QByteArray::fromStdString(reader.Error())));
+        }
+    };
+    const auto closed = [&] {
+        readReply();
+        if (finished) return;
+        reader.Close();
+        finish(reader.step() == HttpReplyReader::Step::Done
+                   ? QString()
+                   : QString::fromLatin1(QByteArray::fromStdString(reader.Error())));
+    };
+    const auto restartIdle = [&] { idle.start(m_transferTimeout); };
+    connect(&socket, &QTcpSocket::connected, &loop, [&] {
+        restartIdle();
+        socket.write(request.data(), static_cast<qint64>(request.size()));
+    });
+    connect(&socket, &QTcpSocket::bytesWritten, &loop, restartIdle);
+    connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        restartIdle();
+        readReply();
+    });
+    connect(&socket, &QTcpSocket::disconnected, &loop, closed);
+    connect(&socket, &QAbstractSocket::errorOccurred, &loop,
+            [&](QAbstractSocket::SocketError error) {
+                if (error == QAbstractSocket::RemoteHostClosedError) {
+                    closed();
+                } else {
+                    finish(socket.errorString());
+                }
+            });
+    restartIdle();
+    whole.start(std::max<qint64>(0, deadline.remainingTime()));
+    socket.connectToHost(route.Host, route.Port);
+    // The connection may fail at once, before the loop would run.
+    if (!finished) loop.exec();
+    idle.stop();
+    whole.stop();
+    socket.disconnect();
+    socket.abort();
+
+    if (!finished) {
         // Only the end of the application stops the loop before the reply is in.
         exchange.Abandoned = true;
         exchange.Error = QStringLiteral("The program is ending");
-    } else if (!failure.isEmpty()) {
-        exchange.Error = failure;
-    } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-        exchange.Error = QString::fromLatin1(TimedOutText);
-    } else if (reply->error() != QNetworkReply::NoError &&
-               !(IsRedirect(exchange.Status) && exchange.Location.isValid())) {
-        exchange.Error = reply->errorString();
-    } else {
-        exchange.Body += reply->read(static_cast<qint64>(MaxReplySize) + 1 - exchange.Body.size());
-        if (static_cast<std::size_t>(exchange.Body.size()) > MaxReplySize)
-            exchange.Error = TooLongText();
+        return exchange;
     }
-    reply->disconnect();
-    reply->abort();
-    reply->deleteLater();
+    if (!failure.isEmpty()) {
+        exchange.Error = failure;
+        return exchange;
+    }
+    exchange.Status = reader.Status();
+    exchange.Reason = QString::fromLatin1(QByteArray::fromStdString(reader.Reason()));
+    if (!reader.Location().empty())
+        exchange.Location = QUrl::fromEncoded(QByteArray::fromStdString(reader.Location()));
+    exchange.Body = QByteArray::fromStdString(reader.Body());
     return exchange;
 }
 

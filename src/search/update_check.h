@@ -16,7 +16,6 @@
 #include "search/update_reply.h"
 
 class QDeadlineTimer;
-class QNetworkAccessManager;
 class QStatusBar;
 class QWidget;
 
@@ -91,7 +90,8 @@ public:
     void OpenUrl(const UpdateServerAddress& server, const std::string& path);
 
 private:
-    // One request and its reply, without following a redirect.
+    // One HTTP/1.0 request on a connection of its own and its reply, without following a
+    // redirect.
     struct Exchange {
         int Status = 0;
         QString Reason;
@@ -102,11 +102,10 @@ private:
     };
 
     HttpResult getOnce(const UpdateServerAddress& server, const QUrl& url, bool systemProxy);
-    Exchange exchangeOnce(const QUrl& url, const QDeadlineTimer& deadline);
+    Exchange exchangeOnce(const QUrl& url, bool systemProxy, const QDeadlineTimer& deadline);
 
     QPointer<QWidget> m_window;
     QPointer<QStatusBar> m_statusLine;
-    QNetworkAccessManager* m_network = nullptr;
     std::chrono::milliseconds m_transferTimeout{10000};
     std::chrono::milliseconds m_attemptTimeout{20000};
     std::function<void(const QUrl&)> m_openUrl;

@@ -297,10 +297,9 @@ private slots:
         QVERIFY2(SaneStatusLine(run.status), qPrintable(run.status));
         QCOMPARE(run.boxNames, QStringList{QStringLiteral("UpdateFailureBox")});
         QCOMPARE(run.status, StatusBefore);
-        // Known fault, not yet mended: the HTTP client of Qt 6.4 gathers a reply's head without
-        // any bound, so memory grows with the time-outs at the rate the server sends.
-        QEXPECT_FAIL("", "the head of a reply is read without a bound", Continue);
         QVERIFY2(run.memoryGrowth < MemoryLimit, qPrintable(QString::number(run.memoryGrowth)));
+        QVERIFY2(run.boxTexts.value(0).contains(QStringLiteral("Reply header too long")),
+                 qPrintable(run.boxTexts.value(0)));
     }
 
     void dripsOneBytePerSecond() {
