@@ -186,9 +186,9 @@ constexpr auto TransferTimeout = std::chrono::milliseconds(1500);
 constexpr auto AttemptTimeout = std::chrono::milliseconds(2500);
 // Three attempts of at most AttemptTimeout each, and time for the boxes and the machine.
 constexpr auto CommandLimit = 3 * AttemptTimeout + std::chrono::seconds(10);
-// What the check may add to the process while a reply is in: its own 64 KiB and Qt's
-// buffers, far below what the servers send.
-constexpr int64_t MemoryLimit = 16 << 20;
+// What the check may add to the process while a reply is in: its bounded head and body, the
+// socket's buffer and the message box, far below what the servers send.
+constexpr int64_t MemoryLimit = 2 << 20;
 
 }  // namespace
 
@@ -246,6 +246,18 @@ private:
     }
 
 private slots:
+    // One check against a plain server first, so that what Qt sets up once (the message box,
+    // its fonts, the name lookup) is not counted against the first case.
+    void initTestCase() {
+        init();
+        HostileServer server([](int fd, const std::atomic<bool>&) {
+            Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        });
+        const Run run = RunCheck(server);
+        QCOMPARE(run.boxNames, QStringList{QStringLiteral("UpdateFailureBox")});
+        cleanup();
+    }
+
     void init() {
         for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
