@@ -23,6 +23,7 @@ dictionary_of() {
         profile) echo profile ;;
         language_config) echo config ;;
         split_lines | codepage | delimited_text | table_import | update_reply) echo "" ;;
+        http_reply) echo http ;;
         wildcard) echo wildcard ;;
         *) echo record ;;
     esac

@@ -47,6 +47,9 @@ private slots:
     void failures_data();
     void failures();
     void requestPathForKalmduoennl();
+    void requestIsPlainHttp10();
+    void chunkedReplyIsDecoded();
+    void proxyCredentialsAreSent();
     void identityAndVersionAreEncoded();
     void offerAcceptedOpensTheDownloadPage();
     void noServerSetSendsNothing();
@@ -183,6 +186,40 @@ void UpdateCheckTest::requestPathForKalmduoennl() {
     m_check->CheckForUpdate(requestFor(*m_server), Texts);
     QCOMPARE(m_server->targets(),
              QList<QByteArray>{"/CheckProdVersion.php?app=Kalmduoennl&ver=1.0"});
+}
+
+void UpdateCheckTest::requestIsPlainHttp10() {
+    m_server->setScript({Reply("NO:")});
+    m_check->CheckForUpdate(requestFor(*m_server), Texts);
+    QCOMPARE(m_server->heads(),
+             QList<QByteArray>{"GET /CheckProdVersion.php?app=Kalmduoennl&ver=1.0 HTTP/1.0\r\n"
+                               "Host: " +
+                               m_server->address() +
+                               "\r\n"
+                               "User-Agent: Kalmview/1.0\r\n"
+                               "Connection: close\r\n"});
+}
+
+void UpdateCheckTest::chunkedReplyIsDecoded() {
+    m_server->setScript({{200, "OK", "3\r\nOK:\r\n6;x=y\r\n newer\r\n0\r\n\r\n",
+                          "Transfer-Encoding: chunked\r\n", false}});
+    BoxAnswer answer(QMessageBox::Cancel);
+    m_check->CheckForUpdate(requestFor(*m_server), Texts);
+    QVERIFY(answer.Shown);
+    QCOMPARE(m_statusLine->currentMessage(), QStringLiteral("OK: newer"));
+}
+
+void UpdateCheckTest::proxyCredentialsAreSent() {
+    HttpServer proxy("proxy", &m_log);
+    proxy.setScript({Reply("NO:")});
+    m_server->setScript({{503, "Service Unavailable", {}, {}, false}});
+    qputenv("http_proxy", "http://user:secret@" + proxy.address());
+    m_check->CheckForUpdate(requestFor(*m_server), Texts);
+    QCOMPARE(proxy.heads().size(), 1);
+    QVERIFY2(proxy.heads()[0].contains("\r\nProxy-Authorization: Basic " +
+                                       QByteArray("user:secret").toBase64() + "\r\n"),
+             proxy.heads()[0].constData());
+    QCOMPARE(m_statusLine->currentMessage(), Texts.NoOffer);
 }
 
 void UpdateCheckTest::identityAndVersionAreEncoded() {

@@ -37,6 +37,8 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QByteArray address() const { return "127.0.0.1:" + QByteArray::number(port()); }
     const QList<QByteArray>& targets() const { return m_targets; }
+    // The whole head of every request (request line and header lines).
+    const QList<QByteArray>& heads() const { return m_heads; }
 
 private:
     void serve(QTcpSocket* socket) {
@@ -53,6 +55,7 @@ private:
                 received->left(received->indexOf("\r\n")).split(' ');
             const QByteArray target = requestLine.value(1);
             m_targets.push_back(target);
+            m_heads.push_back(received->left(received->indexOf("\r\n\r\n") + 2));
             if (m_log) m_log->push_back(m_name + ' ' + target);
             const Response response = m_script.isEmpty()
                                           ? Reply("")
@@ -72,6 +75,7 @@ private:
     QList<QByteArray>* m_log;
     QList<Response> m_script;
     QList<QByteArray> m_targets;
+    QList<QByteArray> m_heads;
 };
 
 // Answers the next message box that comes up with `button`, noting what it showed.
