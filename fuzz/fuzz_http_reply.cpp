@@ -47,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "the same reply in pieces: " + what);
     KALM_FUZZ_CHECK(whole.Body().size() <= kalm::MaxReplySize, "body bound: " + what);
     KALM_FUZZ_CHECK(whole.Location().size() <= kalm::MaxReplyHeadSize, "head bound: " + what);
-    KALM_FUZZ_CHECK(whole.Reason() == kalm::StatusLineText(whole.Reason()),
-                    "the reason is one clean line: " + what);
+    KALM_FUZZ_CHECK(whole.Reason().size() <= kalm::MaxStatusTextLength + 3,
+                    "the reason is one short line: " + what);
+    for (const char c : whole.Reason()) {
+        const auto b = static_cast<unsigned char>(c);
+        KALM_FUZZ_CHECK(b >= 32 && b != 127, "no control byte in the reason: " + what);
+    }
     if (whole.step() == HttpReplyReader::Step::Failed) {
         KALM_FUZZ_CHECK(!whole.Error().empty() && whole.Body().empty(),
                         "a failure says why: " + what);

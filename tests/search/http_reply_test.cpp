@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"StatusWithoutReason", "HTTP/1.0 204\r\n\r\n", false, Step::Done, 204, "", ""},
         ReplyCase{"ReasonCleanedToOneLine", "HTTP/1.1 500 Bad\x01\x7fthing\r\n\r\n", false,
                   Step::Done, 500, "", "", "", "Bad  thing"},
+        ReplyCase{"LongReasonCut", "HTTP/1.1 500 " + std::string(300, 'r') + "\r\n\r\n", false,
+                  Step::Done, 500, "", "", "", std::string(MaxStatusTextLength, 'r') + "..."},
         ReplyCase{"RedirectKeepsItsLocation",
                   "HTTP/1.1 302 Found\r\nLocation: /moved?a=1\r\nLocation: /second\r\n\r\n", false,
                   Step::Done, 302, "", "", "/moved?a=1"},
