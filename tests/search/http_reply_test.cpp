@@ -54,7 +54,9 @@ TEST_P(HttpReplyReaderTest, ReadsAtOnceAndByteByByte) {
         if (c.step == Step::Failed) continue;
         EXPECT_EQ(reader.Status(), c.status);
         EXPECT_EQ(reader.Location(), c.location);
-        if (!c.reason.empty()) EXPECT_EQ(reader.Reason(), c.reason);
+        if (!c.reason.empty()) {
+            EXPECT_EQ(reader.Reason(), c.reason);
+        }
     }
 }
 
