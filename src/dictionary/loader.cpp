@@ -1,5 +1,6 @@
 #include "dictionary/loader.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -396,6 +397,9 @@ void LoadDictionary(int slot) {
     }
 
     LoadRun run(slot);
+    // The header's count spares the regrowths of the entry list; a wild count reserves no
+    // more than a large list needs.
+    run.entries.reserve(static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20)));
     int64_t lineNumber = 0;
     bool inLine = false;
     try {

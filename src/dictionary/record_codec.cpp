@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ordering/sort_key.h"
+#include "platform/byte_scan.h"
 #include "platform/int_conv.h"
 
 namespace kalm {
@@ -274,15 +275,9 @@ void DecodeRecord(int slot) {
 }
 
 RecordGlance GlanceRecord(std::string_view line, int group) {
-    // Fields 0 to 9 are short, so a byte loop finds their ends sooner than a search call per
-    // field; field 10 is read only as far as the group sought, and its end found on the way.
-    // Noting every byte's place unconditionally spares a branch per separator.
+    // Field 10 is read only as far as the group sought, and its end found on the way.
     std::array<size_t, TranslationField> ends{};
-    size_t count = 0;
-    for (size_t i = 0; i < line.size() && count < TranslationField; ++i) {
-        ends[count] = i;
-        count += line[i] == FieldSeparator;
-    }
+    const size_t count = FindBytePlaces(line, FieldSeparator, ends.data(), ends.size());
     std::array<std::string_view, EncodedFields> fields;
     fields.fill(line.substr(line.size()));
     size_t start = 0;

@@ -231,12 +231,14 @@ void WriteDataFile(int slot) {
     // Nothing the old file held is dropped: comments, the records left out of this view and
     // the alternative index go back with the sorted entries.
     ReplaceFileStreamed(store.DataFileName[slot], [&](const auto& write) {
+        // Blocks of at least a quarter megabyte go to the file without a further copy.
+        constexpr size_t blockSize = 1 << 18;
         std::string buffer;
-        buffer.reserve(1 << 16);
+        buffer.reserve(blockSize + (1 << 12));
         auto line = [&](std::string_view text) {
             buffer += text;
             buffer += "\r\n";
-            if (buffer.size() >= (1 << 16) - 512) {
+            if (buffer.size() >= blockSize) {
                 write(buffer);
                 buffer.clear();
             }

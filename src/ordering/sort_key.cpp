@@ -7,6 +7,7 @@
 
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "platform/byte_scan.h"
 #include "platform/int_conv.h"
 
 namespace kalm {
@@ -184,14 +185,8 @@ void IdentityKeyInto(int slot, std::string_view line, std::string& key, std::str
     enum { HeadwordField, WordTypeField, CategoryField, GenderField, FieldsUsed };
     std::array<std::string_view, FieldsUsed> fields;
     fields.fill(line.substr(line.size()));
-    // They are short: a byte loop finds their ends sooner than a search call per field, and
-    // noting every byte's place unconditionally spares a branch per separator.
     std::array<size_t, FieldsUsed> ends{};
-    size_t count = 0;
-    for (size_t i = 0; i < line.size() && count < FieldsUsed; ++i) {
-        ends[count] = i;
-        count += line[i] == FieldSeparator;
-    }
+    const size_t count = FindBytePlaces(line, FieldSeparator, ends.data(), ends.size());
     size_t start = 0;
     for (size_t f = 0; f < FieldsUsed; ++f) {
         if (f == count) {

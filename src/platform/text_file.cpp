@@ -22,6 +22,9 @@ namespace {
 constexpr char EndOfText = 26;
 // Large reads and writes keep a 400,000-record file to a few dozen system calls.
 constexpr size_t IoChunkSize = 1 << 20;
+constexpr size_t FirstChunkSize = 1 << 14;
+// Pieces at least this large are written without being copied into the write buffer.
+constexpr size_t DirectWriteSize = 1 << 17;
 
 // Closes the descriptor on every path out of a call; close errors that matter are checked by
 // the callers that write, through Close().
@@ -275,28 +278,33 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
     throw IoErrorFromErrno(EEXIST, path);
 }
 
-// Collects small pieces into large writes; remembers the first failure.
+// Collects small pieces into large writes and throws on the first failure.
 class BufferedWriter {
 public:
-    explicit BufferedWriter(int fd) : m_fd(fd) { m_buffer.reserve(IoChunkSize); }
+    explicit BufferedWriter(int fd) : m_fd(fd) {}
 
     void Write(std::string_view piece, const std::string& path) {
-        if (m_buffer.size() + piece.size() > IoChunkSize) Flush(path);
-        if (piece.size() >= IoChunkSize) {
-            Check(WriteAll(m_fd, piece.data(), piece.size()), path);
-        } else {
-            m_buffer.append(piece);
+        // A large piece goes out as it stands rather than through a copy, after what came
+        // before it.
+        if (piece.size() >= DirectWriteSize) {
+            Flush(path);
+            Put(piece.data(), piece.size(), path);
+            return;
         }
+        if (m_buffer.size() + piece.size() > IoChunkSize) Flush(path);
+        if (m_buffer.capacity() == 0) m_buffer.reserve(IoChunkSize);
+        m_buffer.append(piece);
     }
 
     void Flush(const std::string& path) {
-        Check(WriteAll(m_fd, m_buffer.data(), m_buffer.size()), path);
+        Put(m_buffer.data(), m_buffer.size(), path);
         m_buffer.clear();
     }
 
 private:
-    static void Check(int err, const std::string& path) {
-        if (err != 0) throw IoErrorFromErrno(err, path);
+    void Put(const char* data, size_t size, const std::string& path) {
+        if (size == 0) return;
+        if (const int err = WriteAll(m_fd, data, size)) throw IoErrorFromErrno(err, path);
     }
 
     int m_fd;
@@ -357,8 +365,11 @@ void ForEachTextLine(const std::string& path, const std::function<bool(std::stri
 #endif
     std::unique_ptr<char[]> buffer(new char[IoChunkSize]);
     LineScanner scanner;
-    while (const size_t got = ReadSome(file.get(), buffer.get(), IoChunkSize, path)) {
+    // A small first read: a caller after the header alone then reads and touches little.
+    size_t chunk = FirstChunkSize;
+    while (const size_t got = ReadSome(file.get(), buffer.get(), chunk, path)) {
         if (!scanner.Feed(std::string_view(buffer.get(), got), onLine)) return;
+        chunk = IoChunkSize;
     }
     scanner.Finish(onLine);
 }
