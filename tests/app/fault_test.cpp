@@ -29,37 +29,24 @@
 #include <string>
 #include <thread>
 
-#include "app/about.h"
-#include "app/entry.h"
 #include "app/identity.h"
 #include "app/list_menu.h"
-#include "app/splash.h"
-#include "dictionary/progress.h"
-#include "dictionary/store.h"
-#include "languages/text_tables.h"
-#include "ordering/load_logs.h"
+#include "app/window_test_support.h"
 #include "platform/profile.h"
 #include "platform/scratch_folder.h"
 
 using kalm::gui::frmListMenu;
-using kalm::gui::TfrmListMenu;
+using kalm::test::Child;
+using kalm::test::DeleteWindows;
+using kalm::test::ReadBytes;
+using kalm::test::ResetProgramState;
+using kalm::test::StartWindow;
 using kalm::test::TestMount;
+using kalm::test::WriteBytes;
 
 namespace {
 
 const QString SampleDir = QStringLiteral(KALM_SAMPLE_DATA_DIR "/");
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(bytes) == bytes.size();
-}
 
 // Names of the temporary files of an atomic replace in `folder`.
 QStringList Temporaries(const QString& folder) {
@@ -176,21 +163,7 @@ private:
         return contents;
     }
 
-    // The real main window on the folder, started as the program starts it.
-    void Start() {
-        kalm::gui::ShowSplash();
-        auto* window = new TfrmListMenu(m_exe.toStdString());
-        kalm::gui::CreateHiddenWindows(*window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-
-    template <typename T>
-    T* Child(const char* name) {
-        T* child = frmListMenu->findChild<T*>(QString::fromLatin1(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
-    }
+    void Start() { StartWindow(m_exe); }
 
     // The lists answer: a click on the first headword shows its entries on the right.
     void CheckWindowUsable() {
@@ -227,21 +200,10 @@ private:
     }
 
 private slots:
-    void init() {
-        kalm::ResetApp();
-        kalm::ResetStore();
-        kalm::ResetLanguages();
-        kalm::Splash() = kalm::SplashState{};
-        kalm::gui::AboutCreated = false;
-        kalm::gui::AboutPlacement = kalm::Placement{};
-    }
+    void init() { ResetProgramState(); }
 
     void cleanup() {
-        delete frmListMenu;
-        delete kalm::gui::frmAbout;
-        delete kalm::gui::frmSplash;
-        kalm::CloseEventLog();
-        QApplication::processEvents();
+        DeleteWindows();
         m_dir.reset();
     }
 

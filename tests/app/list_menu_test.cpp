@@ -28,6 +28,7 @@
 #include "app/entry.h"
 #include "app/identity.h"
 #include "app/splash.h"
+#include "app/window_test_support.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/flag_pictures.h"
@@ -36,23 +37,16 @@
 #include "search/search_dialog.h"
 
 using kalm::gui::frmListMenu;
-using kalm::gui::TfrmListMenu;
+using kalm::test::Child;
+using kalm::test::DeleteWindows;
+using kalm::test::ReadBytes;
+using kalm::test::ResetProgramState;
+using kalm::test::StartWindow;
+using kalm::test::WriteBytes;
 
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Answers the next modal window (message box or dialog) once it is up.
 void OnNextModal(std::function<void(QWidget*)> answer) {
@@ -111,23 +105,11 @@ private:
             QVERIFY(QFile::copy(FixtureDir + file, Path(file)));
         }
         m_exe = Path(exeName);
-        WriteBytes(m_exe, QByteArray());
+        QVERIFY(WriteBytes(m_exe, QByteArray()));
     }
 
-    void Start() {
-        kalm::gui::ShowSplash();
-        auto* window = new TfrmListMenu(m_exe.toStdString());
-        kalm::gui::CreateHiddenWindows(*window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void Start() { StartWindow(m_exe); }
 
-    template <typename T>
-    T* Child(const char* name) {
-        T* child = frmListMenu->findChild<T*>(QString::fromLatin1(name));
-        if (!child) qFatal("no control %s", name);
-        return child;
-    }
     QListView* ListA() { return Child<QListView>("lbLangA"); }
     QListView* ListB() { return Child<QListView>("lbLangB"); }
     QStringList LinesB() { return Rows(ListB()); }
@@ -142,21 +124,10 @@ private:
     int TopRow() { return ListA()->indexAt(QPoint(2, 2)).row(); }
 
 private slots:
-    void init() {
-        kalm::ResetApp();
-        kalm::ResetStore();
-        kalm::ResetLanguages();
-        kalm::Splash() = kalm::SplashState{};
-        kalm::gui::AboutCreated = false;
-        kalm::gui::AboutPlacement = kalm::Placement{};
-    }
+    void init() { ResetProgramState(); }
 
     void cleanup() {
-        delete frmListMenu;
-        delete kalm::gui::frmAbout;
-        delete kalm::gui::frmSplash;
-        kalm::CloseEventLog();
-        QApplication::processEvents();
+        DeleteWindows();
         m_dir.reset();
     }
 
@@ -586,7 +557,7 @@ private slots:
 
     void storedPlacementSizesTheWindow() {
         MakeFolder();
-        WriteBytes(Settings(), "[Kalmviewennl]\r\nListMenu=10,20,640,600\r\n");
+        QVERIFY(WriteBytes(Settings(), "[Kalmviewennl]\r\nListMenu=10,20,640,600\r\n"));
         Start();
         QCOMPARE(frmListMenu->size(), QSize(640, 600));
         QVERIFY(frmListMenu->x() != 10 || frmListMenu->y() != 20);
@@ -639,7 +610,7 @@ private slots:
 
     void thaiPairShowsThaiScript() {
         MakeFolder();
-        WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=5\r\nLangB=1\r\n");
+        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=5\r\nLangB=1\r\n"));
         Start();
         QCOMPARE(Rows(ListA()), (QStringList{QString::fromUtf8("บ้าน"), QString::fromUtf8("หมา"),
                                              QString::fromUtf8("แมว")}));

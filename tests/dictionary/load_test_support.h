@@ -96,15 +96,21 @@ private:
     }
 };
 
+// The store, settings, language tables and splash as a fresh process has them, the event
+// log closed.
+inline void ResetProcessState() {
+    ResetStore();
+    ResetApp();
+    ResetLanguages();
+    Splash() = SplashState{};
+    CloseEventLog();
+}
+
 // A fresh program folder for each test, with the whole process-wide state reset.
 class LoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetStore();
-        ResetApp();
-        ResetLanguages();
-        Splash() = SplashState{};
-        CloseEventLog();
+        ResetProcessState();
         char pattern[] = "/tmp/kalm_load_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;

@@ -12,6 +12,7 @@
 #include "app/app_files.h"
 #include "app/identity.h"
 #include "dictionary/delimited_text.h"
+#include "dictionary/load_test_support.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
@@ -37,11 +38,7 @@ const std::vector<int> SampleSlots = {1, 2, 3, 4, 5, 7, 8};
 class SampleDataTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetStore();
-        ResetApp();
-        ResetLanguages();
-        Splash() = SplashState{};
-        CloseEventLog();
+        testing_support::ResetProcessState();
         App().AppDir = m_folder.path() + "/";
         App().SettingsIdentity = "Kalmviewennl";
         SetLogDirectory(App().AppDir);

@@ -1,0 +1,72 @@
+#pragma once
+// What every window test needs around its cases: the program's state reset before a case,
+// the windows deleted after it, the main window started as the program starts it, and its
+// controls found by object name.
+
+#include <QApplication>
+#include <QFile>
+#include <QString>
+#include <QTest>
+
+#include "app/about.h"
+#include "app/entry.h"
+#include "app/identity.h"
+#include "app/list_menu.h"
+#include "app/splash.h"
+#include "dictionary/progress.h"
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+
+namespace kalm::test {
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(bytes) == bytes.size();
+}
+
+// The state a fresh program starts with, before a case.
+inline void ResetProgramState() {
+    kalm::ResetApp();
+    kalm::ResetStore();
+    kalm::ResetLanguages();
+    kalm::Splash() = kalm::SplashState{};
+    kalm::gui::AboutCreated = false;
+    kalm::gui::AboutPlacement = kalm::Placement{};
+}
+
+// Deletes the windows a case left and closes the event log, so that the next case starts
+// from nothing.
+inline void DeleteWindows() {
+    delete kalm::gui::frmListMenu;
+    delete kalm::gui::frmAbout;
+    delete kalm::gui::frmSplash;
+    kalm::CloseEventLog();
+    QApplication::processEvents();
+}
+
+// The real main window for the executable `exe`, started as the program starts it.
+inline void StartWindow(const QString& exe) {
+    kalm::gui::ShowSplash();
+    auto* window = new kalm::gui::TfrmListMenu(exe.toStdString());
+    kalm::gui::CreateHiddenWindows(*window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+// The main window's control `name`; a missing one ends the test program.
+template <typename T>
+T* Child(const char* name) {
+    T* child = kalm::gui::frmListMenu->findChild<T*>(QString::fromLatin1(name));
+    if (!child) qFatal("no control %s", name);
+    return child;
+}
+
+}  // namespace kalm::test
