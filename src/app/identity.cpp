@@ -10,6 +10,7 @@
 
 #include "app/app_files.h"
 #include "dictionary/store.h"
+#include "platform/ascii.h"
 #include "platform/int_conv.h"
 #include "platform/profile.h"
 
@@ -18,14 +19,6 @@ namespace kalm {
 namespace {
 
 constexpr const char* PlacementSeparator = ",";
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 bool IsValidSlot(int32_t slot) { return slot >= 1 && slot <= LanguageCount; }
 

@@ -468,7 +468,7 @@ void TfrmListMenu::FormActivate() {
 void TfrmListMenu::edStartChange() {
     Guarded([&] {
         const std::string typed = SlotBytes(App().LangA, edStart->text());
-        DispWord(LocStart(std::string(TrimBlanks(typed))));
+        DispWord(LocStart(std::string(TrimControls(typed))));
     });
 }
 

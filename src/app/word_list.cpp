@@ -4,6 +4,7 @@
 
 #include "dictionary/record_codec.h"
 #include "ordering/sort_key.h"
+#include "platform/ascii.h"
 #include "search/wildcard.h"
 
 namespace kalm {
@@ -32,21 +33,6 @@ std::string Indented(std::string_view text) {
 }
 
 }  // namespace
-
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool PassesSearch(std::string_view headword, std::string_view searchText) {
     if (IsBlank(searchText)) return true;

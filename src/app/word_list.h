@@ -11,6 +11,7 @@
 
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "platform/ascii.h"
 
 namespace kalm {
 
@@ -22,12 +23,6 @@ struct WordListRows {
 
     int32_t RowCount() const { return static_cast<int32_t>(RowMap.size()); }
 };
-
-// The ASCII letters a to z upper-cased; every other byte unchanged.
-std::string UpperAscii(std::string_view text);
-
-// Blanks and control characters (bytes up to the blank) removed from both ends.
-std::string_view TrimBlanks(std::string_view text);
 
 // Whether a headword passes the search filter; a blank search text lets every word pass.
 bool PassesSearch(std::string_view headword, std::string_view searchText);

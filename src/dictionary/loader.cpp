@@ -13,6 +13,7 @@
 #include "ordering/load_logs.h"
 #include "ordering/order_check.h"
 #include "ordering/sort_key.h"
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
@@ -34,12 +35,6 @@ std::string Where(const std::string& path, int64_t lineNumber) {
 }
 
 // Blanks and control characters off both ends.
-std::string_view TrimControls(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
-
 // Runs `read` (a ForEachTextLine over `path`) and gives any failure the place it happened:
 // the line being handled, or the line after the last one handled when reading itself failed.
 template <typename Read>

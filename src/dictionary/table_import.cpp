@@ -16,6 +16,7 @@
 #include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
@@ -94,21 +95,6 @@ struct RowData {
     int Level = 0;
     std::array<LanguageEntry, LanguageCount + 1> Languages;
 };
-
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 

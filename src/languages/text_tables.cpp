@@ -1,5 +1,7 @@
 #include "languages/text_tables.h"
 
+#include "platform/ascii.h"
+
 namespace kalm {
 
 namespace {
@@ -9,16 +11,6 @@ void ClearTable(Table& table) {
     for (auto& row : table) {
         for (auto& text : row) text.clear();
     }
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
 }
 
 constexpr const char* DefaultFontName = "MS Sans Serif";

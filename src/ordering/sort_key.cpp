@@ -7,6 +7,7 @@
 
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "platform/ascii.h"
 #include "platform/byte_scan.h"
 #include "platform/int_conv.h"
 
@@ -52,8 +53,6 @@ constexpr std::array<uint8_t, 256> MakeFoldTable() {
 
 constexpr std::array<uint8_t, 256> FoldTable = MakeFoldTable();
 
-constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool IsSeparator(char c) {
@@ -65,7 +64,7 @@ constexpr bool IsSeparator(char c) {
 bool StartsWithMarker(std::string_view word, std::string_view marker, size_t minLength) {
     if (word.size() < minLength || word.size() < marker.size()) return false;
     for (size_t i = 0; i < marker.size(); ++i) {
-        if (UpperAscii(word[i]) != marker[i]) return false;
+        if (AsciiUpper(word[i]) != marker[i]) return false;
     }
     return true;
 }
@@ -161,7 +160,7 @@ void SortKeyInto(int slot, std::string_view text, std::string& key) {
 
     if (SlotCharset(slot) > CharsetThreshold) {
         // Other scripts: only a to z change; their own bytes must stay apart.
-        for (char c : word) *out++ = UpperAscii(c);
+        for (char c : word) *out++ = AsciiUpper(c);
         return;
     }
 

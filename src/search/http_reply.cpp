@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "search/update_reply.h"
 
 namespace kalm {
@@ -19,20 +20,6 @@ std::string TooLongText() {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // A field of the request line or a header, with control bytes dropped so it stays one line.
 std::string OneLine(std::string_view text) {
@@ -54,7 +41,7 @@ bool ParseLength(std::string_view text, uint64_t& value) {
 }
 
 bool ParseChunkSize(std::string_view line, uint64_t& value) {
-    line = Trim(line.substr(0, line.find(';')));
+    line = TrimBlanks(line.substr(0, line.find(';')));
     if (line.empty()) return false;
     value = 0;
     for (const char c : line) {
@@ -175,7 +162,7 @@ void HttpReplyReader::headLine(std::string_view line) {
             fail(MalformedHeaderText);
             return;
         }
-        text = Trim(line);
+        text = TrimBlanks(line);
         value = keptHeader(m_lastHeader);
         if (value && !value->empty() && !text.empty()) *value += ' ';
     } else {
@@ -186,8 +173,8 @@ void HttpReplyReader::headLine(std::string_view line) {
             fail(MalformedHeaderText);
             return;
         }
-        m_lastHeader = Lower(name);
-        text = Trim(line.substr(colon + 1));
+        m_lastHeader = LowerAscii(name);
+        text = TrimBlanks(line.substr(colon + 1));
         if (m_lastHeader == "content-length") {
             // Two different lengths leave no way to tell where the body ends.
             if (m_contentLengthSeen && m_contentLength != text) {
@@ -223,7 +210,7 @@ void HttpReplyReader::endOfHead() {
         m_step = Step::Done;
         return;
     }
-    const std::string encoding = Lower(Trim(m_transferEncoding));
+    const std::string encoding = LowerAscii(TrimBlanks(m_transferEncoding));
     if (!encoding.empty() && encoding != "identity") {
         if (encoding != "chunked") {
             fail("Unsupported transfer encoding " + StatusLineText(encoding));

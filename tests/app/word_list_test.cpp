@@ -25,11 +25,11 @@ TEST(UpperAscii, FoldsOnlyAsciiLetters) {
     EXPECT_EQ(UpperAscii("caf\xE9 [a-z]*?"), "CAF\xE9 [A-Z]*?");
 }
 
-TEST(TrimBlanks, RemovesBlanksAndControlCharactersAtBothEnds) {
-    EXPECT_EQ(TrimBlanks(" \t hou \r\n"), "hou");
-    EXPECT_EQ(TrimBlanks("a b"), "a b");
-    EXPECT_EQ(TrimBlanks("\x01\x02"), "");
-    EXPECT_EQ(TrimBlanks("\xA0x\xA0"), "\xA0x\xA0");
+TEST(TrimControls, RemovesBlanksAndControlCharactersAtBothEnds) {
+    EXPECT_EQ(TrimControls(" \t hou \r\n"), "hou");
+    EXPECT_EQ(TrimControls("a b"), "a b");
+    EXPECT_EQ(TrimControls("\x01\x02"), "");
+    EXPECT_EQ(TrimControls("\xA0x\xA0"), "\xA0x\xA0");
 }
 
 struct SearchCase {
