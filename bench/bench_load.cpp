@@ -6,11 +6,7 @@
 // Columns: the time of LoadDictionary (wall) and of the whole loading process (processor),
 // the same two for sort, and their ratios; the best of five runs each.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,17 +20,19 @@
 
 #include "app/app_files.h"
 #include "app/identity.h"
+#include "child_process.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kalm::bench::Clock;
+using kalm::bench::SortFile;
+using kalm::bench::Spawn;
+using kalm::bench::Times;
 
 constexpr int kRuns = 5;
 
@@ -145,52 +143,6 @@ int RunLoad(const std::string& folder) {
     return 0;
 }
 
-struct Times {
-    double wallMs = 0;
-    double cpuMs = 0;  // user and system time of the child
-};
-
-// Runs `args`, its output captured when `captured` is set; its wall and processor times.
-Times Spawn(std::vector<std::string> args, std::string* captured) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int pipeFds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (captured != nullptr) {
-        if (pipe(pipeFds) != 0) std::exit(1);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    }
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::perror(argv[0]);
-        std::exit(1);
-    }
-    if (captured != nullptr) {
-        close(pipeFds[1]);
-        char buffer[256];
-        ssize_t got;
-        while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) captured->append(buffer, got);
-        close(pipeFds[0]);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Times times;
-    times.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    times.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
-    return times;
-}
-
 struct LoadResult {
     double ms = 1e300;     // LoadDictionary alone, wall time
     double cpuMs = 1e300;  // the whole child process, user and system time
@@ -218,10 +170,7 @@ LoadResult MeasureLoad(const std::string& self, const fs::path& master, const fs
 Times MeasureSort(const fs::path& master, const fs::path& folder) {
     Times best{1e300, 1e300};
     for (int run = 0; run < kRuns; ++run) {
-        // env sets LC_ALL=C for sort alone and then becomes it.
-        const Times times = Spawn({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1", "-o",
-                                   (folder / "sorted.txt").string(), master.string()},
-                                  nullptr);
+        const Times times = SortFile(master.string(), (folder / "sorted.txt").string());
         best.wallMs = std::min(best.wallMs, times.wallMs);
         best.cpuMs = std::min(best.cpuMs, times.cpuMs);
     }

@@ -1,105 +1,217 @@
-// Start-up and word-list timings of the real windows, headless, on two generated
-// dictionaries of 100,000 records each that are already in order.
+// Start-up and word-list timings of the real windows, headless, every start a fresh process,
+// against `LC_ALL=C sort --parallel=1` of the same two files measured in the same run.
 //
-// Reports: time from the program's start to a usable main window, BuildList, the start-word
-// step for a typed letter (LocStart and DispWord), a swap of the languages, and peak memory
-// beside the size of the two files and the memory an empty Qt window takes.
+// Usage:
+//   gui_bench                       generated pairs of 100,000 and 400,000 records a file
+//   gui_bench --records N [N ...]   generated pairs of N records a file
+//   gui_bench --folder DIR [A B]    the data files of slots A and B (default 1 and 3) in DIR,
+//                                   with the language configuration files DIR holds
+//   --runs R                        starts of each kind, the best counts (default 3)
+//
+// For each pair: the time from creating the process to a usable main window, under the shared
+// identity (the files are only read) and a non-shared one (both files are rewritten), with
+// both files sorted and unsorted. Then, in one more start: the wildcard searches from Enter
+// in the search dialog to the list shown, swaps of the languages, typed letters to the entry
+// shown, and the peak memory beside the files' size plus what an empty window takes.
+//
+// The generated pairs look like an imported FreeDict English-German pair: English headwords
+// with German translations in slot 1, German ones with English translations in slot 3,
+// phrases, duplicates, now and then a gender, categories and synonyms.
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
 #include "app/list_menu.h"
+#include "child_process.h"
+#include "search/search_dialog.h"
 
 namespace {
 
-constexpr int RecordCount = 100000;
+namespace fs = std::filesystem;
+using kalm::bench::Clock;
 
-using Clock = std::chrono::steady_clock;
+// Identities: the shared one reads the files only, any other name rewrites them.
+constexpr const char* SharedProgram = "kalmviewende";
+constexpr const char* OwnProgram = "wordlistende";
+
+const char* const SearchPatterns[] = {"*tion", "h?use", "[a-c]*ing"};
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A word that sorts as its number does: letters a to z as digits, five places.
-std::string Word(int n, char first) {
-    std::string word(5, 'a');
-    for (int i = 4; i >= 0; --i) {
-        word[static_cast<size_t>(i)] = static_cast<char>('a' + n % 26);
-        n /= 26;
-    }
-    word[0] = static_cast<char>(first + (word[0] - 'a'));
+// ---------------------------------------------------------------- generated word lists
+
+struct Vocabulary {
+    std::vector<const char*> syllables;
+    std::vector<const char*> endings;
+    bool capitalNouns = false;
+};
+
+const Vocabulary English{
+    {"a",  "ab", "ac",  "al", "an", "ar", "as", "at", "ba", "be",  "bi", "bo", "bu",  "ca", "ce",
+     "ci", "co", "con", "cu", "da", "de", "di", "do", "ed", "el",  "en", "er", "ex",  "fa", "fe",
+     "fi", "fo", "ga",  "ge", "go", "ha", "he", "hi", "ho", "hou", "in", "is", "it",  "ka", "la",
+     "le", "li", "lo",  "ma", "me", "mi", "mo", "na", "ne", "no",  "ob", "on", "or",  "pa", "pe",
+     "pi", "po", "pro", "ra", "re", "ri", "ro", "sa", "se", "si",  "so", "st", "sta", "ta", "te",
+     "ti", "to", "tra", "tu", "un", "us", "va", "ve", "vi", "wa",  "we", "wi", "ya",  "ze"},
+    {"tion", "ing", "ness", "ment", "er", "ly", "ed", "s", "able", "ity", "ous", "use"},
+    false};
+
+const Vocabulary German{
+    {"ab",   "an",  "auf",  "aus",  "be",  "bei",  "ein",   "ent",   "er",     "ge",        "her",
+     "hin",  "mit", "nach", "ver",  "vor", "zer",  "zu",    "bau",   "berg",   "blu",       "dach",
+     "dor",  "fa",  "fel",  "frei", "gar", "hand", "haus",  "hei",   "kra",    "la",        "mann",
+     "me",   "mei", "na",   "ober", "ra",  "re",   "schu",  "sta",   "stein",  "tag",       "te",
+     "tier", "un",  "wal",  "was",  "we",  "zei",  "k\xFC", "m\xF6", "tr\xE4", "gr\xFC\xDF"},
+    {"ung", "keit", "heit", "en", "er", "lich", "isch", "chen", "schaft", "ig"},
+    true};
+
+std::string GeneratedWord(std::mt19937& random, const Vocabulary& vocabulary, bool noun) {
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<size_t> syllable(0, vocabulary.syllables.size() - 1);
+    std::uniform_int_distribution<size_t> ending(0, vocabulary.endings.size() - 1);
+    std::string word;
+    const int count = 2 + percent(random) % 2 + (percent(random) < 25 ? 1 : 0);
+    for (int i = 0; i < count; ++i) word += vocabulary.syllables[syllable(random)];
+    if (percent(random) < 45) word += vocabulary.endings[ending(random)];
+    if (noun && vocabulary.capitalNouns && word[0] >= 'a' && word[0] <= 'z') word[0] -= 32;
     return word;
 }
 
-// One record in the data file format: headword, word type, categories, six empty or plain
-// fields, synonyms, antonyms and the translation groups.
-std::string Record(int n, int other) {
-    const std::string head = Word(n, 'a');
-    std::string groups;
-    for (int g = 1; g <= 8; ++g) {
-        if (g > 1) groups += '#';
-        if (g == other) groups += Word(n, 'a') + "en^" + Word(n + 7, 'a') + "e";
+std::string Phrase(std::mt19937& random, const Vocabulary& vocabulary, bool noun) {
+    std::uniform_int_distribution<int> percent(0, 99);
+    const int roll = percent(random);
+    const int words = roll < 72 ? 1 : roll < 92 ? 2 : 3;
+    std::string phrase;
+    for (int i = 0; i < words; ++i) {
+        if (i > 0) phrase += ' ';
+        phrase += GeneratedWord(random, vocabulary, noun && i == 0);
     }
-    return head + "`" + std::to_string(1 + n % 12) + "`" + std::to_string(1 + n % 30) + "^" +
-           std::to_string(31 + n % 40) + "`````1`" + Word(n + 3, 'a') + "^" + Word(n + 5, 'a') +
-           "`" + Word(n + 11, 'a') + "`" + groups;
+    return phrase;
 }
 
-bool WriteFile(const QString& path, const std::vector<std::string>& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    for (const std::string& line : lines) {
-        file.write(line.data(), static_cast<qint64>(line.size()));
-        file.write("\r\n", 2);
+std::string Phrases(std::mt19937& random, const Vocabulary& vocabulary, int most, bool noun) {
+    std::uniform_int_distribution<int> count(1, most);
+    std::string list;
+    const int n = std::min(count(random), count(random));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) list += '^';
+        list += Phrase(random, vocabulary, noun);
     }
-    return true;
+    return list;
 }
 
-std::vector<std::string> Configuration(const char* a, const char* b) {
-    std::vector<std::string> lines = {"FONTCHAR=0",
-                                      "FONTNAME=DejaVu Sans",
-                                      std::string("LD1,") + a,
-                                      std::string("LD2,") + b,
-                                      "WT01,noun",
-                                      "C01,food"};
-    for (int m = 1; m <= 137; ++m)
-        lines.push_back("M" + std::to_string(m) + ",text " + std::to_string(m));
+// One record of `slot` whose translations go to `other`.
+std::string GeneratedRecord(std::mt19937& random, int slot, int other, const std::string& head,
+                            int wordType) {
+    std::uniform_int_distribution<int> percent(0, 99);
+    const Vocabulary& own = slot == 1 ? English : German;
+    const Vocabulary& foreign = slot == 1 ? German : English;
+    const bool noun = wordType == 1;
+    std::string line = head + '`' + std::to_string(wordType) + '`';
+    if (percent(random) < 6) line += std::to_string(1 + percent(random) % 40);
+    line += '`';
+    if (slot != 1 && noun && percent(random) < 60) line += std::to_string(1 + percent(random) % 3);
+    line += "`````";
+    if (percent(random) < 12) line += Phrases(random, own, 3, noun);
+    line += "``";
+    for (int g = 1; g <= kalm::LanguageCount; ++g) {
+        if (g > 1) line += '#';
+        if (g == other) line += Phrases(random, foreign, 6, noun);
+    }
+    return line;
+}
+
+// `count` records of `slot` in no order; one in sixteen is followed by another record of the
+// same headword.
+std::vector<std::string> GeneratedList(int count, int slot, int other, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(count) + 2);
+    lines.push_back("#R:" + std::to_string(count));
+    lines.push_back("# generated word list");
+    const Vocabulary& own = slot == 1 ? English : German;
+    std::vector<std::string> records;
+    records.reserve(static_cast<size_t>(count));
+    while (static_cast<int>(records.size()) < count) {
+        const int roll = percent(random);
+        const int wordType = roll < 55 ? 1 : roll < 75 ? 2 : roll < 90 ? 3 : 4 + roll % 12;
+        const std::string head = Phrase(random, own, wordType == 1);
+        records.push_back(GeneratedRecord(random, slot, other, head, wordType));
+        if (percent(random) < 6 && static_cast<int>(records.size()) < count) {
+            records.push_back(GeneratedRecord(random, slot, other, head, 1 + percent(random) % 3));
+        }
+    }
+    std::shuffle(records.begin(), records.end(), random);
+    for (std::string& record : records) lines.push_back(std::move(record));
     return lines;
 }
 
-long KilobytesOf(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(strlen(field))).trimmed().split(' ').first().toLong();
+void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\r\n";
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
     }
-    return -1;
 }
 
-template <typename Work>
-std::pair<double, double> MeanAndMax(int runs, Work work) {
-    double total = 0;
-    double most = 0;
-    for (int i = 0; i < runs; ++i) {
-        const Clock::time_point start = Clock::now();
-        work(i);
-        const double ms = MillisecondsSince(start);
-        total += ms;
-        most = std::max(most, ms);
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
     }
-    return {total / runs, most};
+    return lines;
+}
+
+std::vector<std::string> Configuration(const char* language, int slot) {
+    std::vector<std::string> lines = {"FONTCHAR=0", "FONTNAME=DejaVu Sans"};
+    for (int s = 1; s <= kalm::LanguageCount; ++s) {
+        lines.push_back("LD" + std::to_string(s) + "," + (s == slot ? language : "other"));
+    }
+    lines.push_back("WT01,noun");
+    lines.push_back("C01,food");
+    for (int m = 1; m <= 137; ++m) {
+        std::string line = "M";
+        line += std::to_string(m);
+        line += ",text ";
+        line += std::to_string(m);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- the child: one start
+
+long KilobytesOf(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    }
+    return -1;
 }
 
 // The headless platform notes every fixed-size window; those notes are no result.
@@ -109,86 +221,386 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-}  // namespace
+struct Spread {
+    double mean = 0;
+    double most = 0;
+};
 
-int main(int argc, char* argv[]) {
-    const Clock::time_point programStart = Clock::now();
+Spread SpreadOf(const std::vector<double>& values) {
+    Spread spread;
+    for (double v : values) {
+        spread.mean += v;
+        spread.most = std::max(spread.most, v);
+    }
+    if (!values.empty()) spread.mean /= static_cast<double>(values.size());
+    return spread;
+}
+
+// Lets the windows paint what the last step changed.
+void Settle() { QApplication::processEvents(); }
+
+void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
+    QWidget* central = listMenu.centralWidget();
+    auto* edStart = central->findChild<QLineEdit*>(QStringLiteral("edStart"));
+    auto* lbLangA = central->findChild<QListView*>(QStringLiteral("lbLangA"));
+    auto* lbLangB = central->findChild<QListView*>(QStringLiteral("lbLangB"));
+    auto* btnSwitch = central->findChild<QPushButton*>(QStringLiteral("btnSwitch"));
+    auto* btnSearch = central->findChild<QPushButton*>(QStringLiteral("btnSearch"));
+    auto rows = [&] { return lbLangA->model()->rowCount(); };
+
+    std::vector<double> typed;
+    int shownLines = 0;
+    for (const char* word : {"house", "table", "zebra", "quiet", "mo", "ab"}) {
+        edStart->clear();
+        Settle();
+        for (const char* c = word; *c != '\0'; ++c) {
+            const Clock::time_point start = Clock::now();
+            QTest::keyClick(edStart, *c);
+            Settle();
+            typed.push_back(MillisecondsSince(start));
+            shownLines += lbLangB->model()->rowCount();
+        }
+    }
+    edStart->clear();
+    Settle();
+    const Spread typing = SpreadOf(typed);
+    std::printf("typed %.3f %.3f %d\n", typing.mean, typing.most, shownLines);
+
+    std::vector<double> swaps;
+    std::string swapRows;
+    for (int i = 0; i < 4; ++i) {
+        const Clock::time_point start = Clock::now();
+        btnSwitch->click();
+        Settle();
+        swaps.push_back(MillisecondsSince(start));
+        swapRows += ' ';
+        swapRows += std::to_string(rows());
+    }
+    const Spread swapping = SpreadOf(swaps);
+    std::printf("swap %.3f %.3f%s\n", swapping.mean, swapping.most, swapRows.c_str());
+
+    for (const char* pattern : SearchPatterns) {
+        std::vector<double> searches;
+        for (int i = 0; i < 3; ++i) {
+            Clock::time_point enter;
+            // The dialog is modal: it is answered from inside its own event loop.
+            QTimer::singleShot(0, &listMenu, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                auto* field = dialog != nullptr
+                                  ? dialog->findChild<QLineEdit*>(QStringLiteral("edSearch"))
+                                  : nullptr;
+                if (field == nullptr) {
+                    std::fprintf(stderr, "the search dialog did not open\n");
+                    std::exit(1);
+                }
+                field->setText(QString::fromLatin1(pattern));
+                enter = Clock::now();
+                QTest::keyClick(field, Qt::Key_Return);
+            });
+            btnSearch->click();
+            Settle();
+            searches.push_back(MillisecondsSince(enter));
+        }
+        const Spread searching = SpreadOf(searches);
+        std::printf("search %s %.3f %.3f %d\n", pattern, searching.mean, searching.most, rows());
+    }
+}
+
+// Everything main() does, with the program started as `programPath`; prints when the window
+// became usable (steady clock, nanoseconds), the rows shown and the peak memory.
+int RunStart(int argc, char** argv, const std::string& programPath, bool measureCommands) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
-
-    QTemporaryDir folder;
-    if (!folder.isValid()) return 1;
-    const QString dir = folder.path() + "/";
-    {
-        // Generated in a scope of its own so its memory is gone before the program starts.
-        std::vector<std::string> english = {"#R:" + std::to_string(RecordCount)};
-        std::vector<std::string> dutch = english;
-        for (int n = 0; n < RecordCount; ++n) {
-            english.push_back(Record(n, 2));
-            dutch.push_back(Record(n, 1));
-        }
-        if (!WriteFile(dir + "Kalmoria.D01", english) || !WriteFile(dir + "Kalmoria.D02", dutch) ||
-            !WriteFile(dir + "Kalmoria.C01", Configuration("English", "Dutch")) ||
-            !WriteFile(dir + "Kalmoria.C02", Configuration("Engels", "Nederlands")) ||
-            !WriteFile(dir + "kalmviewennl", {})) {
-            std::fprintf(stderr, "cannot write the generated files in %s\n", qPrintable(dir));
-            return 1;
-        }
-    }
-    const double fileMegabytes =
-        (QFile(dir + "Kalmoria.D01").size() + QFile(dir + "Kalmoria.D02").size()) / 1048576.0;
-    const double generatedMs = MillisecondsSince(programStart);
-
-    // The program's own clock starts here: the files exist, as they would on disk.
-    const Clock::time_point start = Clock::now();
     QApplication application(argc, argv);
-    long emptyWindowKb = 0;
-    {
-        QWidget empty;
-        empty.show();
-        QApplication::processEvents();
-        emptyWindowKb = KilobytesOf("VmRSS:");
-    }
     kalm::gui::SetApplicationTitle();
     kalm::gui::ShowSplash();
-    const std::string startPath = (dir + "kalmviewennl").toStdString();
-    kalm::gui::TfrmListMenu listMenu(startPath);
+    kalm::gui::TfrmListMenu listMenu(programPath);
     kalm::gui::CreateHiddenWindows(listMenu);
     kalm::gui::SetApplicationHint();
     listMenu.show();
-    QApplication::processEvents();
-    const double usableMs = MillisecondsSince(start);
-
-    const auto buildList = MeanAndMax(5, [&](int) { listMenu.BuildList(); });
-
-    auto* edStart = listMenu.findChild<QLineEdit*>(QStringLiteral("edStart"));
-    const char* letters[] = {"a", "b", "c", "d", "e", "f", "z"};
-    const auto typed =
-        MeanAndMax(7, [&](int i) { edStart->setText(QString::fromLatin1(letters[i])); });
-    const auto lastRow = MeanAndMax(3, [&](int i) {
-        edStart->setText(i % 2 ? QStringLiteral("fzzzy") : QStringLiteral("fzzzz"));
-    });
-
-    auto* btnSwitch = listMenu.findChild<QPushButton*>(QStringLiteral("btnSwitch"));
-    const auto swap = MeanAndMax(4, [&](int) { btnSwitch->click(); });
-
-    const long peakKb = KilobytesOf("VmHWM:");
-    std::printf("Generated two files of %d records, %.1f MB together, in %.0f ms\n", RecordCount,
-                fileMegabytes, generatedMs);
-    std::printf("Start to usable window:        %8.1f ms\n", usableMs);
-    std::printf("BuildList:                     %8.1f ms mean, %.1f ms max (5 runs)\n",
-                buildList.first, buildList.second);
-    std::printf("Typed letter (LocStart+DispWord): %5.2f ms mean, %.2f ms max (7 letters)\n",
-                typed.first, typed.second);
-    std::printf("Start word near the last row:  %8.2f ms mean, %.2f ms max\n", lastRow.first,
-                lastRow.second);
-    std::printf("Swap:                          %8.1f ms mean, %.1f ms max (4 swaps)\n", swap.first,
-                swap.second);
-    std::printf(
-        "Peak memory:                   %8.1f MB (empty Qt window %.1f MB, files %.1f MB;"
-        " limit 3 x files + empty window = %.1f MB)\n",
-        peakKb / 1024.0, emptyWindowKb / 1024.0, fileMegabytes,
-        3 * fileMegabytes + emptyWindowKb / 1024.0);
+    if (!QTest::qWaitForWindowExposed(&listMenu)) return 1;
+    Settle();
+    const auto usable = Clock::now().time_since_epoch();
+    std::printf("usable %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(usable).count()));
+    auto* lbLangA = listMenu.centralWidget()->findChild<QListView*>(QStringLiteral("lbLangA"));
+    std::printf("rows %d\n", lbLangA->model()->rowCount());
+    std::printf("startpeak %ld\n", KilobytesOf("VmHWM:"));
+    if (measureCommands) MeasureCommands(listMenu);
+    std::printf("peak %ld\n", KilobytesOf("VmHWM:"));
+    std::fflush(stdout);
     listMenu.close();
+    return 0;
+}
+
+// ---------------------------------------------------------------- the parent
+
+struct ChildReport {
+    double usableMs = 0;
+    std::map<std::string, std::vector<std::string>> values;  // first word -> the rest
+
+    double Number(const std::string& key, size_t i = 0) const {
+        const auto found = values.find(key);
+        if (found == values.end() || found->second.size() <= i) return 0;
+        return std::atof(found->second[i].c_str());
+    }
+};
+
+class Bench {
+public:
+    Bench(fs::path root, int runs) : m_root(std::move(root)), m_runs(runs) {
+        m_self = fs::read_symlink("/proc/self/exe").string();
+    }
+
+    // Measures one pair whose unsorted files are `unsortedA` and `unsortedB`; `configs` holds
+    // the language configuration files to use.
+    void Measure(const std::string& title, int slotA, int slotB, const fs::path& unsortedA,
+                 const fs::path& unsortedB, const std::vector<fs::path>& configs);
+
+private:
+    fs::path Folder() const { return m_root / "program"; }
+    fs::path DataFile(int slot) const { return Folder() / ("Kalmoria.D0" + std::to_string(slot)); }
+    void PrepareFolder(const std::vector<fs::path>& configs);
+    void WriteSettings(int slotA, int slotB);
+    void PutFiles(int slotA, int slotB, const fs::path& a, const fs::path& b);
+    ChildReport Start(const char* program, bool measureCommands);
+    double BestStart(const char* program, int slotA, int slotB, const fs::path& a,
+                     const fs::path& b);
+    double SortBoth(const fs::path& a, const fs::path& b);
+
+    fs::path m_root;
+    int m_runs;
+    std::string m_self;
+};
+
+void Bench::PrepareFolder(const std::vector<fs::path>& configs) {
+    fs::remove_all(Folder());
+    fs::create_directories(Folder());
+    for (const fs::path& config : configs) fs::copy_file(config, Folder() / config.filename());
+    // The start path names the identity; it must be a file.
+    for (const char* program : {SharedProgram, OwnProgram}) WriteLines(Folder() / program, {});
+}
+
+void Bench::WriteSettings(int slotA, int slotB) {
+    for (const std::string identity : {"Kalmduoende", "wordlistendeende"}) {
+        WriteLines(Folder() / (identity + ".INI"),
+                   {"[" + identity + "]", "Lang=" + std::to_string(slotA),
+                    "LangA=" + std::to_string(slotA), "LangB=" + std::to_string(slotB)});
+    }
+}
+
+// The two data files as given, the settings of the pair, and no logs of earlier starts.
+void Bench::PutFiles(int slotA, int slotB, const fs::path& a, const fs::path& b) {
+    fs::copy_file(a, DataFile(slotA), fs::copy_options::overwrite_existing);
+    fs::copy_file(b, DataFile(slotB), fs::copy_options::overwrite_existing);
+    WriteSettings(slotA, slotB);
+    fs::remove(Folder() / "Kalmoria.EVT");
+    fs::remove(Folder() / "Kalmoria.SRT");
+}
+
+ChildReport Bench::Start(const char* program, bool measureCommands) {
+    std::string output;
+    const kalm::bench::Times times = kalm::bench::Spawn(
+        {m_self, "--start", (Folder() / program).string(), measureCommands ? "1" : "0"}, &output);
+    ChildReport report;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "search") {
+            std::string pattern;
+            words >> pattern;
+            key += " " + pattern;
+        }
+        std::vector<std::string>& rest = report.values[key];
+        for (std::string word; words >> word;) rest.push_back(word);
+    }
+    const auto usable = Clock::time_point(std::chrono::nanoseconds(
+        static_cast<long long>(std::atof(report.values["usable"].at(0).c_str()))));
+    report.usableMs = std::chrono::duration<double, std::milli>(usable - times.started).count();
+    return report;
+}
+
+double Bench::BestStart(const char* program, int slotA, int slotB, const fs::path& a,
+                        const fs::path& b) {
+    double best = 1e300;
+    for (int run = 0; run < m_runs; ++run) {
+        PutFiles(slotA, slotB, a, b);
+        best = std::min(best, Start(program, false).usableMs);
+    }
+    return best;
+}
+
+double Bench::SortBoth(const fs::path& a, const fs::path& b) {
+    double best = 1e300;
+    const std::string output = (m_root / "sorted.txt").string();
+    for (int run = 0; run < m_runs; ++run) {
+        const double ms = kalm::bench::SortFile(a.string(), output).wallMs +
+                          kalm::bench::SortFile(b.string(), output).wallMs;
+        best = std::min(best, ms);
+    }
+    return best;
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream x(a, std::ios::binary);
+    std::ifstream y(b, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(x), {}) ==
+           std::string(std::istreambuf_iterator<char>(y), {});
+}
+
+void Row(const char* measure, double ms, double reference, double target) {
+    const double ratio = ms / reference;
+    std::printf("  %-46s %8.1f ms %8.1f ms %6.2fx  <= %.1fx %s\n", measure, ms, reference, ratio,
+                target, ratio <= target ? "met" : "MISSED");
+}
+
+void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::path& unsortedA,
+                    const fs::path& unsortedB, const std::vector<fs::path>& configs) {
+    PrepareFolder(configs);
+    // The sorted files are what the program itself writes: starts that rewrite them until a
+    // start changes nothing more (merged duplicates may need a second one).
+    const fs::path sortedA = m_root / "sorted.A";
+    const fs::path sortedB = m_root / "sorted.B";
+    PutFiles(slotA, slotB, unsortedA, unsortedB);
+    for (int pass = 0; pass < 4; ++pass) {
+        fs::copy_file(DataFile(slotA), sortedA, fs::copy_options::overwrite_existing);
+        fs::copy_file(DataFile(slotB), sortedB, fs::copy_options::overwrite_existing);
+        Start(OwnProgram, false);
+        if (SameBytes(DataFile(slotA), sortedA) && SameBytes(DataFile(slotB), sortedB)) break;
+    }
+    fs::copy_file(DataFile(slotA), sortedA, fs::copy_options::overwrite_existing);
+    fs::copy_file(DataFile(slotB), sortedB, fs::copy_options::overwrite_existing);
+
+    const double fileMb = (fs::file_size(sortedA) + fs::file_size(sortedB)) / 1048576.0;
+    std::printf("%s: slots %d and %d, %zu and %zu lines, %.1f MB together\n", title.c_str(), slotA,
+                slotB, ReadLines(sortedA).size(), ReadLines(sortedB).size(), fileMb);
+
+    const double sortSorted = SortBoth(sortedA, sortedB);
+    const double sortUnsorted = SortBoth(unsortedA, unsortedB);
+    std::printf(
+        "  reference: LC_ALL=C sort --parallel=1 of both files, best of %d: sorted %.1f ms,"
+        " unsorted %.1f ms\n",
+        m_runs, sortSorted, sortUnsorted);
+    std::printf("  %-46s %11s %11s %7s\n", "start to usable window", "best", "reference", "ratio");
+    Row("both sorted, shared identity", BestStart(SharedProgram, slotA, slotB, sortedA, sortedB),
+        sortSorted, 1.0);
+    Row("both sorted, non-shared identity (rewrites)",
+        BestStart(OwnProgram, slotA, slotB, sortedA, sortedB), sortSorted, 1.2);
+    Row("both unsorted, non-shared identity",
+        BestStart(OwnProgram, slotA, slotB, unsortedA, unsortedB), sortUnsorted, 1.3);
+    Row("both unsorted, shared identity",
+        BestStart(SharedProgram, slotA, slotB, unsortedA, unsortedB), sortUnsorted, 1.3);
+
+    // An empty window: the same program on empty data files.
+    PrepareFolder(configs);
+    const fs::path empty = m_root / "empty";
+    WriteLines(empty, {});
+    PutFiles(slotA, slotB, empty, empty);
+    const double emptyMb = Start(SharedProgram, false).Number("peak") / 1024.0;
+
+    PrepareFolder(configs);
+    PutFiles(slotA, slotB, sortedA, sortedB);
+    const ChildReport commands = Start(SharedProgram, true);
+    std::printf("  %-46s %11s %11s\n", "commands, both sorted, shared identity", "mean", "max");
+    std::printf("  %-46s %8.2f ms %8.2f ms  <= 5 ms %s  (%d rows)\n", "typed letter to entry shown",
+                commands.Number("typed", 0), commands.Number("typed", 1),
+                commands.Number("typed", 1) <= 5 ? "met" : "MISSED",
+                static_cast<int>(commands.Number("rows")));
+    std::printf("  %-46s %8.2f ms %8.2f ms  <= 30 ms %s  (rows %s %s)\n", "swap",
+                commands.Number("swap", 0), commands.Number("swap", 1),
+                commands.Number("swap", 1) <= 30 ? "met" : "MISSED",
+                commands.values.at("swap").at(2).c_str(), commands.values.at("swap").at(3).c_str());
+    for (const char* pattern : SearchPatterns) {
+        const std::string key = std::string("search ") + pattern;
+        const std::string measure = std::string("search ") + pattern + ", Enter to list shown";
+        std::printf("  %-46s %8.2f ms %8.2f ms  <= 30 ms %s  (%d rows)\n", measure.c_str(),
+                    commands.Number(key, 0), commands.Number(key, 1),
+                    commands.Number(key, 1) <= 30 ? "met" : "MISSED",
+                    static_cast<int>(commands.Number(key, 2)));
+    }
+    const double peakMb = commands.Number("peak") / 1024.0;
+    std::printf(
+        "  %-46s %8.1f MB, files %.1f MB + empty window %.1f MB: %.2fx the files"
+        " beyond the empty window; <= 2.0x %s\n",
+        "peak memory", peakMb, fileMb, emptyMb, (peakMb - emptyMb) / fileMb,
+        peakMb - emptyMb <= 2 * fileMb ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--start") {
+        return RunStart(argc, argv, argv[2], std::string(argv[3]) == "1");
+    }
+    std::vector<int> counts;
+    fs::path folder;
+    int slotA = 1;
+    int slotB = 3;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--folder" && i + 1 < argc) {
+            folder = argv[++i];
+            if (i + 2 < argc && argv[i + 1][0] != '-') {
+                slotA = std::atoi(argv[++i]);
+                slotB = std::atoi(argv[++i]);
+            }
+        } else if (arg == "--records") {
+            while (i + 1 < argc && argv[i + 1][0] != '-') counts.push_back(std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr,
+                         "usage: gui_bench [--records N...] [--folder DIR [A B]] [--runs R]\n");
+            return 2;
+        }
+    }
+    if (counts.empty() && folder.empty()) counts = {100000, 400000};
+
+    char pattern[] = "/tmp/kalm_gui_bench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path root = pattern;
+    Bench bench(root, runs);
+    for (int count : counts) {
+        const fs::path a = root / "generated.A";
+        const fs::path b = root / "generated.B";
+        WriteLines(a, GeneratedList(count, 1, 3, 20261221u + count));
+        WriteLines(b, GeneratedList(count, 3, 1, 20261222u + count));
+        const fs::path configA = root / "Kalmoria.C01";
+        const fs::path configB = root / "Kalmoria.C03";
+        WriteLines(configA, Configuration("English", 1));
+        WriteLines(configB, Configuration("Deutsch", 3));
+        bench.Measure("generated, " + std::to_string(count) + " records a file", 1, 3, a, b,
+                      {configA, configB});
+    }
+    if (!folder.empty()) {
+        std::vector<fs::path> configs;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind("Kalmoria.C", 0) == 0) {
+                configs.push_back(entry.path());
+            }
+        }
+        // The unsorted pair: the records of the given files in a fixed random order.
+        const fs::path given[2] = {folder / ("Kalmoria.D0" + std::to_string(slotA)),
+                                   folder / ("Kalmoria.D0" + std::to_string(slotB))};
+        const fs::path shuffled[2] = {root / "shuffled.A", root / "shuffled.B"};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<std::string> lines = ReadLines(given[k]);
+            const auto altIndex = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
+                return l.starts_with("#ALTINDEX");
+            });
+            const auto records = std::stable_partition(
+                lines.begin(), altIndex, [](const std::string& l) { return l.starts_with('#'); });
+            std::shuffle(records, altIndex, std::mt19937(7));
+            WriteLines(shuffled[k], lines);
+        }
+        bench.Measure(folder.string(), slotA, slotB, shuffled[0], shuffled[1], configs);
+    }
+    fs::remove_all(root);
     return 0;
 }
