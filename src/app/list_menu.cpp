@@ -444,7 +444,7 @@ void TfrmListMenu::SelectRow(int32_t row) {
 int32_t TfrmListMenu::LocStart(const std::string& text) {
     lbLangA->scrollToTop();
     const std::string startKey = SortKey(App().LangA, text);
-    const std::optional<int32_t> row = FindStartRow(m_rowsModel->Rows().RowKeys, startKey);
+    const std::optional<int32_t> row = StartRowOf(m_rowsModel->Rows(), startKey);
     if (!row) return 0;
     SelectRow(*row);
     lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*row), 0), QAbstractItemView::PositionAtTop);

@@ -32,6 +32,16 @@ std::string Indented(std::string_view text) {
     return line;
 }
 
+template <typename Keys>
+std::optional<int32_t> FirstRowAtOrAfter(const Keys& rowKeys, std::string_view startKey) {
+    for (size_t i = 0; i < rowKeys.size(); ++i) {
+        std::string_view key = rowKeys[i];
+        if (key.size() > startKey.size()) key = key.substr(0, startKey.size());
+        if (key >= startKey) return static_cast<int32_t>(i);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool PassesSearch(std::string_view headword, std::string_view searchText) {
@@ -39,32 +49,49 @@ bool PassesSearch(std::string_view headword, std::string_view searchText) {
     return MatchWildcard(UpperAscii(headword), UpperAscii(searchText));
 }
 
+const EntryDigest& EntryDigestOf(int slot) {
+    DictionaryStore& store = Store();
+    EntryDigest& digest = store.EntryDigests[slot];
+    const std::vector<std::string>& lines = store.EntryLines[slot];
+    if (digest.size() != lines.size()) digest = DigestOfEntries(slot, lines);
+    return digest;
+}
+
 WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) {
     WordListRows rows;
     if (!IsSlot(langA)) return rows;
     DictionaryStore& store = Store();
-    const std::vector<std::string>& lines = store.EntryLines[langA];
-    WordRecordBuffer& record = store.WordRecord[langA];
+    const EntryDigest& digest = EntryDigestOf(langA);
+    const size_t count = digest.size();
+    rows.Headwords = RowTexts(&digest.Headwords);
+    rows.RowKeys = RowTexts(&digest.Keys);
+    rows.KeysOrderedUpTo = digest.KeysOrderedUpTo;
     const bool filtered = IsPresent(searchText);
-    const std::string pattern = filtered ? UpperAscii(searchText) : std::string();
-    const int group = IsSlot(langB) ? langB : 0;
-    std::string upper;
-    std::string lastHeadword;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        record.RecordLine = lines[i];
-        DecodeRecord(langA);
-        if (filtered) {
-            upper = UpperAscii(record.Headword);
-            if (!MatchWildcard(upper, pattern)) continue;
-        }
-        // The last added headword starts empty: entries without a headword that come
-        // before the first row give no row.
-        if (record.Headword == lastHeadword) continue;
-        if (IsBlank(record.Translations[group][0])) continue;
+    const WildcardPattern pattern(filtered ? UpperAscii(searchText) : std::string());
+    // Group 0 and groups past GroupCount never hold a word.
+    const unsigned groupBit = IsSlot(langB) ? 1u << (langB - 1) : 0u;
+    if (!filtered) {
+        rows.RowMap.reserve(count);
+        rows.Headwords.reserve(count);
+        rows.RowKeys.reserve(count);
+    }
+    // The last added headword starts empty: entries without a headword that come before the
+    // first row give no row.
+    std::string_view lastHeadword;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view headword = digest.Headwords[i];
+        if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
+        if (headword == lastHeadword) continue;
+        if ((digest.TranslatedGroups[i] & groupBit) == 0) continue;
         rows.RowMap.push_back(static_cast<int32_t>(i + 1));
-        rows.Headwords.push_back(record.Headword);
-        rows.RowKeys.push_back(SortKey(langA, record.Headword));
-        lastHeadword = record.Headword;
+        rows.Headwords.push_back(static_cast<uint32_t>(i));
+        rows.RowKeys.push_back(static_cast<uint32_t>(i));
+        lastHeadword = headword;
+    }
+    const std::vector<std::string>& lines = store.EntryLines[langA];
+    if (!lines.empty()) {
+        store.WordRecord[langA].RecordLine = lines.back();
+        DecodeRecord(langA);
     }
     return rows;
 }
@@ -130,12 +157,25 @@ std::vector<DisplayLine> HeadwordGroupLines(const LanguageTables& tables, BlockS
 
 std::optional<int32_t> FindStartRow(const std::vector<std::string>& rowKeys,
                                     std::string_view startKey) {
-    for (size_t i = 0; i < rowKeys.size(); ++i) {
-        std::string_view key = rowKeys[i];
-        if (key.size() > startKey.size()) key = key.substr(0, startKey.size());
-        if (key >= startKey) return static_cast<int32_t>(i);
+    return FirstRowAtOrAfter(rowKeys, startKey);
+}
+
+std::optional<int32_t> StartRowOf(const WordListRows& rows, std::string_view startKey) {
+    const RowTexts& keys = rows.RowKeys;
+    if (startKey.size() > rows.KeysOrderedUpTo) return FirstRowAtOrAfter(keys, startKey);
+    // The keys cut to the start key's length ascend, so the rows that qualify are a tail.
+    size_t low = 0;
+    size_t high = keys.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (keys[middle].substr(0, startKey.size()) < startKey) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
     }
-    return std::nullopt;
+    if (low == keys.size()) return std::nullopt;
+    return static_cast<int32_t>(low);
 }
 
 }  // namespace kalm

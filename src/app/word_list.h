@@ -3,7 +3,10 @@
 // the left list, which lines describe the selected headword in the right list, and which row
 // a start word selects. Texts stay 8-bit; each line says whose code page decodes it.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +18,72 @@
 
 namespace kalm {
 
+// One text per row, read from the entry digest of the list's slot: the row's entry's headword
+// or key. Compares equal to the same texts held as strings.
+class RowTexts {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const RowTexts* texts, size_t row) : m_texts(texts), m_row(row) {}
+        std::string_view operator*() const { return (*m_texts)[m_row]; }
+        const_iterator& operator++() {
+            ++m_row;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++m_row;
+            return before;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        const RowTexts* m_texts = nullptr;
+        size_t m_row = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+
+    RowTexts() = default;
+    explicit RowTexts(const PackedTexts* texts) : m_texts(texts) {}
+
+    void reserve(size_t rows) { m_entries.reserve(rows); }
+    // Adds a row showing entry `entry` (counted from 0).
+    void push_back(uint32_t entry) { m_entries.push_back(entry); }
+    size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    // The text of row `row`; the empty text once the digest no longer holds its entry.
+    std::string_view operator[](size_t row) const {
+        const uint32_t entry = m_entries[row];
+        return m_texts != nullptr && entry < m_texts->size() ? (*m_texts)[entry]
+                                                             : std::string_view();
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    bool operator==(const std::vector<std::string>& texts) const {
+        return std::equal(begin(), end(), texts.begin(), texts.end());
+    }
+
+private:
+    const PackedTexts* m_texts = nullptr;  // the digest's texts: the store keeps them in place
+    std::vector<uint32_t> m_entries;
+};
+
 // The rows of the left list.
 struct WordListRows {
-    std::vector<int32_t> RowMap;         // row r shows entry RowMap[r] (entries from 1)
-    std::vector<std::string> Headwords;  // the row texts, as stored
-    std::vector<std::string> RowKeys;    // SortKey of each row text, for the start-word lookup
+    std::vector<int32_t> RowMap;  // row r shows entry RowMap[r] (entries from 1)
+    RowTexts Headwords;           // the row texts, as stored
+    RowTexts RowKeys;             // SortKey of each row text, for the start-word lookup
+    // The keys cut to this length are in ascending order (SIZE_MAX: the whole keys are).
+    size_t KeysOrderedUpTo = SIZE_MAX;
 
     int32_t RowCount() const { return static_cast<int32_t>(RowMap.size()); }
 };
@@ -27,9 +91,13 @@ struct WordListRows {
 // Whether a headword passes the search filter; a blank search text lets every word pass.
 bool PassesSearch(std::string_view headword, std::string_view searchText);
 
+// The digest of the entries of `slot`, built from EntryLines when it does not describe them.
+const EntryDigest& EntryDigestOf(int slot);
+
 // The rows of language A's list: one per run of neighbouring entries with the same
 // headword that passes the search filter and has a first translation into language B.
-// Decodes every entry of `langA`, so WordRecord[langA] holds the last entry afterwards.
+// Reads the entries' digest; WordRecord[langA] holds the last entry afterwards, as though
+// every entry had been decoded.
 WordListRows BuildWordRows(int langA, int langB, const std::string& searchText);
 
 // One line of the right list and the slot whose code page its bytes are in.
@@ -61,6 +129,9 @@ std::vector<DisplayLine> HeadwordGroupLines(const LanguageTables& tables, BlockS
 // at or after it; nothing when no row qualifies.
 std::optional<int32_t> FindStartRow(const std::vector<std::string>& rowKeys,
                                     std::string_view startKey);
+// FindStartRow over the keys of `rows`; searched by halving when the keys cut to the start
+// key's length are in order.
+std::optional<int32_t> StartRowOf(const WordListRows& rows, std::string_view startKey);
 
 // The top row that makes `row` the sixth visible row.
 inline int32_t StartTopRow(int32_t row) { return row < 5 ? 0 : row - 5; }

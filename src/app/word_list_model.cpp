@@ -17,6 +17,11 @@ int WordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows.RowCount();
 }
 
+QModelIndex WordListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || row >= m_rows.RowCount()) return {};
+    return createIndex(row, column);
+}
+
 QVariant WordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.RowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {

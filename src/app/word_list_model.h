@@ -21,6 +21,10 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The view asks for every row's index when it lays out the list: answered without the
+    // base class's calls back into rowCount and columnCount.
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
 
 private:
     WordListRows m_rows;

@@ -140,6 +140,7 @@ struct LoadRun {
     std::string identityKey;
     std::string fieldZeroKey;
     EntryKeyFollower keys;
+    EntryDigest digest;  // of the entries, for the word list
     PumpThrottle throttle;
     size_t shownCount = 0;
 
@@ -152,6 +153,7 @@ private:
     int LeavingOutGroup() const;
     RecordGlance Glance(std::string_view line, int group);
     void MergeIntoPrevious(std::string_view line);
+    void NoteMergedEntry();
 };
 
 int LoadRun::LeavingOutGroup() const {
@@ -195,6 +197,14 @@ void LoadRun::MergeIntoPrevious(std::string_view line) {
     std::string merged = MergeRecordLines(slot, entries[entries.size() - 2], line);
     entries.pop_back();
     entries.back() = std::move(merged);
+}
+
+void LoadRun::NoteMergedEntry() {
+    const std::string& merged = entries.back();
+    const std::string_view headword = HeadwordOf(merged);
+    std::string key;
+    SortKeyInto(slot, headword, key);
+    digest.ReplaceLast(headword, key, PresentFirstTranslations(merged));
 }
 
 void LoadRun::TakeLine(std::string_view line) {
@@ -250,6 +260,7 @@ void LoadRun::TakeLine(std::string_view line) {
         keys.ReplaceLast(entries, mergedKey);
         // The record in the slot's buffer is now the earlier one.
         SortKeyInto(slot, store.WordRecord[slot].Headword, sortKey);
+        NoteMergedEntry();
     } else {
         keys.Append(entries, identityKey);
         // Field 0 is the headword itself unless a variant or mark follows it.
@@ -259,6 +270,7 @@ void LoadRun::TakeLine(std::string_view line) {
         } else {
             SortKeyInto(slot, glance.Headword, sortKey);
         }
+        digest.Append(glance.Headword, sortKey, glance.PresentGroups);
     }
 
     if (previousSortKey.empty()) previousSortKey = sortKey;
@@ -394,7 +406,9 @@ void LoadDictionary(int slot) {
     LoadRun run(slot);
     // The header's count spares the regrowths of the entry list; a wild count reserves no
     // more than a large list needs.
-    run.entries.reserve(static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20)));
+    const size_t announced = static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
+    run.entries.reserve(announced);
+    run.digest.Reserve(announced);
     int64_t lineNumber = 0;
     bool inLine = false;
     try {
@@ -419,6 +433,8 @@ void LoadDictionary(int slot) {
     }
 
     store.EntryLines[slot] = std::move(run.entries);
+    run.digest.Trim();
+    store.EntryDigests[slot] = std::move(run.digest);
     store.AltIndexLines[slot] = std::move(run.altIndexLines);
     store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
     store.CommentLines[slot] = std::move(run.commentLines);

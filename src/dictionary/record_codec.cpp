@@ -162,29 +162,30 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     }
 }
 
-// The word DecodeTranslationField puts at position 0 of `group`: the same walk over the
-// groups and positions, without storing the words. The field ends at the text's end or at a
-// field separator.
-std::string_view FirstWordOfGroup(std::string_view field, int group) {
+// The first words of the groups of translation field `field` (which ends at the text's end or
+// at a field separator) as DecodeTranslationField reads them, without storing the words: bit
+// g - 1 is set for each group g whose first word is present, and `groupWord` views the first
+// word of `group` (empty for a group that is not read).
+uint8_t ReadFirstWords(std::string_view field, int group, std::string_view& groupWord) {
+    field = field.substr(0, field.find(FieldSeparator));
+    groupWord = {};
     const int groups = Groups();
-    if (group < 1 || group > groups) return {};
-    int g = 1;
-    size_t k = 0;
-    size_t start = 0;
-    for (size_t i = 0;; ++i) {
-        const bool atEnd = i == field.size() || field[i] == FieldSeparator;
-        if (!atEnd && field[i] != ItemSeparator && field[i] != GroupSeparator) continue;
-        // Every group is entered at position 0, so its first stop ends its first word.
-        if (g == group) return field.substr(start, i - start);
-        if (atEnd) return {};
-        if (field[i] == GroupSeparator) {
-            if (++g > groups) return {};
-            k = 0;
-        } else if (++k == MaxTranslations) {
-            return {};
+    uint8_t present = 0;
+    for (int g = 1; g <= groups; ++g) {
+        const size_t groupEnd = field.find(GroupSeparator);
+        const std::string_view words = field.substr(0, groupEnd);
+        const std::string_view first = words.substr(0, words.find(ItemSeparator));
+        if (g == group) groupWord = first;
+        if (IsPresent(first)) present = static_cast<uint8_t>(present | (1u << (g - 1)));
+        // A group holding more than the maximum of words ends the whole field.
+        if (words.size() >= MaxTranslations &&
+            std::count(words.begin(), words.end(), ItemSeparator) >= MaxTranslations) {
+            break;
         }
-        start = i + 1;
+        if (groupEnd == std::string_view::npos) break;
+        field.remove_prefix(groupEnd + 1);
     }
+    return present;
 }
 
 void AppendCode(std::string& line, int8_t code) {
@@ -293,16 +294,42 @@ RecordGlance GlanceRecord(std::string_view line, int group) {
     std::array<int8_t, MaxCategories> categories{};
     DecodeCategoryField(fields[CategoryField], categories);
 
-    const std::string_view head = fields[HeadwordField];
     RecordGlance glance;
-    size_t headEnd = 0;
-    while (headEnd < head.size() && head[headEnd] != ItemSeparator &&
-           head[headEnd] != GroupSeparator) {
-        ++headEnd;
-    }
-    glance.Headword = head.substr(0, headEnd);
-    glance.FirstTranslation = FirstWordOfGroup(fields[TranslationField], group);
+    glance.Headword = HeadwordOf(fields[HeadwordField]);
+    glance.PresentGroups = ReadFirstWords(fields[TranslationField], group, glance.FirstTranslation);
     return glance;
+}
+
+std::string_view HeadwordOf(std::string_view line) {
+    size_t end = 0;
+    while (end < line.size() && line[end] != ItemSeparator && line[end] != GroupSeparator &&
+           line[end] != FieldSeparator) {
+        ++end;
+    }
+    return line.substr(0, end);
+}
+
+uint8_t PresentFirstTranslations(std::string_view line) {
+    std::array<size_t, TranslationField> separators{};
+    if (FindBytePlaces(line, FieldSeparator, separators.data(), separators.size()) <
+        TranslationField) {
+        return 0;
+    }
+    std::string_view unused;
+    return ReadFirstWords(line.substr(separators[TranslationField - 1] + 1), 0, unused);
+}
+
+EntryDigest DigestOfEntries(int slot, const std::vector<std::string>& lines) {
+    EntryDigest digest;
+    digest.Reserve(lines.size());
+    std::string key;
+    for (const std::string& line : lines) {
+        const std::string_view headword = HeadwordOf(line);
+        SortKeyInto(slot, headword, key);
+        digest.Append(headword, key, PresentFirstTranslations(line));
+    }
+    digest.Trim();
+    return digest;
 }
 
 void EncodeRecord(int slot) { EncodeRecord(slot, slot); }

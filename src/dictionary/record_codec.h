@@ -2,9 +2,11 @@
 // Decoding a record line into its slot's WordRecord buffer, clearing it, building the
 // canonical line of a merged record, and the small list operations these share.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/store.h"
 
@@ -25,12 +27,23 @@ void DecodeRecord(int slot);
 struct RecordGlance {
     std::string_view Headword;          // as DecodeRecord gives it
     std::string_view FirstTranslation;  // Translations[group][0] as DecodeRecord gives it
+    uint8_t PresentGroups = 0;          // PresentFirstTranslations of the line
 };
 
 // Reads `line` as DecodeRecord would without filling a buffer: throws the ConvertError
 // DecodeRecord would throw for it, and gives the headword and the first word of translation
-// `group`, as views into `line`.
+// `group`, as views into `line`, and which groups have a first word.
 RecordGlance GlanceRecord(std::string_view line, int group);
+
+// The Headword DecodeRecord gives for `line`: the line up to its first "^", "#" or grave accent.
+std::string_view HeadwordOf(std::string_view line);
+
+// The groups of `line` whose first translation DecodeRecord would make present: bit g - 1
+// for group g (1..GroupCount). Reads no number, so it never throws.
+uint8_t PresentFirstTranslations(std::string_view line);
+
+// The digest of the entry lines `lines` of `slot`, read from the lines themselves.
+EntryDigest DigestOfEntries(int slot, const std::vector<std::string>& lines);
 
 // Tidies the lists of WordRecord[slot] and replaces its RecordLine by the canonical line.
 void EncodeRecord(int slot);

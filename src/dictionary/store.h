@@ -7,6 +7,7 @@
 // positions inside a list (categories, synonyms, translations of one group) start at 0.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,6 +86,61 @@ struct WordRecordBuffer : RecordFields {
     std::string RecordLine;
 };
 
+// Texts one after another in one block, read back by position: one allocation for many
+// short texts, which also lie next to each other for a scan through them.
+class PackedTexts {
+public:
+    size_t size() const { return m_ends.size(); }
+    size_t bytes() const { return m_bytes.size(); }
+    std::string_view operator[](size_t i) const {
+        const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_bytes).substr(begin, m_ends[i] - begin);
+    }
+    void push_back(std::string_view text) {
+        m_bytes.append(text);
+        m_ends.push_back(static_cast<uint32_t>(m_bytes.size()));
+    }
+    void pop_back() {
+        m_ends.pop_back();
+        m_bytes.resize(m_ends.empty() ? 0 : m_ends.back());
+    }
+    void reserve(size_t texts, size_t bytes) {
+        m_ends.reserve(texts);
+        m_bytes.reserve(bytes);
+    }
+    void shrink_to_fit() {
+        m_bytes.shrink_to_fit();
+        m_ends.shrink_to_fit();
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<uint32_t> m_ends;  // text i ends at m_ends[i] and starts where text i - 1 ends
+};
+
+// What the word list reads of each entry of a slot without decoding it, in entry order. Built
+// from EntryLines when the list first needs it; whatever replaces or reorders EntryLines
+// clears it.
+struct EntryDigest {
+    PackedTexts Headwords;                  // HeadwordOf each line
+    PackedTexts Keys;                       // SortKey of each headword
+    std::vector<uint8_t> TranslatedGroups;  // PresentFirstTranslations of each line
+    // The keys cut to this length never descend from one entry to the next (SIZE_MAX: the
+    // whole keys never do), so any list of the entries in entry order is ordered by them.
+    size_t KeysOrderedUpTo = SIZE_MAX;
+
+    size_t size() const { return TranslatedGroups.size(); }
+    void Reserve(size_t entries);
+    // Adds the next entry: its headword, the SortKey of the headword, its present groups.
+    void Append(std::string_view headword, std::string_view key, uint8_t translatedGroups);
+    // Replaces the last entry (a merge wrote it anew).
+    void ReplaceLast(std::string_view headword, std::string_view key, uint8_t translatedGroups);
+    // Gives back the room reserved beyond what the entries take.
+    void Trim();
+    // Puts the entries in a new order: entry k becomes the former entry from[k].
+    void Reorder(const std::vector<uint32_t>& from);
+};
+
 struct DictionaryStore {
     std::array<std::string, LanguageCount + 1> DataFileName;
     std::array<std::vector<std::string>, LanguageCount + 1> EntryLines;  // EntryCount = size()
@@ -93,10 +149,11 @@ struct DictionaryStore {
     std::array<std::string, LanguageCount + 1> AltIndexMarker;
     std::array<std::vector<std::string>, LanguageCount + 1> CommentLines;  // kept for the rewrite
     std::array<std::vector<std::string>, LanguageCount + 1> LeftOutLines;  // kept for the rewrite
+    std::array<EntryDigest, LanguageCount + 1> EntryDigests;
     std::array<uint8_t, LanguageCount + 1> Loading{};
     std::array<uint8_t, LanguageCount + 1> OutOfOrder{};
     std::array<WordRecordBuffer, LanguageCount + 1> WordRecord;  // 0 is the scratch slot
-    std::array<RecordFields, LanguageCount + 1> SavedRecords;     // 0 unused
+    std::array<RecordFields, LanguageCount + 1> SavedRecords;    // 0 unused
     int32_t ProgressMax = 0;
     int32_t ProgressMin = 0;
 

@@ -68,6 +68,17 @@ bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
     return true;
 }
 
+// The entries' digest follows them to their new places; one that does not describe them is
+// dropped, to be built again when needed.
+void ReorderDigest(int slot, const std::vector<uint32_t>& from) {
+    EntryDigest& digest = Store().EntryDigests[slot];
+    if (digest.size() == from.size()) {
+        digest.Reorder(from);
+    } else {
+        digest = EntryDigest{};
+    }
+}
+
 void ShowSortCount(ProgressSink& splash, size_t i) {
     splash.SetCounter("1," + std::to_string(i));
     splash.SetBarPosition(static_cast<int>(i));
@@ -119,8 +130,14 @@ void FullSort(int slot, const EntryKeyTable* given) {
     });
     std::vector<std::string> sorted;
     sorted.reserve(n);
-    for (const Item& item : order) sorted.push_back(std::move(lines[item.index]));
+    std::vector<uint32_t> from;
+    from.reserve(n);
+    for (const Item& item : order) {
+        sorted.push_back(std::move(lines[item.index]));
+        from.push_back(item.index);
+    }
     lines = std::move(sorted);
+    ReorderDigest(slot, from);
 }
 
 // Moves the last entry to its place when it alone is out of place; other disorder stays.
@@ -136,6 +153,10 @@ void LastEntryMove(int slot, const EntryKeyTable* keys) {
         if (EntryKey(slot, keys, j, scratch) > last) {
             std::rotate(lines.begin() + static_cast<std::ptrdiff_t>(j), lines.end() - 1,
                         lines.end());
+            std::vector<uint32_t> from(n);
+            std::iota(from.begin(), from.end(), 0u);
+            std::rotate(from.begin() + static_cast<std::ptrdiff_t>(j), from.end() - 1, from.end());
+            ReorderDigest(slot, from);
             return;
         }
     }

@@ -3,18 +3,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace kalm {
 
 namespace {
 
-// One step of a pattern. Every kind but Star matches exactly one subject byte (Never none),
-// which is what lets the matcher below retry only from the most recent star.
-struct Token {
-    enum Kind { Literal, AnyOne, Set, Star, Never } kind = Literal;
-    unsigned char byte = 0;    // Literal
-    bool negated = false;      // Set
-    std::string_view members;  // Set: the text between "[" (or "[^") and "]"
-};
+using Token = WildcardPattern::Token;
 
 // Whether `c` is one of the members of a set: single bytes, or "x-y" inclusive ranges.
 bool SetContains(std::string_view members, unsigned char c) {
@@ -99,30 +94,54 @@ bool TokenMatches(const Token& token, unsigned char c) {
 }  // namespace
 
 bool MatchWildcard(std::string_view subject, std::string_view pattern) {
-    const std::vector<Token> tokens = Tokenize(pattern);
-    // Trying every position after a star is the same as resuming from the latest star only,
-    // because every other token consumes exactly one byte: at most |subject| x |pattern| steps.
-    size_t t = 0;
-    size_t s = 0;
-    size_t starToken = tokens.size();  // none yet
-    size_t starSubject = 0;
-    while (s < subject.size()) {
-        if (t < tokens.size() && tokens[t].kind == Token::Star) {
-            starToken = t++;
-            starSubject = s;
-        } else if (t < tokens.size() &&
-                   TokenMatches(tokens[t], static_cast<unsigned char>(subject[s]))) {
-            ++t;
-            ++s;
-        } else if (starToken < tokens.size()) {
-            t = starToken + 1;
-            s = ++starSubject;
-        } else {
-            return false;
-        }
+    return WildcardPattern(pattern).Matches(subject);
+}
+
+WildcardPattern::WildcardPattern(std::string_view pattern)
+    : m_pattern(pattern), m_tokens(Tokenize(m_pattern)) {
+    for (size_t t = 0; t < m_tokens.size(); ++t) {
+        if (m_tokens[t].kind != Token::Star) continue;
+        if (m_firstStar == NoStar) m_firstStar = t;
+        m_lastStar = t;
     }
-    while (t < tokens.size() && tokens[t].kind == Token::Star) ++t;
-    return t == tokens.size();
+}
+
+bool WildcardPattern::Match(std::string_view subject, bool upperAscii) const {
+    // Tokens [from, to), none of them a star, against the subject from byte `at` on.
+    auto runMatches = [&](size_t from, size_t to, size_t at) {
+        for (size_t t = from; t < to; ++t, ++at) {
+            const char c = upperAscii ? AsciiUpper(subject[at]) : subject[at];
+            if (!TokenMatches(m_tokens[t], static_cast<unsigned char>(c))) return false;
+        }
+        return true;
+    };
+    const size_t count = m_tokens.size();
+    if (m_firstStar == NoStar) return subject.size() == count && runMatches(0, count, 0);
+
+    // Every token but a star takes exactly one byte, so the tokens before the first star
+    // match the subject's start, those after the last star its end, and each run between two
+    // stars can take the first place where it fits: a later place leaves no more choices.
+    const size_t head = m_firstStar;
+    const size_t tail = count - 1 - m_lastStar;
+    if (subject.size() < head + tail) return false;
+    const size_t end = subject.size() - tail;
+    if (!runMatches(0, head, 0) || !runMatches(m_lastStar + 1, count, end)) return false;
+    size_t at = head;
+    size_t t = m_firstStar + 1;
+    while (t < m_lastStar) {
+        if (m_tokens[t].kind == Token::Star) {
+            ++t;
+            continue;
+        }
+        size_t runEnd = t;
+        while (m_tokens[runEnd].kind != Token::Star) ++runEnd;
+        const size_t length = runEnd - t;
+        while (at + length <= end && !runMatches(t, runEnd, at)) ++at;
+        if (at + length > end) return false;
+        at += length;
+        t = runEnd;
+    }
+    return true;
 }
 
 }  // namespace kalm

@@ -1,12 +1,47 @@
 #pragma once
 // Whole-text wildcard matching with "*", "?" and sets ("[abc]", "[a-c]", "[^a]").
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalm {
 
 // True when the whole `subject` matches the whole `pattern`; bytes compared exactly.
-// Runs in time polynomial in the lengths, however many "*" the pattern holds.
+// Runs in time linear in the subject's length times the pattern's, however many "*" it holds.
 bool MatchWildcard(std::string_view subject, std::string_view pattern);
+
+// A pattern read once, for matching many subjects.
+class WildcardPattern {
+public:
+    explicit WildcardPattern(std::string_view pattern);
+    // The tokens view the pattern's own copy.
+    WildcardPattern(const WildcardPattern&) = delete;
+    WildcardPattern& operator=(const WildcardPattern&) = delete;
+
+    // MatchWildcard(subject, pattern).
+    bool Matches(std::string_view subject) const { return Match(subject, false); }
+    // MatchWildcard(UpperAscii(subject), pattern), without the copy.
+    bool MatchesUpperAscii(std::string_view subject) const { return Match(subject, true); }
+
+    // One step of a pattern. Every kind but Star matches exactly one subject byte (Never
+    // none), which is what lets the matcher retry only from the most recent star.
+    struct Token {
+        enum Kind { Literal, AnyOne, Set, Star, Never } kind = Literal;
+        unsigned char byte = 0;    // Literal
+        bool negated = false;      // Set
+        std::string_view members;  // Set: the text between "[" (or "[^") and "]"
+    };
+
+private:
+    bool Match(std::string_view subject, bool upperAscii) const;
+
+    static constexpr size_t NoStar = static_cast<size_t>(-1);
+
+    std::string m_pattern;
+    std::vector<Token> m_tokens;  // sets view m_pattern
+    size_t m_firstStar = NoStar;
+    size_t m_lastStar = NoStar;
+};
 
 }  // namespace kalm

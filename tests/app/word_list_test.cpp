@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "ordering/sort_key.h"
+#include "search/wildcard.h"
 
 namespace kalm {
 namespace {
@@ -72,7 +77,8 @@ struct RowsCase {
 
 void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
 
-class BuildWordRowsTest : public testing::TestWithParam<RowsCase> {
+// The store and the language tables empty around each test.
+class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetStore();
@@ -83,6 +89,8 @@ protected:
         ResetLanguages();
     }
 };
+
+class BuildWordRowsTest : public StoreTest, public testing::WithParamInterface<RowsCase> {};
 
 TEST_P(BuildWordRowsTest, Rows) {
     const RowsCase& c = GetParam();
@@ -138,6 +146,107 @@ INSTANTIATE_TEST_SUITE_P(
                              {"house", "mouse"}},
                     RowsCase{"NoEntriesNoRows", {}, "", {}, {}}),
     [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+// The rows as the word list is defined: every entry decoded, its upper-cased headword matched,
+// one row per run of equal headwords with a first translation into language B.
+WordListRows ReferenceRows(int langA, int langB, const std::string& search,
+                           std::vector<std::string>& headwords, std::vector<std::string>& keys) {
+    WordListRows rows;
+    WordRecordBuffer& record = Store().WordRecord[langA];
+    std::string last;
+    for (size_t i = 0; i < Store().EntryLines[langA].size(); ++i) {
+        record.RecordLine = Store().EntryLines[langA][i];
+        DecodeRecord(langA);
+        if (IsPresent(search) && !MatchWildcard(UpperAscii(record.Headword), UpperAscii(search)))
+            continue;
+        if (record.Headword == last) continue;
+        const int group = langB >= 1 && langB <= LanguageCount ? langB : 0;
+        if (IsBlank(record.Translations[group][0])) continue;
+        rows.RowMap.push_back(static_cast<int32_t>(i + 1));
+        headwords.push_back(record.Headword);
+        keys.push_back(SortKey(langA, record.Headword));
+        last = record.Headword;
+    }
+    return rows;
+}
+
+// Random entries: few headwords in runs, letter case, variants and marks, blank, spaced and
+// missing first translations, long words that share their first thirty letters; in file
+// order or sorted by headword key.
+std::vector<std::string> RandomEntries(std::mt19937& random, bool sorted) {
+    auto pick = [&random](const auto& choices) {
+        return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
+    };
+    const std::string heads[] = {"house",
+                                 "House",
+                                 "hou se",
+                                 "mouse",
+                                 "abc",
+                                 "",
+                                 "(to) go",
+                                 "be it",
+                                 "bank",
+                                 "tion",
+                                 "action",
+                                 "caring",
+                                 "h\xE9use",
+                                 "abcdefghijklmnopqrstuvwxyzabcdefz",
+                                 "abcdefghijklmnopqrstuvwxyzabcdefa"};
+    const std::string tails[] = {"", "", "^var", "#1", "^v#1"};
+    const std::string firsts[] = {"", " ", "  ", " x", "w", "\x01w", "^w"};
+    std::vector<std::string> lines;
+    const int count = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < count; ++i) {
+        std::string translations;
+        for (int g = 1; g <= 3; ++g) {
+            if (g > 1) translations += '#';
+            translations += pick(firsts);
+        }
+        lines.push_back(pick(heads) + pick(tails) + "`1`````````" + translations);
+        if (std::uniform_int_distribution<int>(0, 3)(random) == 0) lines.push_back(lines.back());
+    }
+    if (sorted) {
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return SortKey(1, a) < SortKey(1, b);
+        });
+    }
+    return lines;
+}
+
+// The rows read from the entries' digest are the rows of the definition, the buffer of
+// language A ends holding the last entry as though every entry had been decoded, and the
+// start-word lookup finds the row the plain scan finds.
+TEST_F(StoreTest, WordRowsAgreeWithDecodingEveryEntry) {
+    std::mt19937 random(13);
+    const char* searches[] = {"",      " ",         "*",    "HOU*", "h?use",
+                              "*tion", "[a-c]*ing", "*s*e", "[",    "abc"};
+    const char* startWords[] = {"",  "a",    "ABC", "abcdefghijklmnopqrstuvwxyzabcdefb",
+                                "h", "hous", "z",   "go"};
+    for (int round = 0; round < 200; ++round) {
+        ResetStore();
+        Store().EntryLines[1] = RandomEntries(random, round % 2 == 0);
+        for (const int langB : {2, 3, 0}) {
+            for (const char* search : searches) {
+                std::vector<std::string> headwords;
+                std::vector<std::string> keys;
+                const WordListRows expected = ReferenceRows(1, langB, search, headwords, keys);
+                const RecordFields lastDecoded = Store().WordRecord[1];
+                Store().WordRecord[1] = WordRecordBuffer{};
+                const WordListRows rows = BuildWordRows(1, langB, search);
+                ASSERT_EQ(rows.RowMap, expected.RowMap) << round << " " << search;
+                ASSERT_EQ(rows.Headwords, headwords) << round << " " << search;
+                ASSERT_EQ(rows.RowKeys, keys) << round << " " << search;
+                ASSERT_EQ(Store().WordRecord[1].Headword, lastDecoded.Headword) << round;
+                ASSERT_EQ(Store().WordRecord[1].Translations, lastDecoded.Translations) << round;
+                for (const char* word : startWords) {
+                    const std::string key = SortKey(1, word);
+                    ASSERT_EQ(StartRowOf(rows, key), FindStartRow(keys, key))
+                        << round << " " << search << " " << word;
+                }
+            }
+        }
+    }
+}
 
 class EntryBlockTest : public testing::Test {
 protected:

@@ -242,6 +242,51 @@ TEST_F(LoadDictionaryTest, BufferHoldsTheLastDecodedRecord) {
     }
 }
 
+// Loading leaves the digest of its entries that the word list reads, the same as one read from
+// the final lines: through repeats, leaving-out, merges (also one that moves a key back), a
+// full sort and a last-entry move. Its bound on ordered keys never claims more than holds.
+TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{Rec("apple", "#appel"), Rec("apple", "#appel"), Rec("Bank", "#bank"), "",
+          Rec("bank", "#oever", "", "", "2"), Rec("cat", "kat#")},
+         "RepeatsAndLeftOut"},
+        {{Rec("cat", "#kat"), Rec("cat", "#poes", "", "", "1"), Rec("cat", "^#^poes^kater"),
+          Rec("dog^hound#1", "#hond")},
+         "Merges"},
+        {{Rec("pear", "#peer", "", "", "005"), Rec("pear", "#y", "", "", "01"),
+          Rec("pear", "#z", "", "", "01")},
+         "MergeMovesAKeyBack"},
+        {{Rec("delta", "#d"), Rec("bravo", "#b"), Rec("(to) charlie", "#c"), Rec("alpha", "#a")},
+         "FullSort"},
+        {{Rec("bravo", "#b"), Rec("charlie", "#c"), Rec("echo", "#e"), Rec("alpha", "#a")},
+         "LastEntryMove"},
+        {{Rec("abcdefghijklmnopqrstuvwxyzabcdefz", "#1"),
+          Rec("abcdefghijklmnopqrstuvwxyzabcdefa", "#2", "", "", "2")},
+         "KeysBeyondTheIdentityWidth"},
+    };
+    for (const Case& c : cases) {
+        ResetStore();
+        for (int s = 1; s <= LanguageCount; ++s)
+            Store().DataFileName[s] = DataFilePath(m_appDir, s);
+        WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
+        SetLanguages(1, 2);
+        LoadDictionary(1);
+        const EntryDigest& loaded = Store().EntryDigests[1];
+        const EntryDigest read = DigestOfEntries(1, Store().EntryLines[1]);
+        ASSERT_EQ(loaded.size(), read.size()) << c.name;
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(loaded.Headwords[i], read.Headwords[i]) << c.name << " " << i;
+            EXPECT_EQ(loaded.Keys[i], read.Keys[i]) << c.name << " " << i;
+            EXPECT_EQ(loaded.TranslatedGroups[i], read.TranslatedGroups[i]) << c.name << " " << i;
+        }
+        EXPECT_LE(loaded.KeysOrderedUpTo, read.KeysOrderedUpTo) << c.name;
+    }
+}
+
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {
     InstallFixture("repeats.txt", 1);
     SetLanguages(1, 2);

@@ -281,11 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeRecordErrorTest, testing::ValuesIn(BadDeco
                              return std::string(info.param.name);
                          });
 
-// GlanceRecord must read a line exactly as DecodeRecord does: the same error for the same
-// text, the same headword, the same first word of every group. Checked on the decoding
-// tables and on many generated lines made of separators, digits, blanks and other bytes, also
-// with fewer translation groups.
-TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
+// The decoding tables' lines and many generated lines made of separators, digits, blanks and
+// other bytes: mostly well-formed fields of the record format, now and then a fault.
+std::vector<std::string> SampleLines() {
     std::vector<std::string> lines;
     for (const DecodeCase& c : DecodeCases) lines.push_back(c.line);
     for (const BadDecodeCase& c : BadDecodeCases) lines.push_back(c.line);
@@ -324,7 +322,15 @@ TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
     }
     lines.push_back("x``````````" + Words("t", 21) + "#late");
     lines.push_back("x``````````" + Words("t", 20) + "#late");
+    return lines;
+}
 
+// GlanceRecord must read a line exactly as DecodeRecord does: the same error for the same
+// text, the same headword, the same first word of every group. Checked on the decoding
+// tables and on many generated lines made of separators, digits, blanks and other bytes, also
+// with fewer translation groups.
+TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
+    const std::vector<std::string> lines = SampleLines();
     WordRecordBuffer& record = Store().WordRecord[2];
     for (const uint8_t groups : {uint8_t{8}, uint8_t{3}}) {
         GroupCount = groups;
@@ -353,6 +359,34 @@ TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
             }
         }
     }
+}
+
+// What the word list reads of a line without decoding it is what decoding gives: the headword,
+// and for every group whether its first translation is present; the glance says the same.
+TEST_F(CodecTest, HeadwordAndPresentGroupsAreWhatDecodingGives) {
+    WordRecordBuffer& record = Store().WordRecord[2];
+    size_t withGroups = 0;
+    for (const uint8_t groups : {uint8_t{8}, uint8_t{3}}) {
+        GroupCount = groups;
+        for (const std::string& line : SampleLines()) {
+            record.RecordLine = line;
+            try {
+                DecodeRecord(2);
+            } catch (const ConvertError&) {
+                continue;  // the glance's test covers failing lines
+            }
+            uint8_t expected = 0;
+            for (int g = 1; g <= LanguageCount; ++g) {
+                if (IsPresent(record.Translations[g][0])) expected |= 1u << (g - 1);
+            }
+            ASSERT_EQ(HeadwordOf(line), record.Headword) << line;
+            ASSERT_EQ(PresentFirstTranslations(line), expected)
+                << "groups " << +groups << ", " << line;
+            ASSERT_EQ(GlanceRecord(line, 1).PresentGroups, expected) << line;
+            withGroups += expected != 0;
+        }
+    }
+    EXPECT_GT(withGroups, 500u);
 }
 
 TEST_F(CodecTest, DecodingScratchSlotLeavesOtherSlotsUnchanged) {

@@ -5,9 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace {
 
 using kalm::MatchWildcard;
+using kalm::UpperAscii;
+using kalm::WildcardPattern;
 
 struct Case {
     const char* subject;
@@ -183,6 +187,27 @@ TEST(MatchWildcardReference, AgreesOnAllShortInputs) {
     // Both results occur often enough for the comparison to mean something.
     EXPECT_GT(matches, patterns.size());
     EXPECT_LT(matches, patterns.size() * subjects.size() / 2);
+}
+
+// A pattern read once matches as the pattern text does, and its case-folding match is that of
+// the upper-cased subject.
+TEST(WildcardPatternReference, ReadOnceAgreesWithTheRules) {
+    const auto patterns = AllTexts("A*?[]^-", 5);
+    const auto subjects = AllTexts("aA-]", 4);
+    size_t folded = 0;
+    for (const auto& text : patterns) {
+        const WildcardPattern pattern(text);
+        for (const auto& subject : subjects) {
+            ASSERT_EQ(pattern.Matches(subject), ReferenceMatch(subject, 0, text, 0))
+                << "subject '" << subject << "' pattern '" << text << "'";
+            const std::string upper = UpperAscii(subject);
+            const bool expected = ReferenceMatch(upper, 0, text, 0);
+            ASSERT_EQ(pattern.MatchesUpperAscii(subject), expected)
+                << "subject '" << subject << "' pattern '" << text << "'";
+            folded += expected && upper != subject;
+        }
+    }
+    EXPECT_GT(folded, patterns.size());
 }
 
 }  // namespace
