@@ -12,7 +12,9 @@
 // identity (the files are only read) and a non-shared one (both files are rewritten), with
 // both files sorted and unsorted. Then, in one more start: the wildcard searches from Enter
 // in the search dialog to the list shown, swaps of the languages, typed letters to the entry
-// shown, and the peak memory beside the files' size plus what an empty window takes.
+// shown (each up to the first paint of the list that shows the result; median and largest of
+// several, and when the handler is done), and the peak memory beside the files' size plus
+// what an empty window takes.
 //
 // The generated pairs look like an imported FreeDict English-German pair: English headwords
 // with German translations in slot 1, German ones with English translations in slot 3,
@@ -32,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -221,23 +224,72 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// The median and the largest of some times.
 struct Spread {
-    double mean = 0;
+    double median = 0;
     double most = 0;
 };
 
-Spread SpreadOf(const std::vector<double>& values) {
+Spread SpreadOf(std::vector<double> values) {
     Spread spread;
-    for (double v : values) {
-        spread.mean += v;
-        spread.most = std::max(spread.most, v);
-    }
-    if (!values.empty()) spread.mean /= static_cast<double>(values.size());
+    if (values.empty()) return spread;
+    std::sort(values.begin(), values.end());
+    spread.median = values[values.size() / 2];
+    spread.most = values.back();
     return spread;
 }
 
 // Lets the windows paint what the last step changed.
 void Settle() { QApplication::processEvents(); }
+
+// When a list was first painted after a step began: the moment its new contents are shown.
+// The paint is delivered from here, so that its end is known.
+class PaintClock : public QObject {
+public:
+    explicit PaintClock(QWidget* viewport) { viewport->installEventFilter(this); }
+    void Start() {
+        m_start = Clock::now();
+        m_painted.reset();
+    }
+    Clock::time_point Started() const { return m_start; }
+    // Milliseconds from the start to the paint, or to now when nothing was painted.
+    double ShownMs() const {
+        const Clock::time_point end = m_painted.value_or(Clock::now());
+        return std::chrono::duration<double, std::milli>(end - m_start).count();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || m_delivering) return false;
+        m_delivering = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_delivering = false;
+        if (!m_painted) m_painted = Clock::now();
+        return true;
+    }
+
+private:
+    bool m_delivering = false;
+    Clock::time_point m_start;
+    std::optional<Clock::time_point> m_painted;
+};
+
+// One command measured several times: to the list shown and to the handler's end.
+struct CommandTimes {
+    std::vector<double> shown;
+    std::vector<double> done;
+
+    void Add(const PaintClock& clock) {
+        shown.push_back(clock.ShownMs());
+        done.push_back(MillisecondsSince(clock.Started()));
+    }
+    void Print(const std::string& name, const std::string& extra) const {
+        const Spread toShown = SpreadOf(shown);
+        const Spread toDone = SpreadOf(done);
+        std::printf("%s %.3f %.3f %.3f %.3f %s\n", name.c_str(), toShown.median, toShown.most,
+                    toDone.median, toDone.most, extra.c_str());
+    }
+};
 
 void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
     QWidget* central = listMenu.centralWidget();
@@ -246,43 +298,41 @@ void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
     auto* lbLangB = central->findChild<QListView*>(QStringLiteral("lbLangB"));
     auto* btnSwitch = central->findChild<QPushButton*>(QStringLiteral("btnSwitch"));
     auto* btnSearch = central->findChild<QPushButton*>(QStringLiteral("btnSearch"));
-    auto rows = [&] { return lbLangA->model()->rowCount(); };
+    auto rows = [&] { return std::to_string(lbLangA->model()->rowCount()); };
+    PaintClock rowsShown(lbLangA->viewport());
+    PaintClock entryShown(lbLangB->viewport());
 
-    std::vector<double> typed;
+    CommandTimes typed;
     int shownLines = 0;
     for (const char* word : {"house", "table", "zebra", "quiet", "mo", "ab"}) {
         edStart->clear();
         Settle();
         for (const char* c = word; *c != '\0'; ++c) {
-            const Clock::time_point start = Clock::now();
+            entryShown.Start();
             QTest::keyClick(edStart, *c);
             Settle();
-            typed.push_back(MillisecondsSince(start));
+            typed.Add(entryShown);
             shownLines += lbLangB->model()->rowCount();
         }
     }
     edStart->clear();
     Settle();
-    const Spread typing = SpreadOf(typed);
-    std::printf("typed %.3f %.3f %d\n", typing.mean, typing.most, shownLines);
+    typed.Print("typed", std::to_string(shownLines));
 
-    std::vector<double> swaps;
+    CommandTimes swaps;
     std::string swapRows;
-    for (int i = 0; i < 4; ++i) {
-        const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 8; ++i) {
+        rowsShown.Start();
         btnSwitch->click();
         Settle();
-        swaps.push_back(MillisecondsSince(start));
-        swapRows += ' ';
-        swapRows += std::to_string(rows());
+        swaps.Add(rowsShown);
+        if (i < 2) swapRows += rows() + " ";
     }
-    const Spread swapping = SpreadOf(swaps);
-    std::printf("swap %.3f %.3f%s\n", swapping.mean, swapping.most, swapRows.c_str());
+    swaps.Print("swap", swapRows);
 
     for (const char* pattern : SearchPatterns) {
-        std::vector<double> searches;
-        for (int i = 0; i < 3; ++i) {
-            Clock::time_point enter;
+        CommandTimes searches;
+        for (int i = 0; i < 5; ++i) {
             // The dialog is modal: it is answered from inside its own event loop.
             QTimer::singleShot(0, &listMenu, [&] {
                 QWidget* dialog = QApplication::activeModalWidget();
@@ -294,15 +344,14 @@ void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
                     std::exit(1);
                 }
                 field->setText(QString::fromLatin1(pattern));
-                enter = Clock::now();
+                rowsShown.Start();
                 QTest::keyClick(field, Qt::Key_Return);
             });
             btnSearch->click();
             Settle();
-            searches.push_back(MillisecondsSince(enter));
+            searches.Add(rowsShown);
         }
-        const Spread searching = SpreadOf(searches);
-        std::printf("search %s %.3f %.3f %d\n", pattern, searching.mean, searching.most, rows());
+        searches.Print(std::string("search ") + pattern, rows());
     }
 }
 
@@ -505,22 +554,24 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
     PrepareFolder(configs);
     PutFiles(slotA, slotB, sortedA, sortedB);
     const ChildReport commands = Start(SharedProgram, true);
-    std::printf("  %-46s %11s %11s\n", "commands, both sorted, shared identity", "mean", "max");
-    std::printf("  %-46s %8.2f ms %8.2f ms  <= 5 ms %s  (%d rows)\n", "typed letter to entry shown",
-                commands.Number("typed", 0), commands.Number("typed", 1),
-                commands.Number("typed", 1) <= 5 ? "met" : "MISSED",
-                static_cast<int>(commands.Number("rows")));
-    std::printf("  %-46s %8.2f ms %8.2f ms  <= 30 ms %s  (rows %s %s)\n", "swap",
-                commands.Number("swap", 0), commands.Number("swap", 1),
-                commands.Number("swap", 1) <= 30 ? "met" : "MISSED",
-                commands.values.at("swap").at(2).c_str(), commands.values.at("swap").at(3).c_str());
+    std::printf("  %-46s %11s %11s %13s\n", "commands, both sorted, shared identity", "median",
+                "max", "handler done");
+    auto command = [&commands](const std::string& key, const std::string& measure, double target,
+                               const std::string& extra) {
+        const double most = commands.Number(key, 1);
+        std::printf("  %-46s %8.2f ms %8.2f ms %8.2f ms  <= %.0f ms %s  %s\n", measure.c_str(),
+                    commands.Number(key, 0), most, commands.Number(key, 2), target,
+                    most <= target ? "met" : "MISSED", extra.c_str());
+    };
+    command("typed", "typed letter to entry shown", 5,
+            "(" + std::to_string(static_cast<int>(commands.Number("rows"))) + " rows)");
+    command("swap", "swap to list shown", 30,
+            "(rows " + commands.values.at("swap").at(4) + " and " +
+                commands.values.at("swap").at(5) + ")");
     for (const char* pattern : SearchPatterns) {
         const std::string key = std::string("search ") + pattern;
-        const std::string measure = std::string("search ") + pattern + ", Enter to list shown";
-        std::printf("  %-46s %8.2f ms %8.2f ms  <= 30 ms %s  (%d rows)\n", measure.c_str(),
-                    commands.Number(key, 0), commands.Number(key, 1),
-                    commands.Number(key, 1) <= 30 ? "met" : "MISSED",
-                    static_cast<int>(commands.Number(key, 2)));
+        command(key, key + ", Enter to list shown", 30,
+                "(" + std::to_string(static_cast<int>(commands.Number(key, 4))) + " rows)");
     }
     const double peakMb = commands.Number("peak") / 1024.0;
     std::printf(

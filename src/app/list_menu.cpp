@@ -409,19 +409,24 @@ void TfrmListMenu::BuildForm() {
 }
 
 void TfrmListMenu::BuildList() {
-    ListBuildScope scope(lbLangA, lbLangB);
-    m_showingEntry = true;
-    m_rowsModel->Clear();
-    m_linesModel->Clear();
-    WordListRows rows;
-    try {
-        rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
-    } catch (...) {
+    {
+        ListBuildScope scope(lbLangA, lbLangB);
+        m_showingEntry = true;
+        m_rowsModel->Clear();
+        m_linesModel->Clear();
+        WordListRows rows;
+        try {
+            rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
+        } catch (...) {
+            m_showingEntry = false;
+            throw;
+        }
+        m_rowsModel->SetRows(std::move(rows), App().LangA);
         m_showingEntry = false;
-        throw;
     }
-    m_rowsModel->SetRows(std::move(rows), App().LangA);
-    m_showingEntry = false;
+    // The new rows are on screen before the caller goes on (a swap writes the settings next).
+    lbLangA->repaint();
+    lbLangB->repaint();
 }
 
 void TfrmListMenu::DispWord(int32_t row) {
