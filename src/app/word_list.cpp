@@ -35,7 +35,8 @@ std::string Indented(std::string_view text) {
 template <typename Keys>
 std::optional<int32_t> FirstRowAtOrAfter(const Keys& rowKeys, std::string_view startKey) {
     for (size_t i = 0; i < rowKeys.size(); ++i) {
-        std::string_view key = rowKeys[i];
+        const std::string& text = rowKeys[i];
+        std::string_view key = text;
         if (key.size() > startKey.size()) key = key.substr(0, startKey.size());
         if (key >= startKey) return static_cast<int32_t>(i);
     }
@@ -47,6 +48,14 @@ std::optional<int32_t> FirstRowAtOrAfter(const Keys& rowKeys, std::string_view s
 bool PassesSearch(std::string_view headword, std::string_view searchText) {
     if (IsBlank(searchText)) return true;
     return MatchWildcard(UpperAscii(headword), UpperAscii(searchText));
+}
+
+std::string RowTexts::operator[](size_t row) const {
+    const std::vector<std::string>& lines = Store().EntryLines[m_slot];
+    const uint32_t entry = m_entries[row];
+    if (entry >= lines.size()) return std::string();
+    const std::string_view headword = HeadwordOf(lines[entry]);
+    return m_kind == Kind::Key ? SortKey(m_slot, headword) : std::string(headword);
 }
 
 const EntryDigest& EntryDigestOf(int slot) {
@@ -61,25 +70,25 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     WordListRows rows;
     if (!IsSlot(langA)) return rows;
     DictionaryStore& store = Store();
+    const std::vector<std::string>& lines = store.EntryLines[langA];
     const EntryDigest& digest = EntryDigestOf(langA);
-    const size_t count = digest.size();
-    rows.Headwords = RowTexts(&digest.Headwords);
-    rows.RowKeys = RowTexts(&digest.Keys);
+    rows.Headwords = RowTexts(langA, RowTexts::Kind::Headword);
+    rows.RowKeys = RowTexts(langA, RowTexts::Kind::Key);
     rows.KeysOrderedUpTo = digest.KeysOrderedUpTo;
     const bool filtered = IsPresent(searchText);
     const WildcardPattern pattern(filtered ? UpperAscii(searchText) : std::string());
     // Group 0 and groups past GroupCount never hold a word.
     const unsigned groupBit = IsSlot(langB) ? 1u << (langB - 1) : 0u;
     if (!filtered) {
-        rows.RowMap.reserve(count);
-        rows.Headwords.reserve(count);
-        rows.RowKeys.reserve(count);
+        rows.RowMap.reserve(lines.size());
+        rows.Headwords.reserve(lines.size());
+        rows.RowKeys.reserve(lines.size());
     }
     // The last added headword starts empty: entries without a headword that come before the
     // first row give no row.
     std::string_view lastHeadword;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string_view headword = digest.Headwords[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view headword = HeadwordOf(lines[i]);
         if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
         if (headword == lastHeadword) continue;
         if ((digest.TranslatedGroups[i] & groupBit) == 0) continue;
@@ -88,7 +97,6 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
         rows.RowKeys.push_back(static_cast<uint32_t>(i));
         lastHeadword = headword;
     }
-    const std::vector<std::string>& lines = store.EntryLines[langA];
     if (!lines.empty()) {
         store.WordRecord[langA].RecordLine = lines.back();
         DecodeRecord(langA);
@@ -168,7 +176,7 @@ std::optional<int32_t> StartRowOf(const WordListRows& rows, std::string_view sta
     size_t high = keys.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (keys[middle].substr(0, startKey.size()) < startKey) {
+        if (std::string_view(keys[middle]).substr(0, startKey.size()) < startKey) {
             low = middle + 1;
         } else {
             high = middle;

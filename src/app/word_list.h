@@ -18,21 +18,23 @@
 
 namespace kalm {
 
-// One text per row, read from the entry digest of the list's slot: the row's entry's headword
-// or key. Compares equal to the same texts held as strings.
+// One text per row, read from the row's entry line when asked: its headword, or the SortKey
+// of the headword. Compares equal to the same texts held as strings.
 class RowTexts {
 public:
+    enum class Kind { Headword, Key };
+
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
+        using value_type = std::string;
         using difference_type = std::ptrdiff_t;
-        using pointer = const std::string_view*;
-        using reference = std::string_view;
+        using pointer = const std::string*;
+        using reference = std::string;
 
         const_iterator() = default;
         const_iterator(const RowTexts* texts, size_t row) : m_texts(texts), m_row(row) {}
-        std::string_view operator*() const { return (*m_texts)[m_row]; }
+        std::string operator*() const { return (*m_texts)[m_row]; }
         const_iterator& operator++() {
             ++m_row;
             return *this;
@@ -49,22 +51,18 @@ public:
         size_t m_row = 0;
     };
     using iterator = const_iterator;
-    using value_type = std::string_view;
+    using value_type = std::string;
 
     RowTexts() = default;
-    explicit RowTexts(const PackedTexts* texts) : m_texts(texts) {}
+    RowTexts(int slot, Kind kind) : m_slot(slot), m_kind(kind) {}
 
     void reserve(size_t rows) { m_entries.reserve(rows); }
     // Adds a row showing entry `entry` (counted from 0).
     void push_back(uint32_t entry) { m_entries.push_back(entry); }
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
-    // The text of row `row`; the empty text once the digest no longer holds its entry.
-    std::string_view operator[](size_t row) const {
-        const uint32_t entry = m_entries[row];
-        return m_texts != nullptr && entry < m_texts->size() ? (*m_texts)[entry]
-                                                             : std::string_view();
-    }
+    // The text of row `row`; the empty text once the store no longer holds its entry.
+    std::string operator[](size_t row) const;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
@@ -73,7 +71,8 @@ public:
     }
 
 private:
-    const PackedTexts* m_texts = nullptr;  // the digest's texts: the store keeps them in place
+    int m_slot = 0;
+    Kind m_kind = Kind::Headword;
     std::vector<uint32_t> m_entries;
 };
 

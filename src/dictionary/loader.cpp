@@ -140,7 +140,7 @@ struct LoadRun {
     std::string identityKey;
     std::string fieldZeroKey;
     EntryKeyFollower keys;
-    EntryDigest digest;  // of the entries, for the word list
+    EntryDigestBuilder digest;  // of the entries, for the word list
     PumpThrottle throttle;
     size_t shownCount = 0;
 
@@ -201,10 +201,9 @@ void LoadRun::MergeIntoPrevious(std::string_view line) {
 
 void LoadRun::NoteMergedEntry() {
     const std::string& merged = entries.back();
-    const std::string_view headword = HeadwordOf(merged);
     std::string key;
-    SortKeyInto(slot, headword, key);
-    digest.ReplaceLast(headword, key, PresentFirstTranslations(merged));
+    SortKeyInto(slot, HeadwordOf(merged), key);
+    digest.ReplaceLast(key, PresentFirstTranslations(merged));
 }
 
 void LoadRun::TakeLine(std::string_view line) {
@@ -270,7 +269,7 @@ void LoadRun::TakeLine(std::string_view line) {
         } else {
             SortKeyInto(slot, glance.Headword, sortKey);
         }
-        digest.Append(glance.Headword, sortKey, glance.PresentGroups);
+        digest.Append(sortKey, glance.PresentGroups);
     }
 
     if (previousSortKey.empty()) previousSortKey = sortKey;
@@ -433,8 +432,7 @@ void LoadDictionary(int slot) {
     }
 
     store.EntryLines[slot] = std::move(run.entries);
-    run.digest.Trim();
-    store.EntryDigests[slot] = std::move(run.digest);
+    store.EntryDigests[slot] = run.digest.Take();
     store.AltIndexLines[slot] = std::move(run.altIndexLines);
     store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
     store.CommentLines[slot] = std::move(run.commentLines);

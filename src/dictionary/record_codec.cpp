@@ -320,16 +320,14 @@ uint8_t PresentFirstTranslations(std::string_view line) {
 }
 
 EntryDigest DigestOfEntries(int slot, const std::vector<std::string>& lines) {
-    EntryDigest digest;
+    EntryDigestBuilder digest;
     digest.Reserve(lines.size());
     std::string key;
     for (const std::string& line : lines) {
-        const std::string_view headword = HeadwordOf(line);
-        SortKeyInto(slot, headword, key);
-        digest.Append(headword, key, PresentFirstTranslations(line));
+        SortKeyInto(slot, HeadwordOf(line), key);
+        digest.Append(key, PresentFirstTranslations(line));
     }
-    digest.Trim();
-    return digest;
+    return digest.Take();
 }
 
 void EncodeRecord(int slot) { EncodeRecord(slot, slot); }

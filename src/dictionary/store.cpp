@@ -4,6 +4,8 @@
 
 namespace kalm {
 
+uint8_t GroupCount = LanguageCount;
+
 namespace {
 
 // The longest cut of `earlier` and `later` in ascending order: all of them when they are,
@@ -15,52 +17,29 @@ size_t OrderedCut(std::string_view earlier, std::string_view later) {
         later.begin());
 }
 
-// A headword and its key are about this long, and a file most often holds more room than
-// its records need.
-constexpr size_t TypicalTextBytes = 14;
-
 }  // namespace
 
-void EntryDigest::Reserve(size_t entries) {
-    Headwords.reserve(entries, entries * TypicalTextBytes);
-    Keys.reserve(entries, entries * TypicalTextBytes);
-    TranslatedGroups.reserve(entries);
+void EntryDigestBuilder::Append(std::string_view headwordKey, uint8_t translatedGroups) {
+    if (m_digest.size() > 0) {
+        m_digest.KeysOrderedUpTo =
+            std::min(m_digest.KeysOrderedUpTo, OrderedCut(m_lastKey, headwordKey));
+    }
+    m_digest.TranslatedGroups.push_back(translatedGroups);
+    std::swap(m_beforeLastKey, m_lastKey);
+    m_lastKey.assign(headwordKey);
 }
 
-void EntryDigest::Append(std::string_view headword, std::string_view key,
-                         uint8_t translatedGroups) {
-    if (Keys.size() > 0)
-        KeysOrderedUpTo = std::min(KeysOrderedUpTo, OrderedCut(Keys[Keys.size() - 1], key));
-    Headwords.push_back(headword);
-    Keys.push_back(key);
-    TranslatedGroups.push_back(translatedGroups);
-}
-
-void EntryDigest::ReplaceLast(std::string_view headword, std::string_view key,
-                              uint8_t translatedGroups) {
+void EntryDigestBuilder::ReplaceLast(std::string_view headwordKey, uint8_t translatedGroups) {
     // The bound the replaced key set stays: a lower bound only makes a search plainer.
-    Headwords.pop_back();
-    Keys.pop_back();
-    TranslatedGroups.pop_back();
-    Append(headword, key, translatedGroups);
+    m_digest.TranslatedGroups.pop_back();
+    std::swap(m_beforeLastKey, m_lastKey);
+    Append(headwordKey, translatedGroups);
 }
 
-void EntryDigest::Reorder(const std::vector<uint32_t>& from) {
-    EntryDigest reordered;
-    reordered.Headwords.reserve(from.size(), Headwords.bytes());
-    reordered.Keys.reserve(from.size(), Keys.bytes());
-    reordered.TranslatedGroups.reserve(from.size());
-    for (const uint32_t i : from) reordered.Append(Headwords[i], Keys[i], TranslatedGroups[i]);
-    *this = std::move(reordered);
+EntryDigest EntryDigestBuilder::Take() {
+    m_digest.TranslatedGroups.shrink_to_fit();
+    return std::move(m_digest);
 }
-
-void EntryDigest::Trim() {
-    Headwords.shrink_to_fit();
-    Keys.shrink_to_fit();
-    TranslatedGroups.shrink_to_fit();
-}
-
-uint8_t GroupCount = LanguageCount;
 
 DictionaryStore& Store() {
     static DictionaryStore store;

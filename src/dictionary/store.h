@@ -86,59 +86,33 @@ struct WordRecordBuffer : RecordFields {
     std::string RecordLine;
 };
 
-// Texts one after another in one block, read back by position: one allocation for many
-// short texts, which also lie next to each other for a scan through them.
-class PackedTexts {
-public:
-    size_t size() const { return m_ends.size(); }
-    size_t bytes() const { return m_bytes.size(); }
-    std::string_view operator[](size_t i) const {
-        const uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
-        return std::string_view(m_bytes).substr(begin, m_ends[i] - begin);
-    }
-    void push_back(std::string_view text) {
-        m_bytes.append(text);
-        m_ends.push_back(static_cast<uint32_t>(m_bytes.size()));
-    }
-    void pop_back() {
-        m_ends.pop_back();
-        m_bytes.resize(m_ends.empty() ? 0 : m_ends.back());
-    }
-    void reserve(size_t texts, size_t bytes) {
-        m_ends.reserve(texts);
-        m_bytes.reserve(bytes);
-    }
-    void shrink_to_fit() {
-        m_bytes.shrink_to_fit();
-        m_ends.shrink_to_fit();
-    }
-
-private:
-    std::string m_bytes;
-    std::vector<uint32_t> m_ends;  // text i ends at m_ends[i] and starts where text i - 1 ends
-};
-
 // What the word list reads of each entry of a slot without decoding it, in entry order. Built
 // from EntryLines when the list first needs it; whatever replaces or reorders EntryLines
-// clears it.
+// clears it or brings it along.
 struct EntryDigest {
-    PackedTexts Headwords;                  // HeadwordOf each line
-    PackedTexts Keys;                       // SortKey of each headword
     std::vector<uint8_t> TranslatedGroups;  // PresentFirstTranslations of each line
-    // The keys cut to this length never descend from one entry to the next (SIZE_MAX: the
-    // whole keys never do), so any list of the entries in entry order is ordered by them.
+    // The SortKeys of the headwords cut to this length never descend from one entry to the
+    // next (SIZE_MAX: the whole keys never do), so any list of the entries in entry order is
+    // ordered by them. It may be less than the longest such length.
     size_t KeysOrderedUpTo = SIZE_MAX;
 
     size_t size() const { return TranslatedGroups.size(); }
-    void Reserve(size_t entries);
-    // Adds the next entry: its headword, the SortKey of the headword, its present groups.
-    void Append(std::string_view headword, std::string_view key, uint8_t translatedGroups);
+};
+
+// Builds an EntryDigest entry by entry, from the SortKey of each entry's headword and the
+// groups its first translations are present in.
+class EntryDigestBuilder {
+public:
+    void Reserve(size_t entries) { m_digest.TranslatedGroups.reserve(entries); }
+    void Append(std::string_view headwordKey, uint8_t translatedGroups);
     // Replaces the last entry (a merge wrote it anew).
-    void ReplaceLast(std::string_view headword, std::string_view key, uint8_t translatedGroups);
-    // Gives back the room reserved beyond what the entries take.
-    void Trim();
-    // Puts the entries in a new order: entry k becomes the former entry from[k].
-    void Reorder(const std::vector<uint32_t>& from);
+    void ReplaceLast(std::string_view headwordKey, uint8_t translatedGroups);
+    EntryDigest Take();
+
+private:
+    EntryDigest m_digest;
+    std::string m_lastKey;
+    std::string m_beforeLastKey;
 };
 
 struct DictionaryStore {

@@ -9,6 +9,7 @@
 
 #include "app/identity.h"
 #include "dictionary/progress.h"
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
@@ -68,15 +69,23 @@ bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
     return true;
 }
 
-// The entries' digest follows them to their new places; one that does not describe them is
-// dropped, to be built again when needed.
+// The entries' digest follows them to their new places: entry k is the former entry from[k].
+// One that does not describe them is dropped, to be built again when needed.
 void ReorderDigest(int slot, const std::vector<uint32_t>& from) {
     EntryDigest& digest = Store().EntryDigests[slot];
-    if (digest.size() == from.size()) {
-        digest.Reorder(from);
-    } else {
+    if (digest.size() != from.size()) {
         digest = EntryDigest{};
+        return;
     }
+    const std::vector<std::string>& lines = Store().EntryLines[slot];
+    EntryDigestBuilder reordered;
+    reordered.Reserve(from.size());
+    std::string key;
+    for (size_t k = 0; k < from.size(); ++k) {
+        SortKeyInto(slot, HeadwordOf(lines[k]), key);
+        reordered.Append(key, digest.TranslatedGroups[from[k]]);
+    }
+    digest = reordered.Take();
 }
 
 void ShowSortCount(ProgressSink& splash, size_t i) {
