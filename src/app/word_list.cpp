@@ -58,7 +58,7 @@ std::string RowTexts::operator[](size_t row) const {
     return m_kind == Kind::Key ? SortKey(m_slot, headword) : std::string(headword);
 }
 
-const EntryDigest& EntryDigestOf(int slot) {
+EntryDigest& EntryDigestOf(int slot) {
     DictionaryStore& store = Store();
     EntryDigest& digest = store.EntryDigests[slot];
     const std::vector<std::string>& lines = store.EntryLines[slot];
@@ -71,10 +71,14 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     if (!IsSlot(langA)) return rows;
     DictionaryStore& store = Store();
     const std::vector<std::string>& lines = store.EntryLines[langA];
-    const EntryDigest& digest = EntryDigestOf(langA);
+    EntryDigest& digest = EntryDigestOf(langA);
     rows.Headwords = RowTexts(langA, RowTexts::Kind::Headword);
     rows.RowKeys = RowTexts(langA, RowTexts::Kind::Key);
-    rows.KeysOrderedUpTo = digest.KeysOrderedUpTo;
+    // Reordered entries: how far their keys ascend is found on the way.
+    const bool learnKeyOrder = !digest.KeyOrderKnown;
+    size_t keysOrderedUpTo = SIZE_MAX;
+    std::string key;
+    std::string previousKey;
     const bool filtered = IsPresent(searchText);
     const WildcardPattern pattern(filtered ? UpperAscii(searchText) : std::string());
     // Group 0 and groups past GroupCount never hold a word.
@@ -89,6 +93,11 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     std::string_view lastHeadword;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view headword = HeadwordOf(lines[i]);
+        if (learnKeyOrder) {
+            SortKeyInto(langA, headword, key);
+            if (i > 0) keysOrderedUpTo = std::min(keysOrderedUpTo, OrderedCut(previousKey, key));
+            std::swap(key, previousKey);
+        }
         if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
         if (headword == lastHeadword) continue;
         if ((digest.TranslatedGroups[i] & groupBit) == 0) continue;
@@ -97,6 +106,11 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
         rows.RowKeys.push_back(static_cast<uint32_t>(i));
         lastHeadword = headword;
     }
+    if (learnKeyOrder) {
+        digest.KeysOrderedUpTo = keysOrderedUpTo;
+        digest.KeyOrderKnown = true;
+    }
+    rows.KeysOrderedUpTo = digest.KeysOrderedUpTo;
     if (!lines.empty()) {
         store.WordRecord[langA].RecordLine = lines.back();
         DecodeRecord(langA);

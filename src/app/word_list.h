@@ -91,7 +91,7 @@ struct WordListRows {
 bool PassesSearch(std::string_view headword, std::string_view searchText);
 
 // The digest of the entries of `slot`, built from EntryLines when it does not describe them.
-const EntryDigest& EntryDigestOf(int slot);
+EntryDigest& EntryDigestOf(int slot);
 
 // The rows of language A's list: one per run of neighbouring entries with the same
 // headword that passes the search filter and has a first translation into language B.

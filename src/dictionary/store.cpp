@@ -6,18 +6,12 @@ namespace kalm {
 
 uint8_t GroupCount = LanguageCount;
 
-namespace {
-
-// The longest cut of `earlier` and `later` in ascending order: all of them when they are,
-// else the length of the bytes they share before the first one where `later` is less.
 size_t OrderedCut(std::string_view earlier, std::string_view later) {
     if (!(later < earlier)) return SIZE_MAX;
     return static_cast<size_t>(
         std::mismatch(later.begin(), later.end(), earlier.begin(), earlier.end()).first -
         later.begin());
 }
-
-}  // namespace
 
 void EntryDigestBuilder::Append(std::string_view headwordKey, uint8_t translatedGroups) {
     if (m_digest.size() > 0) {

@@ -93,11 +93,17 @@ struct EntryDigest {
     std::vector<uint8_t> TranslatedGroups;  // PresentFirstTranslations of each line
     // The SortKeys of the headwords cut to this length never descend from one entry to the
     // next (SIZE_MAX: the whole keys never do), so any list of the entries in entry order is
-    // ordered by them. It may be less than the longest such length.
+    // ordered by them. It may be less than the longest such length. Not known after the
+    // entries were reordered: the next pass over them in their new order finds it.
     size_t KeysOrderedUpTo = SIZE_MAX;
+    bool KeyOrderKnown = true;
 
     size_t size() const { return TranslatedGroups.size(); }
 };
+
+// The longest cut of `earlier` and `later` that is in ascending order: SIZE_MAX when they
+// are, else the length of the bytes they share before the first one where `later` is less.
+size_t OrderedCut(std::string_view earlier, std::string_view later);
 
 // Builds an EntryDigest entry by entry, from the SortKey of each entry's headword and the
 // groups its first translations are present in.

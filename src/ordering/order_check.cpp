@@ -9,7 +9,6 @@
 
 #include "app/identity.h"
 #include "dictionary/progress.h"
-#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
@@ -70,22 +69,19 @@ bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
 }
 
 // The entries' digest follows them to their new places: entry k is the former entry from[k].
-// One that does not describe them is dropped, to be built again when needed.
+// Whether their keys ascend is found later, in one pass over the lines in their new order.
+// A digest that does not describe the entries is dropped, to be built again when needed.
 void ReorderDigest(int slot, const std::vector<uint32_t>& from) {
     EntryDigest& digest = Store().EntryDigests[slot];
     if (digest.size() != from.size()) {
         digest = EntryDigest{};
         return;
     }
-    const std::vector<std::string>& lines = Store().EntryLines[slot];
-    EntryDigestBuilder reordered;
-    reordered.Reserve(from.size());
-    std::string key;
-    for (size_t k = 0; k < from.size(); ++k) {
-        SortKeyInto(slot, HeadwordOf(lines[k]), key);
-        reordered.Append(key, digest.TranslatedGroups[from[k]]);
-    }
-    digest = reordered.Take();
+    std::vector<uint8_t> groups;
+    groups.reserve(from.size());
+    for (const uint32_t i : from) groups.push_back(digest.TranslatedGroups[i]);
+    digest.TranslatedGroups = std::move(groups);
+    digest.KeyOrderKnown = false;
 }
 
 void ShowSortCount(ProgressSink& splash, size_t i) {

@@ -225,6 +225,12 @@ TEST_F(StoreTest, WordRowsAgreeWithDecodingEveryEntry) {
     for (int round = 0; round < 200; ++round) {
         ResetStore();
         Store().EntryLines[1] = RandomEntries(random, round % 2 == 0);
+        if (round % 3 == 0) {
+            // As after a sort: the order of the keys is to be found again.
+            Store().EntryDigests[1] = DigestOfEntries(1, Store().EntryLines[1]);
+            Store().EntryDigests[1].KeysOrderedUpTo = SIZE_MAX;
+            Store().EntryDigests[1].KeyOrderKnown = false;
+        }
         for (const int langB : {2, 3, 0}) {
             for (const char* search : searches) {
                 std::vector<std::string> headwords;

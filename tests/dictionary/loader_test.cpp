@@ -244,7 +244,8 @@ TEST_F(LoadDictionaryTest, BufferHoldsTheLastDecodedRecord) {
 
 // Loading leaves the digest of its entries that the word list reads, the same as one read from
 // the final lines: through repeats, leaving-out, merges (also one that moves a key back), a
-// full sort and a last-entry move. Its bound on ordered keys never claims more than holds.
+// full sort and a last-entry move. Its bound on ordered keys, where known, never claims more
+// than holds.
 TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
     struct Case {
         std::vector<std::string> lines;
@@ -278,7 +279,9 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
         const EntryDigest& loaded = Store().EntryDigests[1];
         const EntryDigest read = DigestOfEntries(1, Store().EntryLines[1]);
         EXPECT_EQ(loaded.TranslatedGroups, read.TranslatedGroups) << c.name;
-        EXPECT_LE(loaded.KeysOrderedUpTo, read.KeysOrderedUpTo) << c.name;
+        if (loaded.KeyOrderKnown) {
+            EXPECT_LE(loaded.KeysOrderedUpTo, read.KeysOrderedUpTo) << c.name;
+        }
     }
 }
 
