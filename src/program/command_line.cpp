@@ -30,15 +30,24 @@ struct QtOption {
 };
 
 constexpr std::array QtOptions{
-    QtOption{"platform", 1},        QtOption{"platformpluginpath", 1},
-    QtOption{"platformtheme", 1},   QtOption{"plugin", 1},
-    QtOption{"qwindowgeometry", 1}, QtOption{"qwindowtitle", 1},
-    QtOption{"qwindowicon", 1},     QtOption{"style", 1},
-    QtOption{"stylesheet", 1},      QtOption{"session", 1},
-    QtOption{"display", 1},         QtOption{"geometry", 1},
-    QtOption{"title", 1},           QtOption{"name", 1},
-    QtOption{"reverse", 0},         QtOption{"widgetcount", 0},
-    QtOption{"nograb", 0},          QtOption{"dograb", 0},
+    QtOption{"platform", 1},
+    QtOption{"platformpluginpath", 1},
+    QtOption{"platformtheme", 1},
+    QtOption{"plugin", 1},
+    QtOption{"qwindowgeometry", 1},
+    QtOption{"qwindowtitle", 1},
+    QtOption{"qwindowicon", 1},
+    QtOption{"style", 1},
+    QtOption{"stylesheet", 1},
+    QtOption{"session", 1},
+    QtOption{"display", 1},
+    QtOption{"geometry", 1},
+    QtOption{"title", 1},
+    QtOption{"name", 1},
+    QtOption{"reverse", 0},
+    QtOption{"widgetcount", 0},
+    QtOption{"nograb", 0},
+    QtOption{"dograb", 0},
     QtOption{"sync", 0},
 };
 

@@ -124,9 +124,9 @@ bool CopyIfMissing(const std::string& from, const std::string& folder, const std
 
 FolderChoice ChooseProgramFolder(const FolderFacts& facts) {
     FolderChoice choice;
-    choice.SampleFolder = !facts.BundledSamples.empty()  ? facts.BundledSamples
-                          : facts.ProgramDirHoldsFiles ? facts.ProgramDir
-                                                       : std::string();
+    choice.SampleFolder = !facts.BundledSamples.empty() ? facts.BundledSamples
+                          : facts.ProgramDirHoldsFiles  ? facts.ProgramDir
+                                                        : std::string();
     const std::string named = facts.FolderOption ? *facts.FolderOption : facts.FolderVariable;
     if (!named.empty()) {
         choice.Kind = FolderKind::Named;

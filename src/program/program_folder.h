@@ -13,15 +13,15 @@ namespace kalm {
 
 // What the start found out about its surroundings: the input of ChooseProgramFolder.
 struct FolderFacts {
-    std::string ProgramDir;               // folder of the executable, ending with "/"
-    bool ProgramDirWritable = false;      // the user may create files there
-    bool ProgramDirHoldsFiles = false;    // a language configuration file lies there
-    std::string BundledSamples;           // the installed sample folder ending with "/", or ""
+    std::string ProgramDir;                   // folder of the executable, ending with "/"
+    bool ProgramDirWritable = false;          // the user may create files there
+    bool ProgramDirHoldsFiles = false;        // a language configuration file lies there
+    std::string BundledSamples;               // the installed sample folder ending with "/", or ""
     std::optional<std::string> FolderOption;  // --folder DIR
-    std::string FolderVariable;           // KALMVIEW_FOLDER
-    std::string XdgDataHome;              // XDG_DATA_HOME
-    std::string Home;                     // the user's home folder
-    std::string CurrentDir;               // against which relative folders are taken
+    std::string FolderVariable;               // KALMVIEW_FOLDER
+    std::string XdgDataHome;                  // XDG_DATA_HOME
+    std::string Home;                         // the user's home folder
+    std::string CurrentDir;                   // against which relative folders are taken
 };
 
 enum class FolderKind {

@@ -19,7 +19,8 @@ private slots:
 
     void installedIconIsTheWindowIcon() {
         QFETCH(int, size);
-        const QString file = QStringLiteral(KALM_ICON_DIR "/%1x%1/org.kalmview.Kalmview.png").arg(size);
+        const QString file =
+            QStringLiteral(KALM_ICON_DIR "/%1x%1/org.kalmview.Kalmview.png").arg(size);
         const QImage installed = QImage(file).convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(!installed.isNull(), qPrintable(file));
         const QImage drawn = kalm::gui::LogoPicture(QSize(size, size))
@@ -32,10 +33,9 @@ private slots:
             for (int x = 0; x < size; ++x) {
                 const QColor a = QColor::fromRgba(installed.pixel(x, y));
                 const QColor b = QColor::fromRgba(drawn.pixel(x, y));
-                const int diff = std::max({std::abs(a.red() - b.red()),
-                                           std::abs(a.green() - b.green()),
-                                           std::abs(a.blue() - b.blue()),
-                                           std::abs(a.alpha() - b.alpha())});
+                const int diff =
+                    std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
                 total += diff;
                 if (diff > 96) ++farOff;
             }

@@ -3,11 +3,10 @@
 // QT_QPA_PLATFORM in their environment, so that touching the window system would fail.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -32,7 +31,7 @@ struct Outcome {
 // Runs `program` with `args`, its output in files of `scratch`, and an environment without
 // any window system.
 Outcome RunWithoutDisplay(const ScratchFolder& scratch, const std::string& program,
-                      const std::vector<std::string>& args) {
+                          const std::vector<std::string>& args) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable(*entry);
@@ -76,7 +75,7 @@ Outcome RunWithoutDisplay(const ScratchFolder& scratch, const std::string& progr
 
 struct ExecutableCase {
     const char* name;
-    const char* program;  // the built program
+    const char* program;    // the built program
     const char* startName;  // the name it is started by
     std::vector<std::string> args;
     int code;
@@ -106,21 +105,52 @@ TEST_P(ExecutableTest, AnswersWithoutDisplay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExecutableTest,
     testing::Values(
-        ExecutableCase{"ViewerHelp", KALM_PROGRAM, "kalmviewdenl", {"--help"}, 0,
-                       "Usage: kalmviewdenl [OPTION]...\n", ""},
-        ExecutableCase{"ViewerVersion", KALM_PROGRAM, "kalmview", {"--version"}, 0,
-                       "kalmview (Kalmview) 1.0\n", ""},
-        ExecutableCase{"ViewerUnknownOption", KALM_PROGRAM, "kalmview", {"--bogus"}, 2, "",
+        ExecutableCase{"ViewerHelp",
+                       KALM_PROGRAM,
+                       "kalmviewdenl",
+                       {"--help"},
+                       0,
+                       "Usage: kalmviewdenl [OPTION]...\n",
+                       ""},
+        ExecutableCase{"ViewerVersion",
+                       KALM_PROGRAM,
+                       "kalmview",
+                       {"--version"},
+                       0,
+                       "kalmview (Kalmview) 1.0\n",
+                       ""},
+        ExecutableCase{"ViewerUnknownOption",
+                       KALM_PROGRAM,
+                       "kalmview",
+                       {"--bogus"},
+                       2,
+                       "",
                        "kalmview: unknown option '--bogus'\nUsage: kalmview [OPTION]...\n"},
-        ExecutableCase{"ViewerStrayArgument", KALM_PROGRAM, "kalmview", {"words"}, 2, "",
+        ExecutableCase{"ViewerStrayArgument",
+                       KALM_PROGRAM,
+                       "kalmview",
+                       {"words"},
+                       2,
+                       "",
                        "kalmview: unexpected argument 'words'\n"},
-        ExecutableCase{"ViewerVersionAfterFolder", KALM_PROGRAM, "kalmview",
-                       {"--folder", "/nonexistent/x", "--version"}, 0,
-                       "kalmview (Kalmview) 1.0\n", ""},
-        ExecutableCase{"ImportVersion", KALM_IMPORT, "kalmimport", {"--version"}, 0,
-                       "kalmimport (Kalmview) 1.0\n", ""},
-        ExecutableCase{"ImportHelp", KALM_IMPORT, "kalmimport", {"--help"}, 0,
-                       "Usage: kalmimport", ""}),
-    [](const testing::TestParamInfo<ExecutableCase>& info) { return std::string(info.param.name); });
+        ExecutableCase{"ViewerVersionAfterFolder",
+                       KALM_PROGRAM,
+                       "kalmview",
+                       {"--folder", "/nonexistent/x", "--version"},
+                       0,
+                       "kalmview (Kalmview) 1.0\n",
+                       ""},
+        ExecutableCase{"ImportVersion",
+                       KALM_IMPORT,
+                       "kalmimport",
+                       {"--version"},
+                       0,
+                       "kalmimport (Kalmview) 1.0\n",
+                       ""},
+        ExecutableCase{
+            "ImportHelp", KALM_IMPORT, "kalmimport", {"--help"}, 0, "Usage: kalmimport", ""}),
+    [](const testing::TestParamInfo<ExecutableCase>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -62,12 +62,10 @@ using K = FolderKind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseProgramFolderTest,
     testing::Values(
-        FolderCase{"WritablePortableFolder", Facts(true, true, ""), K::Portable, "/opt/k/bin/",
-                   ""},
+        FolderCase{"WritablePortableFolder", Facts(true, true, ""), K::Portable, "/opt/k/bin/", ""},
         FolderCase{"WritableEmptyFolderStaysPortable", Facts(true, false, ""), K::Portable,
                    "/opt/k/bin/", ""},
-        FolderCase{"InstalledReadOnly", Facts(false, false, Bundled), K::PerUser, PerUser,
-                   Bundled},
+        FolderCase{"InstalledReadOnly", Facts(false, false, Bundled), K::PerUser, PerUser, Bundled},
         FolderCase{"InstalledWritableAsRoot", Facts(true, false, Bundled), K::PerUser, PerUser,
                    Bundled},
         FolderCase{"PortableFolderBesideAnInstallation", Facts(true, true, Bundled), K::Portable,
@@ -75,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ReadOnlyPortableFolderCopiesItsOwnFiles", Facts(false, true, ""), K::PerUser,
                    PerUser, "/opt/k/bin/"},
         FolderCase{"ReadOnlyEmptyFolder", Facts(false, false, ""), K::PerUser, PerUser, ""},
-        FolderCase{"XdgDataHome",
-                   With(Facts(false, false, Bundled),
-                        [](FolderFacts& f) { f.XdgDataHome = "/data/u/"; }),
-                   K::PerUser, "/data/u/kalmview/", Bundled},
-        FolderCase{"RelativeXdgDataHomeIgnored",
-                   With(Facts(false, false, Bundled),
-                        [](FolderFacts& f) { f.XdgDataHome = "data"; }),
-                   K::PerUser, PerUser, Bundled},
+        FolderCase{
+            "XdgDataHome",
+            With(Facts(false, false, Bundled), [](FolderFacts& f) { f.XdgDataHome = "/data/u/"; }),
+            K::PerUser, "/data/u/kalmview/", Bundled},
+        FolderCase{
+            "RelativeXdgDataHomeIgnored",
+            With(Facts(false, false, Bundled), [](FolderFacts& f) { f.XdgDataHome = "data"; }),
+            K::PerUser, PerUser, Bundled},
         FolderCase{"NoHomeStaysInProgramFolder",
                    With(Facts(false, false, Bundled), [](FolderFacts& f) { f.Home = ""; }),
                    K::Portable, "/opt/k/bin/", Bundled},
@@ -96,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                    With(Facts(false, false, Bundled),
                         [](FolderFacts& f) { f.FolderOption = "./lists//french/"; }),
                    K::Named, "/work/here/lists/french/", Bundled},
-        FolderCase{"Variable",
-                   With(Facts(false, false, Bundled),
-                        [](FolderFacts& f) { f.FolderVariable = "/v/k"; }),
-                   K::Named, "/v/k/", Bundled},
+        FolderCase{
+            "Variable",
+            With(Facts(false, false, Bundled), [](FolderFacts& f) { f.FolderVariable = "/v/k"; }),
+            K::Named, "/v/k/", Bundled},
         FolderCase{"OptionWinsOverVariable",
                    With(Facts(false, false, Bundled),
                         [](FolderFacts& f) {
@@ -107,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                             f.FolderOption = "/o/k";
                         }),
                    K::Named, "/o/k/", Bundled},
-        FolderCase{"OptionNamingTheProgramFolderCopiesNothing",
-                   With(Facts(true, true, ""),
-                        [](FolderFacts& f) { f.FolderOption = "/opt/k/bin"; }),
-                   K::Named, "/opt/k/bin/", ""}),
+        FolderCase{
+            "OptionNamingTheProgramFolderCopiesNothing",
+            With(Facts(true, true, ""), [](FolderFacts& f) { f.FolderOption = "/opt/k/bin"; }),
+            K::Named, "/opt/k/bin/", ""}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramFolder, SampleFileNames) {
@@ -118,9 +116,9 @@ TEST(ProgramFolder, SampleFileNames) {
         const char* name;
         bool sample;
     } const cases[] = {
-        {"Kalmoria.C01", true},  {"Kalmoria.D08", true},   {"vocabulary.tsv", true},
-        {"Kalmoria.D09", false}, {"Kalmoria.D00", false},  {"Kalmoria.EVT", false},
-        {"Kalmoria.SRT", false}, {"Kalmduoennl.INI", false}, {"kalmview", false},
+        {"Kalmoria.C01", true},  {"Kalmoria.D08", true},      {"vocabulary.tsv", true},
+        {"Kalmoria.D09", false}, {"Kalmoria.D00", false},     {"Kalmoria.EVT", false},
+        {"Kalmoria.SRT", false}, {"Kalmduoennl.INI", false},  {"kalmview", false},
         {".tsv", false},         {".x.tsv.kalmtmp-1", false}, {"Kalmoria.d01", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSampleFileName(c.name), c.sample) << c.name;
@@ -159,9 +157,8 @@ TEST_F(LayOutFixture, NewFolderGetsWritableCopiesOfTheSamplesOnly) {
     const std::vector<std::string> expected{"Kalmoria.D01", "words.tsv", "Kalmoria.C01",
                                             "Kalmoria.C02"};
     EXPECT_EQ(copied, expected);
-    EXPECT_EQ(NamesIn(target),
-              (std::vector<std::string>{"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01",
-                                        "words.tsv"}));
+    EXPECT_EQ(NamesIn(target), (std::vector<std::string>{"Kalmoria.C01", "Kalmoria.C02",
+                                                         "Kalmoria.D01", "words.tsv"}));
     EXPECT_EQ(ReadRaw(target + "Kalmoria.D01"), "sample Kalmoria.D01");
     EXPECT_EQ(::access((target + "Kalmoria.D01").c_str(), W_OK), 0);
 }
