@@ -120,8 +120,7 @@ private:
 
 }  // namespace
 
-TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& folder,
-                           QWidget* parent)
+TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& folder, QWidget* parent)
     : QMainWindow(parent), m_startPath(startPath), m_folder(folder) {
     setObjectName(QStringLiteral("frmListMenu"));
     frmListMenu = this;
