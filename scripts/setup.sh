@@ -5,7 +5,7 @@ set -euo pipefail
 
 KALM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KALM_BUILD="${KALM_BUILD:-$KALM_ROOT/build}"
-KALM_JOBS="$(nproc)"
+KALM_JOBS="${KALM_JOBS:-$(nproc)}"
 
 KALM_PACKAGES=(
     g++ cmake ninja-build pkg-config
