@@ -26,13 +26,6 @@ int main(int argc, char* argv[]) {
     const std::string startPath = kalm::StartPath(argv[0]);
     const kalm::FolderChoice folder =
         kalm::ChooseProgramFolder(kalm::GatherFolderFacts(startPath, command.Folder));
-    try {
-        kalm::LayOutFolder(folder);
-    } catch (const std::exception& error) {
-        // The start-up then reports each file it cannot read or write in its own message box.
-        std::cerr << kalm::ProgramFileName(argv[0]) << ": " << error.what() << "\n";
-    }
-
     // Single-instance guard: a second start of the same program on the same folder brings
     // the running window forward and ends here, before any window exists.
     if (kalm::PrevInstCheck(
@@ -40,6 +33,13 @@ int main(int argc, char* argv[]) {
             tokens)) {
         kalm::PrevInstRelease();
         return 0;
+    }
+    // The first start in a new folder copies the sample files there.
+    try {
+        kalm::LayOutFolder(folder);
+    } catch (const std::exception& error) {
+        // The start-up then reports each file it cannot read or write in its own message box.
+        std::cerr << kalm::ProgramFileName(argv[0]) << ": " << error.what() << "\n";
     }
 
     int code = 0;
