@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "ordering/load_logs.h"

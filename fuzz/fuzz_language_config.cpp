@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "dictionary/store.h"
 #include "fuzz_support.h"
 #include "languages/language_config.h"

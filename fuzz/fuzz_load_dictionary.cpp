@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"

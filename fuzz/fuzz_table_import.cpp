@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/about_text.h"
-#include "app/pictures.h"
+#include "program/about_text.h"
+#include "program/pictures.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/identity.h"
+#include "program/identity.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
-# Core sources of app/ (no Qt here).
+# Core sources of program/ and lists/ (no Qt here).
 target_sources(kalmcore PRIVATE
-    app/about_text.cpp
-    app/app_files.cpp
-    app/identity.cpp
-    app/word_list.cpp
+    program/about_text.cpp
+    program/app_files.cpp
+    program/identity.cpp
+    lists/word_list.cpp
 )

@@ -10,7 +10,7 @@
 #include <csignal>
 
 #include "app/about.h"
-#include "app/about_text.h"
+#include "program/about_text.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"

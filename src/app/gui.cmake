@@ -3,7 +3,7 @@ target_sources(kalmgui PRIVATE
     app/about.cpp
     app/entry.cpp
     app/list_menu.cpp
-    app/pictures.cpp
+    program/pictures.cpp
     app/splash.cpp
     app/word_list_model.cpp
 )

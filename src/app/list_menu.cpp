@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
-#include "app/about_text.h"
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "app/pictures.h"
+#include "program/about_text.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 #include "app/splash.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"

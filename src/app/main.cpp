@@ -3,7 +3,7 @@
 #include <clocale>
 
 #include "app/entry.h"
-#include "app/identity.h"
+#include "program/identity.h"
 #include "app/list_menu.h"
 #include "platform/prev_inst.h"
 

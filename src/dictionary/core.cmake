@@ -2,6 +2,7 @@
 target_sources(kalmcore PRIVATE
     dictionary/delimited_text.cpp
     dictionary/loader.cpp
+    dictionary/order_check.cpp
     dictionary/progress.cpp
     dictionary/record_codec.cpp
     dictionary/store.cpp

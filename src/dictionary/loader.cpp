@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
-#include "ordering/order_check.h"
+#include "dictionary/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"

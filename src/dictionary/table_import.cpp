@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
 #include "languages/language_config.h"

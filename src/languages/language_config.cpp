@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "platform/errors.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
 

@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "app/identity.h"
-#include "app/pictures.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"

@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <string_view>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/profile.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <thread>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "app/list_menu.h"
 #include "app/window_test_support.h"
 #include "platform/profile.h"

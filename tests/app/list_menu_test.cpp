@@ -26,7 +26,7 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "app/identity.h"
+#include "program/identity.h"
 #include "app/splash.h"
 #include "app/window_test_support.h"
 #include "dictionary/progress.h"

@@ -1,7 +1,7 @@
 # Tests of src/app/.
 kalm_core_test(app_tests
-    app/app_files_test.cpp
-    app/identity_test.cpp
-    app/settings_test.cpp
+    program/app_files_test.cpp
+    program/identity_test.cpp
+    program/settings_test.cpp
 )
-kalm_core_test(app_word_list_tests app/word_list_test.cpp)
+kalm_core_test(app_word_list_tests lists/word_list_test.cpp)

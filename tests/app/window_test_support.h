@@ -10,7 +10,7 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "app/identity.h"
+#include "program/identity.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"

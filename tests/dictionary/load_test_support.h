@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "languages/text_tables.h"
-#include "ordering/order_check.h"
+#include "dictionary/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
 

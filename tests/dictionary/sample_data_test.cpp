@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/load_test_support.h"
 #include "dictionary/loader.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "platform/prev_inst.h"
 
 int main(int argc, char** argv) {

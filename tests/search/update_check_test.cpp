@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "languages/text_tables.h"
 #include "search/update_test_server.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "platform/profile.h"
 
 namespace kalm {

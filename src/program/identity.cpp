@@ -1,4 +1,4 @@
-#include "app/identity.h"
+#include "program/identity.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "dictionary/store.h"
 #include "platform/ascii.h"
 #include "platform/int_conv.h"

@@ -1,4 +1,4 @@
-#include "ordering/order_check.h"
+#include "dictionary/order_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ordering/order_check.h"
+#include "dictionary/order_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"

@@ -1,4 +1,4 @@
-#include "app/identity.h"
+#include "program/identity.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "app/pictures.h"
+#include "program/pictures.h"
 
 #include <QFont>
 #include <QLinearGradient>

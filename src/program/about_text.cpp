@@ -1,4 +1,4 @@
-#include "app/about_text.h"
+#include "program/about_text.h"
 
 namespace kalm {
 

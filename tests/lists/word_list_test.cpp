@@ -1,4 +1,4 @@
-#include "app/word_list.h"
+#include "lists/word_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/app_files.h"
+#include "program/app_files.h"
 
 #include <gtest/gtest.h>
 
