@@ -18,10 +18,6 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
-#include "program/about_text.h"
-#include "program/app_files.h"
-#include "program/identity.h"
-#include "program/pictures.h"
 #include "app/splash.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
@@ -34,6 +30,10 @@
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/profile.h"
+#include "program/about_text.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -274,7 +274,7 @@ void TfrmListMenu::FormCreate() {
         SetListsEnabled(false);
 
         DeriveIdentity(m_startPath.c_str());
-        LoadLanguageConfig(App().AppDir);
+        LoadLanguageConfig(App().AppDir, Store().GroupCount);
         m_copyright->setText(Latin1(CopyrightText));
         m_copyright->setAccessibleName(m_copyright->text());
         ReadLanguageSettings();

@@ -5,18 +5,18 @@
 #include <utility>
 #include <vector>
 
-#include "program/identity.h"
+#include "dictionary/order_check.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
-#include "dictionary/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
+#include "program/identity.h"
 
 namespace kalm {
 
@@ -333,7 +333,7 @@ std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string
     unite(later.Synonyms, earlier.Synonyms);
     unite(later.Antonyms, earlier.Antonyms);
 
-    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
+    const int groups = store.Groups();
     for (int g = 1; g <= groups; ++g) {
         for (const std::string& word : earlier.Translations[g]) {
             if (IsBlank(word)) break;

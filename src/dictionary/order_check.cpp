@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "program/identity.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
 #include "platform/text_file.h"
+#include "program/identity.h"
 
 namespace kalm {
 
 namespace {
 
-int SavedSlotCount() { return GroupCount < LanguageCount ? GroupCount : LanguageCount; }
+int SavedSlotCount() { return Store().Groups(); }
 
 // Under the shared identity several programs use one set of files; none of them may reorder
 // a file the others read.

@@ -1,17 +1,11 @@
 #include "dictionary/store.h"
 
+#include "program/program.h"
+
 namespace kalm {
 
-uint8_t GroupCount = LanguageCount;
+DictionaryStore& Store() { return TheProgram().Part<DictionaryStore>(); }
 
-DictionaryStore& Store() {
-    static DictionaryStore store;
-    return store;
-}
-
-void ResetStore() {
-    Store() = DictionaryStore{};
-    GroupCount = LanguageCount;
-}
+void ResetStore() { Store() = DictionaryStore{}; }
 
 }  // namespace kalm

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <utility>
 
-#include "program/app_files.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
 #include "languages/language_config.h"
@@ -20,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
 
 namespace kalm {
 
@@ -622,7 +622,7 @@ ImportReport ImportTable(const ImportOptions& options) {
     const std::string folder = FolderWithSlash(options.Folder);
     if (!std::filesystem::is_directory(folder)) throw InOutError("Path not found", folder);
     ResetLanguages();
-    LoadLanguageConfig(folder);
+    LoadLanguageConfig(folder, Store().GroupCount);
 
     ImportReport report;
     const std::string bytes = ReadFileBytes(options.TablePath);

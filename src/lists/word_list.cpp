@@ -11,8 +11,6 @@ namespace kalm {
 
 namespace {
 
-bool IsSlot(int slot) { return slot >= 1 && slot <= LanguageCount; }
-
 template <typename Table>
 const std::string& Cell(const Table& table, int row, int slot) {
     static const std::string empty;
@@ -41,13 +39,13 @@ bool PassesSearch(std::string_view headword, std::string_view searchText) {
 
 WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) {
     WordListRows rows;
-    if (!IsSlot(langA)) return rows;
+    if (!IsLanguageSlot(langA)) return rows;
     DictionaryStore& store = Store();
     const std::vector<std::string>& lines = store.EntryLines[langA];
     WordRecordBuffer& record = store.WordRecord[langA];
     const bool filtered = IsPresent(searchText);
     const std::string pattern = filtered ? UpperAscii(searchText) : std::string();
-    const int group = IsSlot(langB) ? langB : 0;
+    const int group = IsLanguageSlot(langB) ? langB : 0;
     std::string upper;
     std::string lastHeadword;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -81,7 +79,7 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
     if (wordType != 0) typeName = CodeName(typeName, wordType);
     lines.push_back({typeName + ":-", lang});
 
-    const int group = IsSlot(slots.LangB) ? slots.LangB : 0;
+    const int group = IsLanguageSlot(slots.LangB) ? slots.LangB : 0;
     for (const std::string& word : entry.Translations[group]) {
         if (IsBlank(word)) break;
         lines.push_back({Indented(word), slots.LangB});
@@ -111,7 +109,7 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
 std::vector<DisplayLine> HeadwordGroupLines(const LanguageTables& tables, BlockSlots slots,
                                             int32_t firstEntry) {
     std::vector<DisplayLine> lines;
-    if (!IsSlot(slots.LangA)) return lines;
+    if (!IsLanguageSlot(slots.LangA)) return lines;
     DictionaryStore& store = Store();
     const std::vector<std::string>& entries = store.EntryLines[slots.LangA];
     if (firstEntry < 1 || firstEntry > static_cast<int32_t>(entries.size())) return lines;

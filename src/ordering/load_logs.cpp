@@ -8,9 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "program/app_files.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/program.h"
 
 namespace kalm {
 
@@ -21,12 +22,17 @@ struct LogState {
     std::FILE* eventLog = nullptr;
     bool EventLogOpen = false;
     std::string eventLogPath;
+
+    LogState() = default;
+    LogState(const LogState&) = delete;
+    LogState& operator=(const LogState&) = delete;
+    // A reset of the program closes the event log as CloseEventLog does.
+    ~LogState() {
+        if (eventLog != nullptr) std::fclose(eventLog);
+    }
 };
 
-LogState& Logs() {
-    static LogState state;
-    return state;
-}
+LogState& Logs() { return TheProgram().Part<LogState>(); }
 
 // Length of the UTF-8 sequence that starts with `lead`, or 0 when `lead` cannot start one.
 size_t Utf8Length(unsigned char lead) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/start_path.h"
+
 namespace kalm {
 
 struct Placement {
@@ -31,7 +33,7 @@ struct AppState {
     std::string ProgramVersion = "1.0";
 };
 
-// The process-wide state.
+// The application state, kept by the program root (program/program.h).
 AppState& App();
 void ResetApp();
 
@@ -42,13 +44,6 @@ void DeriveIdentityFromPath(std::string_view executablePath, AppState& state);
 // DeriveIdentityFromPath of the path the program was started by (`argv0`), made absolute,
 // falling back to /proc/self/exe when that path cannot be found.
 void DeriveIdentity(const char* argv0);
-
-// The absolute start path used for the identity (and the instance guard's name).
-std::string StartPath(const char* argv0);
-
-// `path` made absolute against `currentDir` without touching the file system: "." parts and
-// repeated "/" go, ".." and links stay as written. Pure.
-std::string MakeAbsolutePath(std::string_view path, std::string_view currentDir);
 
 // Sets IniFileName, then Lang, LangA, LangB from the settings file with their defaults;
 // values outside 1..8 give the defaults.

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "program/identity.h"
 #include "platform/prev_inst.h"
+#include "platform/start_path.h"
 
 int main(int argc, char** argv) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
