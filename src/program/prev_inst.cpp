@@ -1,4 +1,4 @@
-#include "platform/prev_inst.h"
+#include "program/prev_inst.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/prev_inst.h"
+#include "program/prev_inst.h"
 
 namespace {
 

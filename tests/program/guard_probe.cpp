@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/prev_inst.h"
 #include "platform/start_path.h"
+#include "program/prev_inst.h"
 
 int main(int argc, char** argv) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
