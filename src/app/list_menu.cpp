@@ -283,7 +283,7 @@ void TfrmListMenu::FormCreate() {
         hourglass = true;
 
         Placement& placement = App().MainPlacement;
-        ReadPlacement("ListMenu", placement);
+        ReadPlacement(Setting::ListMenu, placement);
         move(placement.Left != 0 ? placement.Left : x(), placement.Top != 0 ? placement.Top : y());
         resize(placement.Width != 0 ? placement.Width : width(),
                placement.Height != 0 ? placement.Height : height());
@@ -549,7 +549,7 @@ void TfrmListMenu::TermAppl() {
     m_terminated = true;
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     try {
-        WritePlacement("ListMenu", App().MainPlacement);
+        WritePlacement(Setting::ListMenu, App().MainPlacement);
     } catch (const std::exception& error) {
         // The program still ends; the message names the file that could not be written.
         ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));

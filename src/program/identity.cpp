@@ -2,10 +2,10 @@
 
 #include "platform/ascii.h"
 #include "platform/int_conv.h"
-#include "platform/profile.h"
 #include "platform/start_path.h"
 #include "program/app_files.h"
 #include "program/program.h"
+#include "program/settings.h"
 #include "program/slots.h"
 
 namespace kalm {
@@ -77,9 +77,9 @@ LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB)
 void ReadLanguageSettings() {
     AppState& a = App();
     a.IniFileName = SettingsFilePath(a.AppDir, a.SettingsIdentity);
-    const int32_t lang = ReadProfileInt(a.IniFileName, a.SettingsIdentity, "Lang", 0);
-    const int32_t langA = ReadProfileInt(a.IniFileName, a.SettingsIdentity, "LangA", 0);
-    const int32_t langB = ReadProfileInt(a.IniFileName, a.SettingsIdentity, "LangB", 0);
+    const int32_t lang = ReadIntSetting(Setting::Lang);
+    const int32_t langA = ReadIntSetting(Setting::LangA);
+    const int32_t langB = ReadIntSetting(Setting::LangB);
     const LanguageChoice choice = ResolveLanguageChoice(lang, langA, langB);
     a.Lang = choice.Lang;
     a.LangA = choice.LangA;
@@ -88,9 +88,9 @@ void ReadLanguageSettings() {
 
 void WriteLanguageSettings() {
     const AppState& a = App();
-    WriteProfileString(a.IniFileName, a.SettingsIdentity, "Lang", std::to_string(a.Lang));
-    WriteProfileString(a.IniFileName, a.SettingsIdentity, "LangA", std::to_string(a.LangA));
-    WriteProfileString(a.IniFileName, a.SettingsIdentity, "LangB", std::to_string(a.LangB));
+    WriteSetting(Setting::Lang, std::to_string(a.Lang));
+    WriteSetting(Setting::LangA, std::to_string(a.LangA));
+    WriteSetting(Setting::LangB, std::to_string(a.LangB));
 }
 
 Placement ParsePlacement(std::string_view value) {
@@ -114,18 +114,16 @@ Placement ParsePlacement(std::string_view value) {
     return placement;
 }
 
-void ReadPlacement(const std::string& key, Placement& placement) {
-    const AppState& a = App();
-    placement = ParsePlacement(ReadProfileString(a.IniFileName, a.AppName, key, ""));
+void ReadPlacement(Setting setting, Placement& placement) {
+    placement = ParsePlacement(ReadTextSetting(setting));
 }
 
-void WritePlacement(const std::string& key, const Placement& placement) {
-    const AppState& a = App();
+void WritePlacement(Setting setting, const Placement& placement) {
     const std::string value = std::to_string(placement.Left) + PlacementSeparator +
                               std::to_string(placement.Top) + PlacementSeparator +
                               std::to_string(placement.Width) + PlacementSeparator +
                               std::to_string(placement.Height);
-    WriteProfileString(a.IniFileName, a.AppName, key, value);
+    WriteSetting(setting, value);
 }
 
 void UpdatePlacement(Placement& placement, int32_t left, int32_t top, int32_t width,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/start_path.h"
+#include "program/settings.h"
 
 namespace kalm {
 
@@ -61,11 +62,11 @@ LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB)
 // Writes Lang, LangA, LangB in this order; throws ProfileWriteError.
 void WriteLanguageSettings();
 
-// Reads key `key` of section AppName into `placement`.
-void ReadPlacement(const std::string& key, Placement& placement);
+// Reads the placement `setting` (a key of section AppName) into `placement`.
+void ReadPlacement(Setting setting, Placement& placement);
 
-// Writes "left,top,width,height" to key `key` of section AppName; throws ProfileWriteError.
-void WritePlacement(const std::string& key, const Placement& placement);
+// Writes "left,top,width,height" to the placement `setting`; throws ProfileWriteError.
+void WritePlacement(Setting setting, const Placement& placement);
 
 void UpdatePlacement(Placement& placement, int32_t left, int32_t top, int32_t width,
                      int32_t height);

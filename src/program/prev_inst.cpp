@@ -22,6 +22,8 @@
 #include <cstring>
 #include <memory>
 
+#include "program/program.h"
+
 namespace kalm {
 
 namespace {
@@ -49,10 +51,7 @@ struct GuardState {
     bool ReleaseRegistered = false;
 };
 
-GuardState& State() {
-    static GuardState state;
-    return state;
-}
+GuardState& State() { return TheProgram().Part<GuardState>(); }
 
 // A folder only this user can enter: the runtime folder, else one of ours in the temporary
 // folder (never a shared one, where another user's files could take our names).

@@ -10,13 +10,14 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "program/identity.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "program/identity.h"
+#include "program/program.h"
 
 namespace kalm::test {
 
@@ -34,10 +35,7 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
 
 // The state a fresh program starts with, before a case.
 inline void ResetProgramState() {
-    kalm::ResetApp();
-    kalm::ResetStore();
-    kalm::ResetLanguages();
-    kalm::Splash() = kalm::SplashState{};
+    kalm::ResetProgram();
     kalm::gui::AboutCreated = false;
     kalm::gui::AboutPlacement = kalm::Placement{};
 }

@@ -1,3 +1,5 @@
+#include "program/settings.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -6,8 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "program/identity.h"
+#include "platform/ascii.h"
 #include "platform/profile.h"
+#include "program/identity.h"
 
 namespace kalm {
 namespace {
@@ -174,13 +177,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFileTest, StartUpWritesNothing) {
     ReadLanguageSettings();
     Placement p;
-    ReadPlacement("ListMenu", p);
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(FilesInFolder(), 0u);
 
     const std::string stored = "[Kalmduoennl]\r\nLangA=3\r\n[Kalmviewennl]\r\nListMenu=1,2,3,4\r\n";
     WriteIni(stored);
     ReadLanguageSettings();
-    ReadPlacement("ListMenu", p);
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(ReadIni(), stored);
     EXPECT_EQ(FilesInFolder(), 1u);
 }
@@ -210,25 +213,25 @@ TEST_F(SettingsFileTest, LanguageChoiceIsWrittenToTheSharedSection) {
 
 TEST_F(SettingsFileTest, PlacementRoundTripsInTheProgramsOwnSection) {
     ReadLanguageSettings();
-    WritePlacement("ListMenu", Placement{328, 148, 546, 583});
+    WritePlacement(Setting::ListMenu, Placement{328, 148, 546, 583});
     EXPECT_EQ(ReadProfileString(m_ini, "Kalmviewennl", "ListMenu", ""), "328,148,546,583");
     EXPECT_EQ(ReadProfileString(m_ini, "Kalmduoennl", "ListMenu", "none"), "none");
 
     Placement p{9, 9, 9, 9};
-    ReadPlacement("ListMenu", p);
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(p.Left, 328);
     EXPECT_EQ(p.Top, 148);
     EXPECT_EQ(p.Width, 546);
     EXPECT_EQ(p.Height, 583);
 
-    WritePlacement("ListMenu", Placement{-8, 0, 0, 600});
+    WritePlacement(Setting::ListMenu, Placement{-8, 0, 0, 600});
     EXPECT_EQ(ReadProfileString(m_ini, "Kalmviewennl", "ListMenu", ""), "-8,0,0,600");
 
     // The quiz keeps its own placement.
     ResetApp();
     DeriveIdentityFromPath(m_dir + "kalmquizennl", App());
     ReadLanguageSettings();
-    ReadPlacement("ListMenu", p);
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(p.Left, 0);
     EXPECT_EQ(p.Height, 0);
 }
@@ -237,16 +240,18 @@ TEST_F(SettingsFileTest, ReadPlacementClearsWhatWasThere) {
     WriteIni("[Kalmviewennl]\r\nListMenu=5\r\nOther=10,20\r\n");
     ReadLanguageSettings();
     Placement p{1, 2, 3, 4};
-    ReadPlacement("ListMenu", p);
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(p.Left, 0);
     EXPECT_EQ(p.Top, 0);
     EXPECT_EQ(p.Width, 0);
     EXPECT_EQ(p.Height, 0);
-    ReadPlacement("Other", p);
+    WriteIni("[Kalmviewennl]\r\nListMenu=10,20\r\n");
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(p.Left, 10);
     EXPECT_EQ(p.Top, 20);
     p = Placement{1, 2, 3, 4};
-    ReadPlacement("Missing", p);
+    WriteIni("[Kalmviewennl]\r\nOther=10,20\r\n");
+    ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(p.Left + p.Top + p.Width + p.Height, 0);
 }
 
@@ -258,8 +263,46 @@ TEST_F(SettingsFileTest, FailedWriteSaysUnableToWrite) {
     } catch (const ProfileWriteError& e) {
         EXPECT_STREQ(e.what(), ("Unable to write to " + App().IniFileName).c_str());
     }
-    EXPECT_THROW(WritePlacement("ListMenu", Placement{1, 2, 3, 4}), ProfileWriteError);
+    EXPECT_THROW(WritePlacement(Setting::ListMenu, Placement{1, 2, 3, 4}), ProfileWriteError);
 }
 
 }  // namespace
+struct SettingRowCase {
+    const char* name;
+    Setting setting;
+    const char* key;
+    SettingSection section;
+    SettingType type;
+};
+
+class SettingsTableTest : public testing::TestWithParam<SettingRowCase> {};
+
+TEST_P(SettingsTableTest, DeclaresTheKeyOnce) {
+    const SettingRowCase& c = GetParam();
+    const SettingInfo& info = SettingOf(c.setting);
+    EXPECT_EQ(info.setting, c.setting);
+    EXPECT_EQ(info.key, c.key);
+    EXPECT_EQ(info.section, c.section);
+    EXPECT_EQ(info.type, c.type);
+    int rows = 0;
+    for (const SettingInfo& row : SettingsTable) rows += EqualsIgnoringAsciiCase(row.key, c.key);
+    EXPECT_EQ(rows, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsTableTest,
+    testing::Values(SettingRowCase{"Lang", Setting::Lang, "Lang", SettingSection::SettingsIdentity,
+                                   SettingType::Integer},
+                    SettingRowCase{"LangA", Setting::LangA, "LangA",
+                                   SettingSection::SettingsIdentity, SettingType::Integer},
+                    SettingRowCase{"LangB", Setting::LangB, "LangB",
+                                   SettingSection::SettingsIdentity, SettingType::Integer},
+                    SettingRowCase{"ListMenu", Setting::ListMenu, "ListMenu",
+                                   SettingSection::AppName, SettingType::Placement},
+                    SettingRowCase{"UpdateServer", Setting::UpdateServer, "UpdateServer",
+                                   SettingSection::SettingsIdentity, SettingType::Text}),
+    [](const testing::TestParamInfo<SettingRowCase>& info) {
+        return std::string(info.param.name);
+    });
+
 }  // namespace kalm
