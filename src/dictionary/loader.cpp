@@ -14,6 +14,7 @@
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/file_name.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
@@ -25,16 +26,10 @@ namespace {
 constexpr std::string_view AltIndexMarkerText = "#ALTINDEX";
 constexpr std::string_view HeaderPrefix = "#R:";
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Where(const std::string& path, int64_t lineNumber) {
     return BaseName(path) + ", line " + std::to_string(lineNumber);
 }
 
-// Blanks and control characters off both ends.
 // Runs `read` (a ForEachTextLine over `path`) and gives any failure the place it happened:
 // the line being handled, or the line after the last one handled when reading itself failed.
 template <typename Read>

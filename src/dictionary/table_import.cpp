@@ -18,6 +18,7 @@
 #include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/file_name.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
 
@@ -587,11 +588,6 @@ std::string FolderWithSlash(std::string folder) {
     if (folder.empty()) folder = ".";
     if (folder.back() != '/') folder.push_back('/');
     return folder;
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "languages/text_tables.h"
 #include "platform/errors.h"
+#include "platform/file_name.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
@@ -152,11 +153,6 @@ void ApplyLine(LanguageTables& t, int slot, std::string_view line, Ordinals& ord
         if (row <= Kinds[k].rows) StoreText(t, slot, Kinds[k].kind, row, line.substr(comma + 1));
         return;
     }
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int KindIndex(TextKind kind) {
