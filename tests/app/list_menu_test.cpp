@@ -485,7 +485,7 @@ private slots:
         first->move(300, 200);
         first->resize(320, 340);
         first->close();
-        QVERIFY(!kalm::gui::AboutCreated);
+        QVERIFY(!kalm::gui::About().AboutCreated);
         QTRY_VERIFY(!first);
 
         Child<QAction>("AboutApp1")->trigger();

@@ -34,11 +34,7 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // The state a fresh program starts with, before a case.
-inline void ResetProgramState() {
-    kalm::ResetProgram();
-    kalm::gui::AboutCreated = false;
-    kalm::gui::AboutPlacement = kalm::Placement{};
-}
+inline void ResetProgramState() { kalm::ResetProgram(); }
 
 // Deletes the windows a case left and closes the event log, so that the next case starts
 // from nothing.
