@@ -9,11 +9,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "dictionary/store.h"
+#include "languages/slot_text.h"
 #include "program/about_text.h"
 #include "program/identity.h"
 #include "program/pictures.h"
-#include "dictionary/store.h"
-#include "languages/slot_text.h"
 
 namespace kalm::gui {
 

@@ -20,19 +20,6 @@ namespace {
 
 int SavedSlotCount() { return Store().Groups(); }
 
-// Under the shared identity several programs use one set of files; none of them may reorder
-// a file the others read.
-bool IsSharedIdentity(std::string_view identity) {
-    constexpr std::string_view shared = "kalmduo";
-    if (identity.size() < shared.size()) return false;
-    for (size_t i = 0; i < shared.size(); ++i) {
-        char c = identity[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != shared[i]) return false;
-    }
-    return true;
-}
-
 // Puts the decoded records back however CheckOrder ends, so a failed write-back does not
 // leave another language's current record changed either.
 struct RestoreOnExit {

@@ -23,6 +23,17 @@ bool CarriesLanguageCodes(std::string_view fileName) {
 
 }  // namespace
 
+bool IsSharedIdentity(std::string_view identity) {
+    constexpr std::string_view shared = "kalmduo";
+    if (identity.size() < shared.size()) return false;
+    for (size_t i = 0; i < shared.size(); ++i) {
+        char c = identity[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != shared[i]) return false;
+    }
+    return true;
+}
+
 AppState& App() { return TheProgram().App; }
 
 void ResetApp() { App() = AppState{}; }

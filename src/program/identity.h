@@ -46,6 +46,11 @@ void DeriveIdentityFromPath(std::string_view executablePath, AppState& state);
 // falling back to /proc/self/exe when that path cannot be found.
 void DeriveIdentity(const char* argv0);
 
+// Whether `identity` is the shared settings identity of the viewer and its sibling quiz
+// ("Kalmduo..." in any case): several programs then use one set of files, and none of them
+// may reorder a file the others read. Pure.
+bool IsSharedIdentity(std::string_view identity);
+
 // Sets IniFileName, then Lang, LangA, LangB from the settings file with their defaults;
 // values outside 1..8 give the defaults.
 void ReadLanguageSettings();

@@ -26,7 +26,6 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "program/identity.h"
 #include "app/splash.h"
 #include "app/window_test_support.h"
 #include "dictionary/progress.h"
@@ -34,6 +33,7 @@
 #include "languages/flag_pictures.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "program/identity.h"
 #include "search/search_dialog.h"
 
 using kalm::gui::frmListMenu;

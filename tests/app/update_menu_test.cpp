@@ -15,13 +15,13 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "program/identity.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "program/identity.h"
 #include "search/update_test_server.h"
 
 using kalm::gui::frmListMenu;

@@ -189,4 +189,28 @@ TEST_F(StartPathTest, DeriveIdentityFillsTheProcessState) {
 }
 
 }  // namespace
+struct SharedIdentityCase {
+    const char* name;
+    const char* identity;
+    bool shared;
+};
+
+class SharedIdentityTest : public testing::TestWithParam<SharedIdentityCase> {};
+
+TEST_P(SharedIdentityTest, StartsWithKalmduoInAnyCase) {
+    EXPECT_EQ(IsSharedIdentity(GetParam().identity), GetParam().shared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedIdentityTest,
+                         testing::Values(SharedIdentityCase{"ViewerPair", "Kalmduoennl", true},
+                                         SharedIdentityCase{"CapitalLetters", "KALMDUOdefr", true},
+                                         SharedIdentityCase{"AloneWithoutCodes", "kalmduo", true},
+                                         SharedIdentityCase{"TooShort", "Kalmdu", false},
+                                         SharedIdentityCase{"OwnName", "Kalmviewennl", false},
+                                         SharedIdentityCase{"NotAtTheStart", "xKalmduoennl", false},
+                                         SharedIdentityCase{"Empty", "", false}),
+                         [](const testing::TestParamInfo<SharedIdentityCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace kalm
