@@ -4,7 +4,11 @@
 
 namespace kalm {
 
-DictionaryStore& Store() { return TheProgram().Part<DictionaryStore>(); }
+DictionaryStore& Store() {
+    // A part keeps its address for the whole run, so the look-up is done once.
+    static DictionaryStore& store = TheProgram().Part<DictionaryStore>();
+    return store;
+}
 
 void ResetStore() { Store() = DictionaryStore{}; }
 

@@ -18,7 +18,11 @@ constexpr const char* DefaultFontName = "MS Sans Serif";
 
 }  // namespace
 
-LanguageTables& Languages() { return TheProgram().Part<LanguageTables>(); }
+LanguageTables& Languages() {
+    // A part keeps its address for the whole run, so the look-up is done once.
+    static LanguageTables& tables = TheProgram().Part<LanguageTables>();
+    return tables;
+}
 
 std::array<std::string, LanguageCount + 1> DefaultFontNames() {
     std::array<std::string, LanguageCount + 1> names;
