@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/start_path.h"
 #include "program/settings.h"
 
 namespace kalm {
@@ -45,6 +44,13 @@ void DeriveIdentityFromPath(std::string_view executablePath, AppState& state);
 // DeriveIdentityFromPath of the path the program was started by (`argv0`), made absolute,
 // falling back to /proc/self/exe when that path cannot be found.
 void DeriveIdentity(const char* argv0);
+
+// The absolute start path used for the identity (and the instance guard's name).
+std::string StartPath(const char* argv0);
+
+// `path` made absolute against `currentDir` without touching the file system: "." parts and
+// repeated "/" go, ".." and links stay as written. Pure.
+std::string MakeAbsolutePath(std::string_view path, std::string_view currentDir);
 
 // Whether `identity` is the shared settings identity of the viewer and its sibling quiz
 // ("Kalmduo..." in any case): several programs then use one set of files, and none of them

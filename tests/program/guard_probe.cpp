@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/start_path.h"
+#include "program/identity.h"
 #include "program/prev_inst.h"
 
 int main(int argc, char** argv) {
