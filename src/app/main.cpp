@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "app/entry.h"
-#include "app/identity.h"
 #include "app/list_menu.h"
-#include "platform/prev_inst.h"
 #include "program/command_line.h"
+#include "program/identity.h"
+#include "program/prev_inst.h"
 #include "program/program_folder.h"
 
 int main(int argc, char* argv[]) {

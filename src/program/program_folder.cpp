@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "dictionary/store.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/slots.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
 

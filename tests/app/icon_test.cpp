@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QtTest>
 
-#include "app/pictures.h"
+#include "program/pictures.h"
 
 class IconTest : public QObject {
     Q_OBJECT
