@@ -1,8 +1,10 @@
 # Core sources of platform/ (no Qt here).
 target_sources(kalmcore PRIVATE
+    platform/atomic_replace.cpp
     platform/codepage.cpp
     platform/errors.cpp
     platform/int_conv.cpp
+    platform/line_reader.cpp
     platform/prev_inst_block.cpp
     platform/profile.cpp
     platform/text_file.cpp

@@ -1,0 +1,239 @@
+#include "platform/atomic_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+#include "platform/file_descriptor.h"
+
+namespace kalm {
+
+using file_io::FileHandle;
+using file_io::IoChunkSize;
+using file_io::WriteAll;
+
+namespace {
+
+// Pieces at least this large are written without being copied into the write buffer.
+constexpr size_t DirectWriteSize = 1 << 17;
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The file a path names after following every symbolic link, even a dangling one (its
+// target is then the file to create), so that a replace keeps the link itself.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) throw IoErrorFromErrno(errno, path);
+        target.resize(static_cast<size_t>(length));
+        if (target.empty()) throw IoErrorFromErrno(ENOENT, path);
+        if (target[0] != '/') {
+            const auto slash = current.find_last_of('/');
+            if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+        }
+        current = target;
+    }
+    throw IoErrorFromErrno(ELOOP, path);
+}
+
+constexpr std::string_view TemporaryMark = ".kalmtmp-";
+constexpr size_t TemporarySuffixLength = 6;
+constexpr char TemporaryLetters[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `entry` is ".<name>.kalmtmp-" and six letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    const size_t prefix = 1 + name.size() + TemporaryMark.size();
+    if (entry.size() != prefix + TemporarySuffixLength || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), TemporaryMark.size()) != TemporaryMark) {
+        return false;
+    }
+    for (char c : entry.substr(prefix)) {
+        if (std::string_view(TemporaryLetters).find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// Removes the temporaries of `name` in `folder` that no writer holds any more. A writer keeps
+// its temporary locked from creating it to renaming it, and the lock of a killed writer goes
+// with it, so a lock that can be taken marks a leftover. Best effort: what cannot be removed
+// stays, and is never read as data.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, name)) continue;
+        const std::string path = folder + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates the temporary file beside `target` under a name that marks it as ours
+// (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
+// killed process can be told from a live writer's file. Created with mode 0666 so that the
+// umask applies as for any new file.
+int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
+                          const std::string& path) {
+    static std::mt19937_64 random{std::random_device{}() ^
+                                  (static_cast<uint64_t>(::getpid()) << 32)};
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemporaries(folder, name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(TemporarySuffixLength, 'x');
+        for (char& c : suffix) c = TemporaryLetters[random() % (sizeof(TemporaryLetters) - 1)];
+        tempPath = folder + "." + name + std::string(TemporaryMark) + suffix;
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) throw IoErrorFromErrno(errno, path);
+            continue;
+        }
+        // Another replace may have taken this file for a leftover between its creation and
+        // the lock; then it is gone from its name, and a new one is made. A file system
+        // without locks gets no cleaning, but its replaces still work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) return fd;
+            ::close(fd);  // a cleaning replace holds it and removes it
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(tempPath.c_str(), &named) == 0 &&
+            SameFile(held, named)) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    throw IoErrorFromErrno(EEXIST, path);
+}
+
+// Collects small pieces into large writes and throws on the first failure.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(int fd) : m_fd(fd) {}
+
+    void Write(std::string_view piece, const std::string& path) {
+        // A large piece goes out as it stands rather than through a copy, after what came
+        // before it.
+        if (piece.size() >= DirectWriteSize) {
+            Flush(path);
+            Put(piece.data(), piece.size(), path);
+            return;
+        }
+        if (m_buffer.size() + piece.size() > IoChunkSize) Flush(path);
+        if (m_buffer.capacity() == 0) m_buffer.reserve(IoChunkSize);
+        m_buffer.append(piece);
+    }
+
+    void Flush(const std::string& path) {
+        Put(m_buffer.data(), m_buffer.size(), path);
+        m_buffer.clear();
+    }
+
+private:
+    void Put(const char* data, size_t size, const std::string& path) {
+        if (size == 0) return;
+        if (const int err = WriteAll(m_fd, data, size)) throw IoErrorFromErrno(err, path);
+    }
+
+    int m_fd;
+    std::string m_buffer;
+};
+
+
+}  // namespace
+
+void ReplaceFileStreamed(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>& write)>& produce) {
+    const std::string target = FollowLinks(path);
+    struct stat old {};
+    const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    // Renaming over a file needs only the folder's permission; a file its user may not write
+    // (made read-only on purpose) must fail as writing it in place would.
+    if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        throw IoErrorFromErrno(EACCES, path);
+    }
+
+    std::string tempPath;
+    FileHandle temp(CreateTemporaryBeside(target, tempPath, path));
+    try {
+        if (hadOld) {
+            // Keep the owner where we may (root replacing a user's file), then the mode bits;
+            // the order matters because a change of owner clears set-id bits.
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+                [[maybe_unused]] const int ignored = ::fchown(temp.get(), old.st_uid, old.st_gid);
+            }
+            if (::fchmod(temp.get(), old.st_mode & 07777) != 0) {
+                throw IoErrorFromErrno(errno, path);
+            }
+        }
+        BufferedWriter writer(temp.get());
+        produce([&writer, &path](std::string_view piece) { writer.Write(piece, path); });
+        writer.Flush(path);
+        if (::fsync(temp.get()) != 0) throw IoErrorFromErrno(errno, path);
+        // The lock belongs to the open file, not to one descriptor: a duplicate holds it
+        // while the written descriptor is closed (and its close checked) and the file renamed.
+        const FileHandle lock(::dup(temp.get()));
+        if (const int err = temp.Close()) throw IoErrorFromErrno(err, path);
+        if (::rename(tempPath.c_str(), target.c_str()) != 0) throw IoErrorFromErrno(errno, path);
+    } catch (...) {
+        if (temp.get() >= 0) temp.Close();
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    // The rename is done; syncing the folder only makes it survive a power cut sooner, so a
+    // failure here is no failure of the replace.
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines) {
+    ReplaceFileStreamed(path, [&lines](const std::function<void(std::string_view)>& write) {
+        for (const std::string& line : lines) {
+            write(line);
+            write("\r\n");
+        }
+    });
+}
+
+void ReplaceFileBytes(const std::string& path, std::string_view bytes) {
+    ReplaceFileStreamed(
+        path, [bytes](const std::function<void(std::string_view)>& write) { write(bytes); });
+}
+
+}  // namespace kalm
