@@ -20,6 +20,11 @@ using file_io::WriteAll;
 
 namespace {
 
+std::function<void(const std::string&)>& BeforeRenameHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 // Pieces at least this large are written without being copied into the write buffer.
 constexpr size_t DirectWriteSize = 1 << 17;
 
@@ -174,9 +179,14 @@ private:
 
 }  // namespace
 
+void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook) {
+    BeforeRenameHook() = std::move(hook);
+}
+
 void ReplaceFileStreamed(
     const std::string& path,
-    const std::function<void(const std::function<void(std::string_view)>& write)>& produce) {
+    const std::function<void(const std::function<void(std::string_view)>& write)>& produce,
+    [[maybe_unused]] const FileVersion* unchangedSince) {
     const std::string target = FollowLinks(path);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
@@ -207,6 +217,7 @@ void ReplaceFileStreamed(
         // while the written descriptor is closed (and its close checked) and the file renamed.
         const FileHandle lock(::dup(temp.get()));
         if (const int err = temp.Close()) throw IoErrorFromErrno(err, path);
+        if (BeforeRenameHook()) BeforeRenameHook()(target);
         if (::rename(tempPath.c_str(), target.c_str()) != 0) throw IoErrorFromErrno(errno, path);
     } catch (...) {
         if (temp.get() >= 0) temp.Close();
@@ -231,9 +242,11 @@ void ReplaceFileLines(const std::string& path, const std::vector<std::string>& l
     });
 }
 
-void ReplaceFileBytes(const std::string& path, std::string_view bytes) {
+void ReplaceFileBytes(const std::string& path, std::string_view bytes,
+                      const FileVersion* unchangedSince) {
     ReplaceFileStreamed(
-        path, [bytes](const std::function<void(std::string_view)>& write) { write(bytes); });
+        path, [bytes](const std::function<void(std::string_view)>& write) { write(bytes); },
+        unchangedSince);
 }
 
 }  // namespace kalm
