@@ -397,15 +397,19 @@ void LoadDictionary(int slot) {
     run.entries.reserve(static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20)));
     int64_t lineNumber = 0;
     bool inLine = false;
+    TextFileRead read;
     try {
         ReadWithLocation(path, lineNumber, inLine, [&] {
-            ForEachTextLine(path, [&](std::string_view line) {
-                ++lineNumber;
-                inLine = true;
-                run.TakeLine(line);
-                inLine = false;
-                return true;
-            });
+            ForEachTextLine(
+                path,
+                [&](std::string_view line) {
+                    ++lineNumber;
+                    inLine = true;
+                    run.TakeLine(line);
+                    inLine = false;
+                    return true;
+                },
+                &read);
         });
     } catch (...) {
         // A line that failed after its glance (its identity key, a log) was decoded before.
@@ -423,6 +427,8 @@ void LoadDictionary(int slot) {
     store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
     store.CommentLines[slot] = std::move(run.commentLines);
     store.LeftOutLines[slot] = std::move(run.leftOutLines);
+    store.AfterEndOfText[slot] = std::move(read.afterEndOfText);
+    store.DataFileVersion[slot] = read.version;
 
     store.Loading[slot] = 1;
     CheckOrder(slot, run.keys.Known());

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_version.h"
+
 namespace kalm {
 
 inline constexpr int LanguageCount = 8;
@@ -93,6 +95,10 @@ struct DictionaryStore {
     std::array<std::string, LanguageCount + 1> AltIndexMarker;
     std::array<std::vector<std::string>, LanguageCount + 1> CommentLines;  // kept for the rewrite
     std::array<std::vector<std::string>, LanguageCount + 1> LeftOutLines;  // kept for the rewrite
+    // A byte 26 ends the text; it and every byte after it go back unchanged after the rewrite.
+    std::array<std::string, LanguageCount + 1> AfterEndOfText;
+    // The data file as loading opened it: the rewrite replaces only that version.
+    std::array<FileVersion, LanguageCount + 1> DataFileVersion;
     std::array<uint8_t, LanguageCount + 1> Loading{};
     std::array<uint8_t, LanguageCount + 1> OutOfOrder{};
     std::array<WordRecordBuffer, LanguageCount + 1> WordRecord;  // 0 is the scratch slot

@@ -11,12 +11,18 @@
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/text_file.h"
 
 namespace kalm {
 
 namespace {
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int SavedSlotCount() { return GroupCount < LanguageCount ? GroupCount : LanguageCount; }
 
@@ -230,7 +236,7 @@ void WriteDataFile(int slot) {
     const std::vector<std::string>& leftOut = store.LeftOutLines[slot];
     // Nothing the old file held is dropped: comments, the records left out of this view and
     // the alternative index go back with the sorted entries.
-    ReplaceFileStreamed(store.DataFileName[slot], [&](const auto& write) {
+    const auto produce = [&](const auto& write) {
         // Blocks of at least a quarter megabyte go to the file without a further copy.
         constexpr size_t blockSize = 1 << 18;
         std::string buffer;
@@ -252,7 +258,18 @@ void WriteDataFile(int slot) {
             for (const std::string& text : store.AltIndexLines[slot]) line(text);
         }
         if (!buffer.empty()) write(buffer);
-    });
+        if (!store.AfterEndOfText[slot].empty()) write(store.AfterEndOfText[slot]);
+    };
+    const FileVersion& read = store.DataFileVersion[slot];
+    try {
+        ReplaceFileStreamed(store.DataFileName[slot], produce, read.exists ? &read : nullptr);
+    } catch (const ReplaceDeclined& declined) {
+        // The file on disk is kept as it is (newer, or not ours to give away); this run goes
+        // on with what it loaded.
+        WriteEventLogLine(slot, 0, BaseName(store.DataFileName[slot]) + " not rewritten: " +
+                                       declined.text(),
+                          "!");
+    }
 }
 
 }  // namespace kalm

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <random>
+#include <set>
 
 #include "platform/file_descriptor.h"
 
@@ -177,6 +179,88 @@ private:
 };
 
 
+// The names of the extended attributes of a file (of the open file when `fd` is not -1);
+// a file system without them gives none.
+std::set<std::string> AttributeNames(const std::string& target, int fd) {
+    std::string names;
+    for (;;) {
+        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0)
+                                     : ::listxattr(target.c_str(), nullptr, 0);
+        if (size <= 0) return {};
+        names.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                                    : ::listxattr(target.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return {};
+    }
+    std::set<std::string> result;
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = names.find('\0', at);
+        result.insert(names.substr(at, end - at));
+        at = end == std::string::npos ? names.size() : end + 1;
+    }
+    return result;
+}
+
+// The value of one extended attribute; false when it cannot be read.
+bool AttributeValue(const std::string& target, int fd, const std::string& name,
+                    std::string& value) {
+    for (;;) {
+        const ssize_t size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), nullptr, 0)
+                                     : ::getxattr(target.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got =
+            fd >= 0 ? ::fgetxattr(fd, name.c_str(), value.data(), value.size())
+                    : ::getxattr(target.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+}
+
+// Gives the temporary `fd` what the old file `target` had: group, owner, mode bits, then
+// every extended attribute (the access ACL is one), and takes away those the old file did not
+// have (a default ACL of the folder). Whatever cannot be carried over declines the replace:
+// a file that lost its owner or its ACL is worse than a file not rewritten.
+void CarryOverAttributes(const std::string& target, const struct stat& old, int fd,
+                         const std::string& path) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) throw IoErrorFromErrno(errno, path);
+    // The group first, on its own, so that it is set even where the owner cannot be.
+    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        throw ReplaceDeclined("its group could not be kept", path);
+    }
+    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
+        throw ReplaceDeclined("its owner could not be kept", path);
+    }
+    // After the owner, since a change of owner clears set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) throw IoErrorFromErrno(errno, path);
+
+    const std::set<std::string> oldNames = AttributeNames(target, -1);
+    for (const std::string& name : AttributeNames(target, fd)) {
+        if (!oldNames.contains(name) && ::fremovexattr(fd, name.c_str()) != 0) {
+            throw ReplaceDeclined("its extended attributes could not be kept", path);
+        }
+    }
+    std::string value;
+    std::string held;
+    for (const std::string& name : oldNames) {
+        if (!AttributeValue(target, -1, name, value)) {
+            throw ReplaceDeclined("its extended attributes could not be read", path);
+        }
+        if (AttributeValue(target, fd, name, held) && held == value) continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+            throw ReplaceDeclined("its extended attributes could not be kept", path);
+        }
+    }
+}
+
 }  // namespace
 
 void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook) {
@@ -186,7 +270,7 @@ void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)
 void ReplaceFileStreamed(
     const std::string& path,
     const std::function<void(const std::function<void(std::string_view)>& write)>& produce,
-    [[maybe_unused]] const FileVersion* unchangedSince) {
+    const FileVersion* unchangedSince) {
     const std::string target = FollowLinks(path);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
@@ -199,16 +283,7 @@ void ReplaceFileStreamed(
     std::string tempPath;
     FileHandle temp(CreateTemporaryBeside(target, tempPath, path));
     try {
-        if (hadOld) {
-            // Keep the owner where we may (root replacing a user's file), then the mode bits;
-            // the order matters because a change of owner clears set-id bits.
-            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-                [[maybe_unused]] const int ignored = ::fchown(temp.get(), old.st_uid, old.st_gid);
-            }
-            if (::fchmod(temp.get(), old.st_mode & 07777) != 0) {
-                throw IoErrorFromErrno(errno, path);
-            }
-        }
+        if (hadOld) CarryOverAttributes(target, old, temp.get(), path);
         BufferedWriter writer(temp.get());
         produce([&writer, &path](std::string_view piece) { writer.Write(piece, path); });
         writer.Flush(path);
@@ -218,6 +293,10 @@ void ReplaceFileStreamed(
         const FileHandle lock(::dup(temp.get()));
         if (const int err = temp.Close()) throw IoErrorFromErrno(err, path);
         if (BeforeRenameHook()) BeforeRenameHook()(target);
+        // Another program may have saved the file since it was read: its version wins.
+        if (unchangedSince != nullptr && VersionOfFile(target) != *unchangedSince) {
+            throw ReplaceDeclined("changed since it was read", path);
+        }
         if (::rename(tempPath.c_str(), target.c_str()) != 0) throw IoErrorFromErrno(errno, path);
     } catch (...) {
         if (temp.get() >= 0) temp.Close();

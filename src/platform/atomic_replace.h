@@ -1,6 +1,8 @@
 #pragma once
-// Replacing a file atomically: a temporary file beside it, fsync, then rename over it. Mode
-// bits are kept, and the owner where the writer may set it.
+// Replacing a file atomically: a temporary file beside it, fsync, then rename over it. The new
+// file keeps what the old one had (owner, group, mode, access ACL and every extended
+// attribute); where any of that cannot be carried over, or the file is no longer the version
+// the caller read, the replace is declined and the old file stays as it is.
 
 #include <functional>
 #include <string>
