@@ -180,6 +180,54 @@ TEST_F(LoadDictionaryTest, AMergeThatMovesAKeyBackIsPutInPlace) {
     EXPECT_EQ(ReadBytes(DataFile(1)), testing_support::JoinCrLf({"#R:2", merged, lines[0]}));
 }
 
+// Fields 0 to 10 of a record line joined by grave accents.
+std::string Fields(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "`" : "") + fields[i];
+    return line;
+}
+
+struct MergeCase {
+    std::vector<std::string> lines;
+    std::vector<std::string> entries;
+    std::vector<std::string> comments;  // kept for the rewrite
+    const char* name;
+};
+
+// A merge loses no word: records whose keys agree only in the first 30 characters of the
+// headword are two words; a blank single value takes the earlier one, two different values
+// keep the earlier line as a comment; the lists unite every word of both.
+TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
+    const std::string dog = Rec("the quick brown fox jumps over the lazy dog", "#hond");
+    const std::string cat = Rec("the quick brown fox jumps over the lazy cat", "#kat");
+    const std::string earlierGo = Fields({"go^went", "2", "", "", "1", "went", "gone", "3", "",
+                                          "", "#gaan"});
+    const std::string otherGo = Fields({"go", "2", "", "", "2", "goed", "gegaan", "4", "", "",
+                                        "#lopen"});
+    const MergeCase cases[] = {
+        {{cat, dog}, {cat, dog}, {}, "SameFirstThirtyCharactersStayTwo"},
+        {{earlierGo, Fields({"go", "2", "", "", "", "", "", "", "", "", "#lopen"})},
+         {"go^went`2```1`went`gone`3```#lopen^gaan######`"},
+         {},
+         "BlankSingleValuesTakeTheEarlierOnes"},
+        {{earlierGo, otherGo},
+         {"go^went`2```2`goed`gegaan`4```#lopen^gaan######`"},
+         {"#merged: " + earlierGo},
+         "DifferentSingleValuesKeepTheEarlierLine"},
+        {{Rec("cat", "#kat^^poes", "", "feline^^puss"), Rec("cat", "#mies^^muis", "", "moggy^^tabby")},
+         {"cat`1```````feline^moggy^puss^tabby``#mies^muis^kat^poes######`"},
+         {},
+         "WordsAfterABlankPositionAreKept"},
+    };
+    for (const MergeCase& c : cases) {
+        WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
+        SetLanguages(1, 2);
+        LoadDictionary(1);
+        EXPECT_EQ(Store().EntryLines[1], c.entries) << c.name;
+        EXPECT_EQ(Store().CommentLines[1], c.comments) << c.name;
+    }
+}
+
 // Every member of a decoded record, its line included.
 std::string Members(const WordRecordBuffer& r) {
     std::string out = r.RecordLine + "|" + r.Headword + "|" + r.Variant + "|" +
