@@ -121,7 +121,8 @@ class LoadDictionaryTest : public LoadTest {};
 
 // Adjacent records with equal identity keys become one: the later line's headword and texts,
 // the union of the translations (later line's words first), synonyms ordered by key, the
-// earlier word type, level and free category positions taken over. Category 7 is left out of
+// earlier word type, variant (the later one is blank), level and free category positions
+// taken over. Category 7 is left out of
 // the key, so "3^7" and "3" are the same word.
 TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
     InstallFixture("merge.txt", 1);
@@ -130,7 +131,7 @@ TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
     LoadDictionary(1);
     EXPECT_THAT(Store().EntryLines[1],
                 ElementsAre(Rec("cat", "#kat"), Rec("cat", "#poes"), Rec("dog", "#hond"),
-                            "house`1`3^7`````5`abode^dwelling^home`hovel`"
+                            "house^houses`1`3^7`````5`abode^dwelling^home`hovel`"
                             "#woning^pand^huis#Haus#maison####`",
                             Rec("mouse", "#muis")));
 }
