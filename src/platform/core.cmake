@@ -3,6 +3,7 @@ target_sources(kalmcore PRIVATE
     platform/atomic_replace.cpp
     platform/codepage.cpp
     platform/errors.cpp
+    platform/file_lock.cpp
     platform/int_conv.cpp
     platform/line_reader.cpp
     platform/prev_inst_block.cpp

@@ -124,11 +124,13 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, FileVersion* version) {
     FileHandle file(OpenForReading(path));
     std::string bytes;
     struct stat st {};
-    if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const bool known = ::fstat(file.get(), &st) == 0;
+    if (version != nullptr) *version = known ? VersionFromStat(st) : FileVersion{};
+    if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
         bytes.reserve(static_cast<size_t>(st.st_size));
     }
     std::unique_ptr<char[]> buffer(new char[IoChunkSize]);

@@ -16,8 +16,9 @@ namespace kalm {
 // A last line without a line end still counts; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
-// Reads the whole file; throws InOutError naming the file.
-std::string ReadFileBytes(const std::string& path);
+// Reads the whole file, noting in `version` the file it opened; throws InOutError naming the
+// file.
+std::string ReadFileBytes(const std::string& path, FileVersion* version = nullptr);
 
 // Reads the whole file and splits it with SplitLines; throws InOutError.
 std::vector<std::string> ReadTextLines(const std::string& path);
