@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,19 @@ TEST_F(CodecTest, ClearingAlsoEmptiesWordsNotPutThereByDecoding) {
              r.MarkListsFull();
          },
          "WrittenDirectly"},
+        // Nothing to remember: a word written past what the last decode filled still goes.
+        {[](WordRecordBuffer& r) {
+             r.Synonyms[19] = "late";
+             r.Antonyms[5] = "late";
+             r.Translations[8][19] = "late";
+         },
+         "WrittenDirectlyWithoutNotice"},
+        {[](WordRecordBuffer& r) {
+             for (std::string& word : r.Translations[4]) word = "every";
+             std::span<std::string> synonyms(r.Synonyms);
+             synonyms[12] = "through a span";
+         },
+         "WrittenThroughIteratorsAndSpans"},
         {[&full](WordRecordBuffer& r) {
              // The saved record is restored over a record decoded from a shorter line.
              r.RecordLine = full;
