@@ -345,7 +345,7 @@ namespace {
 
 // Whether `words` holds `word`, by the key of `slot` (a merge unites words by key).
 template <size_t N>
-bool HoldsByKey(int slot, const std::array<std::string, N>& words, const std::string& word) {
+bool HoldsByKey(int slot, const WordSlots<N>& words, const std::string& word) {
     const std::string key = SortKey(slot, word);
     return std::any_of(words.begin(), words.end(), [&](const std::string& held) {
         return IsPresent(held) && SortKey(slot, held) == key;
@@ -452,8 +452,6 @@ RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_vie
             }
         }
     };
-    // The lists below are written directly, so clearing must look at every position again.
-    later.MarkListsFull();
     unite(later.Synonyms, earlier.Synonyms);
     unite(later.Antonyms, earlier.Antonyms);
 

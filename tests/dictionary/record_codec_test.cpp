@@ -404,16 +404,8 @@ TEST_F(CodecTest, ClearingAlsoEmptiesWordsNotPutThereByDecoding) {
              r.Synonyms[19] = "late";
              r.Antonyms[5] = "late";
              r.Translations[8][19] = "late";
-             r.MarkListsFull();
          },
          "WrittenDirectly"},
-        // Nothing to remember: a word written past what the last decode filled still goes.
-        {[](WordRecordBuffer& r) {
-             r.Synonyms[19] = "late";
-             r.Antonyms[5] = "late";
-             r.Translations[8][19] = "late";
-         },
-         "WrittenDirectlyWithoutNotice"},
         {[](WordRecordBuffer& r) {
              for (std::string& word : r.Translations[4]) word = "every";
              std::span<std::string> synonyms(r.Synonyms);
