@@ -203,6 +203,14 @@ TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
     const std::string cat = Rec("the quick brown fox jumps over the lazy cat", "#kat");
     const std::string earlierGo = Fields({"go^went", "2", "", "", "1", "went", "gone", "3", "",
                                           "", "#gaan"});
+    // `count` words "<stem>01", "<stem>02", ... joined by "^".
+    const auto many = [](const std::string& stem, int count) {
+        std::string words;
+        for (int i = 1; i <= count; ++i) {
+            words += (i > 1 ? "^" : "") + stem + (i < 10 ? "0" : "") + std::to_string(i);
+        }
+        return words;
+    };
     const std::string otherGo = Fields({"go", "2", "", "", "2", "goed", "gegaan", "4", "", "",
                                         "#lopen"});
     const MergeCase cases[] = {
@@ -219,6 +227,10 @@ TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
          {"cat`1```````feline^moggy^puss^tabby``#mies^muis^kat^poes######`"},
          {},
          "WordsAfterABlankPositionAreKept"},
+        {{Rec("big", "#groot", "", many("s", 15)), Rec("big", "#dik", "", many("t", 10))},
+         {Rec("big", "#groot", "", many("s", 15)), Rec("big", "#dik", "", many("t", 10))},
+         {},
+         "MoreWordsThanOneRecordHoldsStayTwo"},
     };
     for (const MergeCase& c : cases) {
         WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
