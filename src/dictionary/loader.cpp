@@ -285,8 +285,7 @@ void LoadRun::ComputeKeys(std::string_view line, const RecordGlance& glance) {
 // become one record unless it could not hold every word of both; where a single value
 // differs, the later one stands and the earlier line is kept as a comment.
 bool LoadRun::MergeWithPrevious(std::string_view line) {
-    if (entries.size() < 2 || previous.identityKey != identityKey ||
-        previous.sortKey != sortKey) {
+    if (entries.size() < 2 || previous.identityKey != identityKey || previous.sortKey != sortKey) {
         return false;
     }
     RecordMerge merge = MergeRecords(slot, entries[entries.size() - 2], line);
@@ -363,7 +362,8 @@ bool HoldsEverythingOf(int slot, const RecordFields& merged, const RecordFields&
         }
     }
     for (const std::string& word : record.Synonyms) {
-        if (IsPresent(word) && word != merged.Headword && !HoldsByKey(slot, merged.Synonyms, word)) {
+        if (IsPresent(word) && word != merged.Headword &&
+            !HoldsByKey(slot, merged.Synonyms, word)) {
             return false;
         }
     }
@@ -466,8 +466,8 @@ RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_vie
     // Keys of the merged words are those of their own language, not of the scratch slot.
     EncodeRecord(ScratchSlot, slot);
     merge.line = later.RecordLine;
-    merge.holdsBoth = HoldsEverythingOf(slot, later, earlier) &&
-                      HoldsEverythingOf(slot, later, laterAsRead);
+    merge.holdsBoth =
+        HoldsEverythingOf(slot, later, earlier) && HoldsEverythingOf(slot, later, laterAsRead);
     return merge;
 }
 

@@ -128,7 +128,7 @@ struct DictionaryStore {
     std::array<uint8_t, LanguageCount + 1> Loading{};
     std::array<uint8_t, LanguageCount + 1> OutOfOrder{};
     std::array<WordRecordBuffer, LanguageCount + 1> WordRecord;  // 0 is the scratch slot
-    std::array<RecordFields, LanguageCount + 1> SavedRecords;     // 0 unused
+    std::array<RecordFields, LanguageCount + 1> SavedRecords;    // 0 unused
     int32_t ProgressMax = 0;
     int32_t ProgressMin = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -18,11 +19,6 @@
 namespace kalm {
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int SavedSlotCount() { return GroupCount < LanguageCount ? GroupCount : LanguageCount; }
 
@@ -196,8 +192,8 @@ void CheckOrderWith(int slot, bool knownInOrder, const EntryKeyTable* keys) {
 
 }  // namespace
 
-int CompareEntryKeys(std::string_view identityA, std::string_view sortA,
-                     std::string_view identityB, std::string_view sortB) {
+int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
+                     std::string_view sortB) {
     if (const int c = identityA.compare(identityB); c != 0) return c;
     return sortA.compare(sortB);
 }
@@ -280,9 +276,8 @@ void WriteDataFile(int slot) {
     } catch (const ReplaceDeclined& declined) {
         // The file on disk is kept as it is (newer, or not ours to give away); this run goes
         // on with what it loaded.
-        WriteEventLogLine(slot, 0, BaseName(store.DataFileName[slot]) + " not rewritten: " +
-                                       declined.text(),
-                          "!");
+        const std::string name = std::filesystem::path(store.DataFileName[slot]).filename();
+        WriteEventLogLine(slot, 0, name + " not rewritten: " + declined.text(), "!");
     }
 }
 

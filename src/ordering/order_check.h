@@ -38,8 +38,8 @@ struct KnownEntryKeys {
 // headword, which the identity key cuts at 30 characters. Negative, 0 or positive as entry a
 // stands before, with or after entry b. The loader's order check and the sort both use it,
 // so a file the sort put in order is in order for the next load.
-int CompareEntryKeys(std::string_view identityA, std::string_view sortA,
-                     std::string_view identityB, std::string_view sortB);
+int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
+                     std::string_view sortB);
 
 void CheckOrder(int slot);
 

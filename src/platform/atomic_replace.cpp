@@ -178,14 +178,13 @@ private:
     std::string m_buffer;
 };
 
-
 // The names of the extended attributes of a file (of the open file when `fd` is not -1);
 // a file system without them gives none.
 std::set<std::string> AttributeNames(const std::string& target, int fd) {
     std::string names;
     for (;;) {
-        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0)
-                                     : ::listxattr(target.c_str(), nullptr, 0);
+        const ssize_t size =
+            fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(target.c_str(), nullptr, 0);
         if (size <= 0) return {};
         names.assign(static_cast<size_t>(size), '\0');
         const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())

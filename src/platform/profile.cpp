@@ -182,7 +182,8 @@ std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_v
             if (at == lines[last - 1].contentEnd) at = bytes.size();
         }
         result.append(bytes.substr(0, at));
-        if (at > 0 && !lines.empty() && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') result.append(lineEnd);
+        if (at > 0 && !lines.empty() && bytes[at - 1] != '\n' && bytes[at - 1] != '\r')
+            result.append(lineEnd);
         result.append("[").append(section).append("]").append(lineEnd);
         result.append(keyLine).append(lineEnd);
         result.append(bytes.substr(at));

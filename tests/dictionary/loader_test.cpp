@@ -201,8 +201,8 @@ struct MergeCase {
 TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
     const std::string dog = Rec("the quick brown fox jumps over the lazy dog", "#hond");
     const std::string cat = Rec("the quick brown fox jumps over the lazy cat", "#kat");
-    const std::string earlierGo = Fields({"go^went", "2", "", "", "1", "went", "gone", "3", "",
-                                          "", "#gaan"});
+    const std::string earlierGo =
+        Fields({"go^went", "2", "", "", "1", "went", "gone", "3", "", "", "#gaan"});
     // `count` words "<stem>01", "<stem>02", ... joined by "^".
     const auto many = [](const std::string& stem, int count) {
         std::string words;
@@ -211,8 +211,8 @@ TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
         }
         return words;
     };
-    const std::string otherGo = Fields({"go", "2", "", "", "2", "goed", "gegaan", "4", "", "",
-                                        "#lopen"});
+    const std::string otherGo =
+        Fields({"go", "2", "", "", "2", "goed", "gegaan", "4", "", "", "#lopen"});
     const MergeCase cases[] = {
         {{cat, dog}, {cat, dog}, {}, "SameFirstThirtyCharactersStayTwo"},
         {{earlierGo, Fields({"go", "2", "", "", "", "", "", "", "", "", "#lopen"})},
@@ -223,7 +223,8 @@ TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
          {"go^went`2```2`goed`gegaan`4```#lopen^gaan######`"},
          {"#merged: " + earlierGo},
          "DifferentSingleValuesKeepTheEarlierLine"},
-        {{Rec("cat", "#kat^^poes", "", "feline^^puss"), Rec("cat", "#mies^^muis", "", "moggy^^tabby")},
+        {{Rec("cat", "#kat^^poes", "", "feline^^puss"),
+          Rec("cat", "#mies^^muis", "", "moggy^^tabby")},
          {"cat`1```````feline^moggy^puss^tabby``#mies^muis^kat^poes######`"},
          {},
          "WordsAfterABlankPositionAreKept"},

@@ -53,8 +53,8 @@ TEST_F(WriteBackTest, KeepsEveryByteFromAByte26On) {
                                              Rec("pear", "#peer")};
     EXPECT_EQ(Store().EntryLines[1], sorted);
     const std::string rewritten = ReadBytes(DataFile(1));
-    EXPECT_EQ(rewritten, testing_support::JoinCrLf({"#R:3", sorted[0], sorted[1], sorted[2]}) +
-                             tail);
+    EXPECT_EQ(rewritten,
+              testing_support::JoinCrLf({"#R:3", sorted[0], sorted[1], sorted[2]}) + tail);
 
     LoadDictionary(1);
     EXPECT_EQ(Store().EntryLines[1], sorted);
@@ -75,7 +75,8 @@ TEST_F(WriteBackTest, AFileSavedMeanwhileIsKeptAndLogged) {
     EXPECT_EQ(Store().EntryLines[1].front(), Rec("alpha", "#alfa"));
     EXPECT_EQ(Store().Loading[1], 0);
     EXPECT_EQ(Store().OutOfOrder[1], 0);
-    EXPECT_THAT(EventLog(), HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
+    EXPECT_THAT(EventLog(),
+                HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
 }
 
 // A member of the file's group loads a file another user owns: the new file could not be
@@ -109,7 +110,8 @@ TEST_F(WriteBackTest, AFileWhoseOwnerCannotBeKeptIsKeptAndLogged) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not sorted, 2: the load failed, 3: no such user";
     EXPECT_EQ(ReadBytes(DataFile(1)), old);
-    EXPECT_THAT(EventLog(), HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: its owner could not be kept\r\n"));
+    EXPECT_THAT(EventLog(),
+                HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: its owner could not be kept\r\n"));
 }
 
 }  // namespace

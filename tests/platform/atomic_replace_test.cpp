@@ -5,8 +5,8 @@
 
 #include "platform/atomic_replace.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -23,6 +23,8 @@
 
 namespace kalm {
 namespace {
+
+using namespace std::string_literals;
 
 using test::NamesIn;
 using test::ReadRaw;
@@ -98,6 +100,119 @@ TEST_P(ChangedFileTest, ReplacesOnlyTheVersionThatWasRead) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedFileTest, testing::ValuesIn(ChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplaceFileTest, WritesLinesWithCrLf) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Kalmoria.D02");
+    WriteRaw(path, "old content that is longer than the new one\r\n");
+    ReplaceFileLines(path, {"#R:2", "a`1`", "", "b`2`"});
+    EXPECT_EQ(ReadRaw(path), "#R:2\r\na`1`\r\n\r\nb`2`\r\n");
+    ReplaceFileBytes(path, "raw\0bytes\n"s);
+    EXPECT_EQ(ReadRaw(path), "raw\0bytes\n"s);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmoria.D02"});
+}
+
+TEST(ReplaceFileTest, CreatesAMissingFileUnderTheUmask) {
+    ScratchFolder folder;
+    const std::string path = folder.File("new.txt");
+    const mode_t oldMask = ::umask(022);
+    ReplaceFileLines(path, {"x"});
+    ::umask(oldMask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadRaw(path), "x\r\n");
+}
+
+TEST(ReplaceFileTest, KeepsTheModeBits) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Kalmoria.D03");
+    for (const mode_t mode : {0600u, 0640u, 0755u, 0444u}) {
+        if ((mode & 0200u) == 0 && ::geteuid() != 0) continue;  // only root may replace it
+        WriteRaw(path, "old\r\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ReplaceFileLines(path, {"new"});
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(ReadRaw(path), "new\r\n");
+    }
+}
+
+TEST(ReplaceFileTest, ASymbolicLinkStaysALink) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.File("real"));
+    const std::string target = folder.File("real/Kalmoria.D04");
+    WriteRaw(target, "old\r\n");
+    struct Link {
+        std::string path;
+        std::string pointsTo;
+    };
+    const Link links[] = {
+        {folder.File("absolute.D04"), target},
+        {folder.File("relative.D04"), "real/Kalmoria.D04"},
+        {folder.File("chain.D04"), "relative.D04"},
+    };
+    for (const Link& link : links) {
+        std::filesystem::create_symlink(link.pointsTo, link.path);
+        ReplaceFileLines(link.path, {"through " + link.path});
+        EXPECT_TRUE(std::filesystem::is_symlink(link.path));
+        EXPECT_EQ(std::filesystem::read_symlink(link.path).string(), link.pointsTo);
+        EXPECT_EQ(ReadRaw(target), "through " + link.path + "\r\n");
+    }
+    EXPECT_EQ(NamesIn(folder.File("real")), std::vector<std::string>{"Kalmoria.D04"});
+}
+
+TEST(ReplaceFileTest, ADanglingLinkGetsItsTargetCreated) {
+    ScratchFolder folder;
+    const std::string link = folder.File("link.txt");
+    std::filesystem::create_symlink("target.txt", link);
+    ReplaceFileLines(link, {"made"});
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadRaw(folder.File("target.txt")), "made\r\n");
+}
+
+TEST(ReplaceFileTest, TheTemporaryFileIsRecognisableAndBesideTheTarget) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Kalmoria.D06");
+    WriteRaw(path, "old\r\n");
+    std::vector<std::string> during;
+    ReplaceFileStreamed(path, [&](const std::function<void(std::string_view)>& write) {
+        write("new\r\n");
+        during = NamesIn(folder.path());
+    });
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0].rfind(".Kalmoria.D06.kalmtmp-", 0), 0u) << during[0];
+    EXPECT_EQ(during[0].size(), std::string(".Kalmoria.D06.kalmtmp-XXXXXX").size());
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmoria.D06"});
+}
+
+TEST(ReplaceFileTest, AnAbandonedReplaceLeavesTheOldFile) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Kalmoria.D07");
+    const std::string old = "#R:1\r\nold`1`\r\n";
+    WriteRaw(path, old);
+    EXPECT_THROW(ReplaceFileStreamed(path,
+                                     [](const std::function<void(std::string_view)>& write) {
+                                         write(std::string(3 << 20, 'x'));
+                                         throw ConvertError("x");
+                                     }),
+                 ConvertError);
+    EXPECT_EQ(ReadRaw(path), old);
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmoria.D07"});
+}
+
+TEST(ReplaceFileTest, AMissingFolderIsPathNotFound) {
+    ScratchFolder folder;
+    const std::string path = folder.File("gone/Kalmoria.D01");
+    try {
+        ReplaceFileLines(path, {"x"});
+        ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(e.text(), "Path not found");
+        EXPECT_EQ(e.fileName(), path);
+    }
+}
 
 constexpr uid_t OtherOwner = 4101;
 constexpr gid_t OtherGroup = 4102;

@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,9 +65,13 @@ std::vector<FindCase> FindCases() {
         {"MegabyteValue", "[S]\r\nX=" + longValue + "\r\nB=2", "S", "X", longValue},
         {"EmptyText", "", "S", "A", std::nullopt},
         {"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "1"},
-        {"EndOfTextAfterTheValueIsABlank", "[P]\r\nListMenu=328,148,546,583\x1a", "P",
-         "ListMenu", "328,148,546,583"},
-        {"EndOfTextAroundKeyAndValue", "[S]\r\n\x1a" "A\x1a=\x1a" "7\x1a\r\n", "S", "A", "7"},
+        {"EndOfTextAfterTheValueIsABlank", "[P]\r\nListMenu=328,148,546,583\x1a", "P", "ListMenu",
+         "328,148,546,583"},
+        {"EndOfTextAroundKeyAndValue",
+         "[S]\r\n\x1a"
+         "A\x1a=\x1a"
+         "7\x1a\r\n",
+         "S", "A", "7"},
         {"EndOfTextLineBeforeASection", "\x1a\r\n[S]\r\nA=1\r\n", "S", "A", "1"},
     };
 }
@@ -179,7 +182,9 @@ TEST(ProfileFileTest, WriteCreatesTheFileAndReadsBack) {
 TEST(ProfileFileTest, ReadsDefaultsAndIntegersAsThePlatformDoes) {
     ScratchFolder folder;
     const std::string ini = folder.File("Kalmduoennl.INI");
-    WriteRaw(ini, "[S]\r\nLetters=B4294967297\r\nDigits=42A94967297\r\nEmpty=\r\nWrapped=4294967297\r\n");
+    WriteRaw(
+        ini,
+        "[S]\r\nLetters=B4294967297\r\nDigits=42A94967297\r\nEmpty=\r\nWrapped=4294967297\r\n");
     EXPECT_EQ(ReadProfileString(ini, "S", "Missing", "default  \t"), "default");
     EXPECT_EQ(ReadProfileString(ini, "T", "Missing", "  x  "), "  x");
     EXPECT_EQ(ReadProfileInt(ini, "S", "Letters", 7), 0);
@@ -208,7 +213,8 @@ TEST(ProfileFileTest, ManyWritersAtOnceLoseNoKey) {
             try {
                 const std::string section = w % 2 == 0 ? "Kalmviewennl" : "Kalmquizennl";
                 for (int k = 0; k < keysEach; ++k) {
-                    WriteProfileString(ini, section, "K" + std::to_string(w) + "_" + std::to_string(k),
+                    WriteProfileString(ini, section,
+                                       "K" + std::to_string(w) + "_" + std::to_string(k),
                                        std::to_string(w * 100 + k));
                 }
             } catch (...) {

@@ -1,5 +1,6 @@
 # Tests of src/platform/.
 kalm_core_test(platform_int_conv_tests platform/int_conv_test.cpp)
+kalm_core_test(platform_line_reader_tests platform/line_reader_test.cpp)
 kalm_core_test(platform_text_file_tests platform/text_file_test.cpp)
 kalm_core_test(platform_atomic_replace_tests platform/atomic_replace_test.cpp)
 kalm_core_test(platform_profile_tests platform/profile_test.cpp)
