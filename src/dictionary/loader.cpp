@@ -64,16 +64,15 @@ void ShowTitle(ProgressSink& splash) {
 }
 
 // Follows the identity keys of the stored entries as the order check will see them. While
-// no neighbours stand in descending order only the last two keys are kept; from the first
-// such pair on every entry's key is, for the check and the sort.
+// every key is greater than the one before it only the last two keys are kept; from the
+// first pair that is not (descending, or equal so that the rest of the headword decides)
+// every entry's key is, for the check and the sort.
 class EntryKeyFollower {
 public:
     explicit EntryKeyFollower(int slot) : m_slot(slot) { m_known.inOrder = true; }
 
     // `key` is that of the entry just stored at the end of `entries`.
     void Append(const std::vector<std::string>& entries, std::string_view key) {
-        // Equal keys may still stand in either order (by the rest of the headword), which
-        // only the order check can tell.
         if (m_known.inOrder && entries.size() >= 2 && m_last >= key) KeepAll(entries);
         if (!m_known.inOrder) {
             m_known.keys.Append(key);

@@ -28,7 +28,8 @@ private:
 };
 
 // What a loader that has followed the identity keys of the entries it stored knows of them:
-// that no neighbours stand in descending order, or else every entry's key in entry order.
+// that each key is greater than the one before it (so the entries are in order), or else
+// every entry's key in entry order.
 struct KnownEntryKeys {
     bool inOrder = false;
     EntryKeyTable keys;  // used when inOrder is not set; a table of another size is ignored
