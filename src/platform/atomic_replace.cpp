@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -179,13 +180,15 @@ private:
 };
 
 // The names of the extended attributes of a file (of the open file when `fd` is not -1);
-// a file system without them gives none.
-std::set<std::string> AttributeNames(const std::string& target, int fd) {
+// a file system without them gives none, a list that cannot be read nothing.
+std::optional<std::set<std::string>> AttributeNames(const std::string& target, int fd) {
     std::string names;
     for (;;) {
         const ssize_t size =
             fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(target.c_str(), nullptr, 0);
-        if (size <= 0) return {};
+        if (size < 0 && errno == ENOTSUP) return std::set<std::string>{};
+        if (size < 0) return std::nullopt;
+        if (size == 0) return std::set<std::string>{};
         names.assign(static_cast<size_t>(size), '\0');
         const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
                                     : ::listxattr(target.c_str(), names.data(), names.size());
@@ -193,7 +196,7 @@ std::set<std::string> AttributeNames(const std::string& target, int fd) {
             names.resize(static_cast<size_t>(got));
             break;
         }
-        if (errno != ERANGE) return {};
+        if (errno != ERANGE) return std::nullopt;
     }
     std::set<std::string> result;
     for (size_t at = 0; at < names.size();) {
@@ -241,15 +244,19 @@ void CarryOverAttributes(const std::string& target, const struct stat& old, int 
     // After the owner, since a change of owner clears set-id bits.
     if (::fchmod(fd, old.st_mode & 07777) != 0) throw IoErrorFromErrno(errno, path);
 
-    const std::set<std::string> oldNames = AttributeNames(target, -1);
-    for (const std::string& name : AttributeNames(target, fd)) {
-        if (!oldNames.contains(name) && ::fremovexattr(fd, name.c_str()) != 0) {
+    const auto oldNames = AttributeNames(target, -1);
+    const auto newNames = AttributeNames(target, fd);
+    if (!oldNames || !newNames) {
+        throw ReplaceDeclined("its extended attributes could not be read", path);
+    }
+    for (const std::string& name : *newNames) {
+        if (!oldNames->contains(name) && ::fremovexattr(fd, name.c_str()) != 0) {
             throw ReplaceDeclined("its extended attributes could not be kept", path);
         }
     }
     std::string value;
     std::string held;
-    for (const std::string& name : oldNames) {
+    for (const std::string& name : *oldNames) {
         if (!AttributeValue(target, -1, name, value)) {
             throw ReplaceDeclined("its extended attributes could not be read", path);
         }
