@@ -17,6 +17,7 @@
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "platform/atomic_replace.h"
+#include "platform/scratch_folder.h"
 
 namespace kalm {
 namespace {
@@ -28,13 +29,6 @@ using testing_support::ReadBytes;
 using testing_support::ReadCrLfLines;
 using testing_support::Rec;
 using testing_support::WriteBytes;
-
-struct HookGuard {
-    explicit HookGuard(std::function<void(const std::string&)> hook) {
-        SetBeforeRenameHookForTesting(std::move(hook));
-    }
-    ~HookGuard() { SetBeforeRenameHookForTesting({}); }
-};
 
 class WriteBackTest : public LoadTest {
 protected:
@@ -67,7 +61,7 @@ TEST_F(WriteBackTest, AFileSavedMeanwhileIsKeptAndLogged) {
     InstallFixture("descending.txt", 1);
     const std::string saved = ReadBytes(DataFile(1)) + Rec("echo", "#echo") + "\r\n";
     SetLanguages(1, 2);
-    HookGuard hook([&](const std::string& target) {
+    test::BeforeRenameSeam seam([&](const std::string& target) {
         if (target == DataFile(1).string()) WriteBytes(DataFile(1), saved);
     });
     LoadDictionary(1);

@@ -31,14 +31,6 @@ using test::ReadRaw;
 using test::ScratchFolder;
 using test::WriteRaw;
 
-// Removes the seam however a test ends.
-struct HookGuard {
-    explicit HookGuard(std::function<void(const std::string&)> hook) {
-        SetBeforeRenameHookForTesting(std::move(hook));
-    }
-    ~HookGuard() { SetBeforeRenameHookForTesting({}); }
-};
-
 struct ChangeCase {
     const char* name;
     // What another program does to the file between our read and our rename.
@@ -82,7 +74,7 @@ TEST_P(ChangedFileTest, ReplacesOnlyTheVersionThatWasRead) {
     WriteRaw(path, "old\r\n");
     const FileVersion read = VersionOfFile(path);
     ASSERT_TRUE(read.exists);
-    HookGuard hook([&](const std::string& target) {
+    test::BeforeRenameSeam seam([&](const std::string& target) {
         if (target == path) GetParam().change(path);
     });
     const bool changes = GetParam().expected != "new\r\n";
