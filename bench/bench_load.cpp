@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "child_process.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "child_process.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace kalm {
+#include "program/program.h"
 
-uint8_t GroupCount = LanguageCount;
+namespace kalm {
 
 size_t OrderedCut(std::string_view earlier, std::string_view later) {
     if (!(later < earlier)) return SIZE_MAX;
@@ -36,13 +36,11 @@ EntryDigest EntryDigestBuilder::Take() {
 }
 
 DictionaryStore& Store() {
-    static DictionaryStore store;
+    // A part keeps its address for the whole run, so the look-up is done once.
+    static DictionaryStore& store = TheProgram().Part<DictionaryStore>();
     return store;
 }
 
-void ResetStore() {
-    Store() = DictionaryStore{};
-    GroupCount = LanguageCount;
-}
+void ResetStore() { Store() = DictionaryStore{}; }
 
 }  // namespace kalm

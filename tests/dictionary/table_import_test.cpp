@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
@@ -19,6 +18,7 @@
 #include "ordering/load_logs.h"
 #include "platform/errors.h"
 #include "platform/scratch_folder.h"
+#include "program/identity.h"
 
 namespace kalm {
 namespace {
@@ -75,7 +75,7 @@ protected:
     // Builds from table text with the fixture configuration, without touching files.
     ImportedDictionary Build(const std::string& tsv, char separator = ';') {
         ResetLanguages();
-        LoadLanguageConfig(FixtureFolder);
+        LoadLanguageConfig(FixtureFolder, Store().GroupCount);
         return BuildDictionary(ParseDelimitedText(tsv, '\t').Rows, separator);
     }
 
@@ -184,12 +184,12 @@ TEST_F(TableImportTest, RepeatedHeadwordBecomesOneRecordAsLoadingMergesIt) {
         "noun\tcity\t\tsofa\tbank\tcommon\t\tsofa;zitbank\tSofa;Couch\n");
     ASSERT_TRUE(built.Problems.empty()) << built.Problems.front().Message;
 
-    // The later row keeps its headword and variant (none), takes the level of the earlier
-    // one, and lists its own translations before those the earlier row adds.
+    // The later row keeps its headword, takes the variant and the level of the earlier one
+    // (its own are blank), and lists its own translations before those the earlier row adds.
     const std::vector<std::string>& dutch = built.Slots[2].Lines;
     ASSERT_EQ(dutch.size(), 2u);
     EXPECT_EQ(dutch[0], Record({"bank", "1", "5", "4"}, {{1, "bank"}, {3, "Bank"}}));
-    EXPECT_EQ(dutch[1], Record({"bank", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
+    EXPECT_EQ(dutch[1], Record({"bank^banken", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
                                {{1, "sofa^bench"}, {3, "Sofa^Couch^Bank"}}));
     EXPECT_EQ(built.Slots[2].MergedRows, 1);
     EXPECT_EQ(built.Slots[1].Lines.size(), 3u);
@@ -229,7 +229,7 @@ TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
 
 TEST_F(TableImportTest, MergingKeepsEachGroupAtTwentyWords) {
     ResetLanguages();
-    LoadLanguageConfig(FixtureFolder);
+    LoadLanguageConfig(FixtureFolder, Store().GroupCount);
     std::string many;
     std::string others;
     for (int i = 1; i <= 20; ++i) many += (i > 1 ? "^w" : "w") + std::to_string(i);
