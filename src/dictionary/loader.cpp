@@ -204,7 +204,7 @@ void LoadRun::TakeLine(std::string_view line) {
         NoteMergedEntry();
     } else {
         keys.Append(entries, identityKey);
-        digest.Append(sortKey, glance.PresentGroups);
+        digest.Append(glance.Headword, sortKey, glance.PresentGroups);
     }
     NoteOrder();
 }
@@ -326,9 +326,10 @@ void LoadRun::NoteOrder() {
 // The merged entry stands in the digest for the earlier one.
 void LoadRun::NoteMergedEntry() {
     const std::string& merged = entries.back();
+    const std::string_view headword = HeadwordOf(merged);
     std::string key;
-    SortKeyInto(slot, HeadwordOf(merged), key);
-    digest.ReplaceLast(key, PresentFirstTranslations(merged));
+    SortKeyInto(slot, headword, key);
+    digest.ReplaceLast(headword, key, PresentFirstTranslations(merged));
 }
 
 void LoadRun::ShowCount(ProgressSink& splash, size_t n) {

@@ -75,9 +75,15 @@ void ReorderDigest(int slot, const std::vector<uint32_t>& from) {
         return;
     }
     std::vector<uint8_t> groups;
+    std::vector<uint32_t> hashes;
     groups.reserve(from.size());
-    for (const uint32_t i : from) groups.push_back(digest.TranslatedGroups[i]);
+    hashes.reserve(from.size());
+    for (const uint32_t i : from) {
+        groups.push_back(digest.TranslatedGroups[i]);
+        hashes.push_back(digest.HeadwordHashes[i]);
+    }
     digest.TranslatedGroups = std::move(groups);
+    digest.HeadwordHashes = std::move(hashes);
     digest.KeyOrderKnown = false;
 }
 

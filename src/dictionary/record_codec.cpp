@@ -157,25 +157,39 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
 // g - 1 is set for each group g whose first word is present, and `groupWord` views the first
 // word of `group` (empty for a group that is not read).
 uint8_t ReadFirstWords(std::string_view field, int group, std::string_view& groupWord) {
-    field = field.substr(0, field.find(FieldSeparator));
     groupWord = {};
     const int groups = Groups();
-    uint8_t present = 0;
-    for (int g = 1; g <= groups; ++g) {
-        const size_t groupEnd = field.find(GroupSeparator);
-        const std::string_view words = field.substr(0, groupEnd);
-        const std::string_view first = words.substr(0, words.find(ItemSeparator));
-        if (g == group) groupWord = first;
-        if (IsPresent(first)) present = static_cast<uint8_t>(present | (1u << (g - 1)));
-        // A group holding more than the maximum of words ends the whole field.
-        if (words.size() >= MaxTranslations &&
-            std::count(words.begin(), words.end(), ItemSeparator) >= MaxTranslations) {
-            break;
+    if (groups < 1) return 0;
+    // The bytes that end a word: "^", "#" and the field separator.
+    static constexpr std::array<bool, 256> wordEnds = [] {
+        std::array<bool, 256> ends{};
+        for (const char c : {ItemSeparator, GroupSeparator, FieldSeparator}) {
+            ends[static_cast<uint8_t>(c)] = true;
         }
-        if (groupEnd == std::string_view::npos) break;
-        field.remove_prefix(groupEnd + 1);
+        return ends;
+    }();
+    uint8_t present = 0;
+    int g = 1;
+    size_t k = 0;
+    size_t i = 0;
+    while (true) {
+        const size_t start = i;
+        while (i < field.size() && !wordEnds[static_cast<uint8_t>(field[i])]) ++i;
+        if (k == 0) {
+            const std::string_view word = field.substr(start, i - start);
+            if (g == group) groupWord = word;
+            if (IsPresent(word)) present = static_cast<uint8_t>(present | (1u << (g - 1)));
+        }
+        if (i == field.size() || field[i] == FieldSeparator) return present;
+        if (field[i] == GroupSeparator) {
+            if (++g > groups) return present;
+            k = 0;
+        } else if (++k == MaxTranslations) {
+            // A group holding more than the maximum of words ends the whole field.
+            return present;
+        }
+        ++i;
     }
-    return present;
 }
 
 void AppendCode(std::string& line, int8_t code) {
@@ -312,8 +326,9 @@ EntryDigest DigestOfEntries(int slot, const std::vector<std::string>& lines) {
     digest.Reserve(lines.size());
     std::string key;
     for (const std::string& line : lines) {
-        SortKeyInto(slot, HeadwordOf(line), key);
-        digest.Append(key, PresentFirstTranslations(line));
+        const std::string_view headword = HeadwordOf(line);
+        SortKeyInto(slot, headword, key);
+        digest.Append(headword, key, PresentFirstTranslations(line));
     }
     return digest.Take();
 }

@@ -13,25 +13,35 @@ size_t OrderedCut(std::string_view earlier, std::string_view later) {
         later.begin());
 }
 
-void EntryDigestBuilder::Append(std::string_view headwordKey, uint8_t translatedGroups) {
+void EntryDigestBuilder::Reserve(size_t entries) {
+    m_digest.TranslatedGroups.reserve(entries);
+    m_digest.HeadwordHashes.reserve(entries);
+}
+
+void EntryDigestBuilder::Append(std::string_view headword, std::string_view headwordKey,
+                                uint8_t translatedGroups) {
     if (m_digest.size() > 0) {
         m_digest.KeysOrderedUpTo =
             std::min(m_digest.KeysOrderedUpTo, OrderedCut(m_lastKey, headwordKey));
     }
     m_digest.TranslatedGroups.push_back(translatedGroups);
+    m_digest.HeadwordHashes.push_back(HeadwordHash(headword));
     std::swap(m_beforeLastKey, m_lastKey);
     m_lastKey.assign(headwordKey);
 }
 
-void EntryDigestBuilder::ReplaceLast(std::string_view headwordKey, uint8_t translatedGroups) {
+void EntryDigestBuilder::ReplaceLast(std::string_view headword, std::string_view headwordKey,
+                                     uint8_t translatedGroups) {
     // The bound the replaced key set stays: a lower bound only makes a search plainer.
     m_digest.TranslatedGroups.pop_back();
+    m_digest.HeadwordHashes.pop_back();
     std::swap(m_beforeLastKey, m_lastKey);
-    Append(headwordKey, translatedGroups);
+    Append(headword, headwordKey, translatedGroups);
 }
 
 EntryDigest EntryDigestBuilder::Take() {
     m_digest.TranslatedGroups.shrink_to_fit();
+    m_digest.HeadwordHashes.shrink_to_fit();
     return std::move(m_digest);
 }
 

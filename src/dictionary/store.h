@@ -102,6 +102,9 @@ struct WordRecordBuffer : RecordFields {
 // clears it or brings it along.
 struct EntryDigest {
     std::vector<uint8_t> TranslatedGroups;  // PresentFirstTranslations of each line
+    // HeadwordHash of each headword: a list of all rows compares headwords by it and reads
+    // the lines only where two agree.
+    std::vector<uint32_t> HeadwordHashes;
     // The SortKeys of the headwords cut to this length never descend from one entry to the
     // next (SIZE_MAX: the whole keys never do), so any list of the entries in entry order is
     // ordered by them. It may be less than the longest such length. Not known after the
@@ -116,14 +119,22 @@ struct EntryDigest {
 // are, else the length of the bytes they share before the first one where `later` is less.
 size_t OrderedCut(std::string_view earlier, std::string_view later);
 
-// Builds an EntryDigest entry by entry, from the SortKey of each entry's headword and the
-// groups its first translations are present in.
+// A 32-bit hash of a headword (FNV-1a): equal headwords have equal hashes.
+inline uint32_t HeadwordHash(std::string_view headword) {
+    uint32_t hash = 2166136261u;
+    for (const char c : headword) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+}
+
+// Builds an EntryDigest entry by entry, from each entry's headword, the SortKey of the
+// headword and the groups its first translations are present in.
 class EntryDigestBuilder {
 public:
-    void Reserve(size_t entries) { m_digest.TranslatedGroups.reserve(entries); }
-    void Append(std::string_view headwordKey, uint8_t translatedGroups);
+    void Reserve(size_t entries);
+    void Append(std::string_view headword, std::string_view headwordKey, uint8_t translatedGroups);
     // Replaces the last entry (a merge wrote it anew).
-    void ReplaceLast(std::string_view headwordKey, uint8_t translatedGroups);
+    void ReplaceLast(std::string_view headword, std::string_view headwordKey,
+                     uint8_t translatedGroups);
     EntryDigest Take();
 
 private:

@@ -86,23 +86,36 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
         rows.Headwords.reserve(lines.size());
         rows.RowKeys.reserve(lines.size());
     }
+    // Only a search or the order of the keys needs every headword; otherwise a line is read
+    // only where its headword's hash agrees with that of the last added headword.
+    const bool readEveryLine = filtered || learnKeyOrder;
     // The last added headword starts empty: entries without a headword that come before the
     // first row give no row.
-    std::string_view lastHeadword;
+    constexpr size_t NoEntry = SIZE_MAX;
+    size_t lastEntry = NoEntry;
+    uint32_t lastHash = HeadwordHash({});
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view headword = HeadwordOf(lines[i]);
+        std::string_view headword;
+        if (readEveryLine) headword = HeadwordOf(lines[i]);
         if (learnKeyOrder) {
             SortKeyInto(langA, headword, key);
             if (i > 0) keysOrderedUpTo = std::min(keysOrderedUpTo, OrderedCut(previousKey, key));
             std::swap(key, previousKey);
         }
         if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
-        if (headword == lastHeadword) continue;
+        const uint32_t hash = digest.HeadwordHashes[i];
+        if (hash == lastHash) {
+            if (!readEveryLine) headword = HeadwordOf(lines[i]);
+            const std::string_view lastHeadword =
+                lastEntry == NoEntry ? std::string_view() : HeadwordOf(lines[lastEntry]);
+            if (headword == lastHeadword) continue;
+        }
         if ((digest.TranslatedGroups[i] & groupBit) == 0) continue;
         rows.RowMap.push_back(static_cast<int32_t>(i + 1));
         rows.Headwords.push_back(static_cast<uint32_t>(i));
         rows.RowKeys.push_back(static_cast<uint32_t>(i));
-        lastHeadword = headword;
+        lastEntry = i;
+        lastHash = hash;
     }
     if (learnKeyOrder) {
         digest.KeysOrderedUpTo = keysOrderedUpTo;

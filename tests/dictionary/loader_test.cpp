@@ -341,6 +341,7 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
         const EntryDigest& loaded = Store().EntryDigests[1];
         const EntryDigest read = DigestOfEntries(1, Store().EntryLines[1]);
         EXPECT_EQ(loaded.TranslatedGroups, read.TranslatedGroups) << c.name;
+        EXPECT_EQ(loaded.HeadwordHashes, read.HeadwordHashes) << c.name;
         if (loaded.KeyOrderKnown) {
             EXPECT_LE(loaded.KeysOrderedUpTo, read.KeysOrderedUpTo) << c.name;
         }
