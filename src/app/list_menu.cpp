@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/about.h"
 #include "app/splash.h"
@@ -305,8 +306,11 @@ void TfrmListMenu::FormCreate() {
             Store().Loading[slot] = 0;
             Store().OutOfOrder[slot] = 0;
         }
+        // Language B's file is read and its keys computed while language A loads.
+        std::optional<LoadAhead> aheadB;
+        if (App().LangB != App().LangA) aheadB.emplace(App().LangB);
         LoadDictionary(App().LangA);
-        LoadDictionary(App().LangB);
+        LoadDictionary(App().LangB, aheadB ? &*aheadB : nullptr);
     } catch (const std::exception& error) {
         const std::string& caption = TableMessage(Languages(), 137, App().Lang);
         ShowError(error, IsPresent(caption) ? SlotText(App().Lang, caption)

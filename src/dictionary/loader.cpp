@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/file_name.h"
+#include "platform/file_version.h"
 #include "platform/int_conv.h"
+#include "platform/line_reader.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
 
@@ -110,6 +115,95 @@ private:
     std::string m_beforeLast;  // key of the entry before it
 };
 
+// What a LoadAhead found for one line of the file, in eight bytes: a line too long for them
+// is left to the load.
+struct PreparedLine {
+    bool ready = false;  // a record line read without a fault; for any other the load works
+    uint8_t presentGroups = 0;
+    uint16_t headwordLength = 0;
+    uint16_t firstStart = 0;  // the first word of the leaving-out group
+    uint16_t firstLength = 0;
+};
+
+// Lines in chunks, so that what the load has passed can go before the rest is read.
+struct PreparedChunk {
+    std::vector<PreparedLine> lines;
+};
+
+}  // namespace
+
+struct PreparedLines {
+    static constexpr size_t ChunkLines = 8192;
+    bool complete = false;
+    FileVersion version;                // of the file the lines were read from
+    int group = 0;                      // the leaving-out group of the glances
+    std::vector<PreparedChunk> chunks;  // line n (from 1) is in chunk (n - 1) / ChunkLines
+};
+
+namespace {
+
+// The leaving-out group of loading `slot`: language B when `slot` is language A, else none.
+int LeavingOutGroupOf(int slot) {
+    const AppState& app = App();
+    if (app.LangA <= 0 || app.LangB <= 0 || app.LangB > LanguageCount || slot != app.LangA) {
+        return 0;
+    }
+    return app.LangB;
+}
+
+// The worker of LoadAhead: every line's glance, in the order the load reads them. (The keys
+// would take more memory than the time they spare is worth.)
+void PrepareLines(const std::string& path, const std::atomic<bool>& stop, PreparedLines& out) {
+    if (!VersionOfFile(path).exists) return;
+    TextFileRead read;
+    bool altMode = false;
+    try {
+        ForEachTextLine(
+            path,
+            [&](std::string_view line) {
+                if (stop.load(std::memory_order_relaxed)) return false;
+                if (out.chunks.empty() ||
+                    out.chunks.back().lines.size() == PreparedLines::ChunkLines) {
+                    out.chunks.emplace_back().lines.reserve(PreparedLines::ChunkLines);
+                }
+                PreparedChunk& chunk = out.chunks.back();
+                PreparedLine& prepared = chunk.lines.emplace_back();
+                if (altMode) return true;
+                if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
+                    altMode = true;
+                    return true;
+                }
+                if (!line.empty() && line.front() == '#') return true;
+                try {
+                    const RecordGlance glance = GlanceRecord(line, out.group);
+                    if (line.size() > UINT16_MAX) return true;
+                    prepared.presentGroups = glance.PresentGroups;
+                    prepared.headwordLength = static_cast<uint16_t>(glance.Headword.size());
+                    // An empty word is any empty view.
+                    prepared.firstStart =
+                        glance.FirstTranslation.empty()
+                            ? 0
+                            : static_cast<uint16_t>(glance.FirstTranslation.data() - line.data());
+                    prepared.firstLength = static_cast<uint16_t>(glance.FirstTranslation.size());
+                    prepared.ready = true;
+                } catch (const ConvertError&) {
+                    // The load reads this line itself and meets the fault in its place.
+                }
+                return true;
+            },
+            &read);
+    } catch (...) {
+        out.chunks.clear();
+        return;
+    }
+    if (stop.load(std::memory_order_relaxed)) {
+        out.chunks.clear();
+        return;
+    }
+    out.version = read.version;
+    out.complete = true;
+}
+
 // The record taken in last, as the next line is compared with it.
 struct PreviousRecord {
     // The last record line taken in: views the entry or left-out line that holds it, or
@@ -171,6 +265,9 @@ struct LoadRun {
     EntryKeyFollower keys;
     EntryDigestBuilder digest;  // of the entries, for the word list
     BufferLag lag;
+    // What a LoadAhead prepared for this file, and the number of the line being taken in.
+    std::unique_ptr<PreparedLines> prepared;
+    int64_t lineNumber = 0;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
@@ -187,7 +284,23 @@ private:
     void NoteOrder();
     void NoteMergedEntry();
     int LeavingOutGroup() const;
+    const PreparedLine* Prepared();
 };
+
+// The prepared line for the line being taken in, if any; chunks before it are let go.
+const PreparedLine* LoadRun::Prepared() {
+    if (!prepared) return nullptr;
+    const size_t index = static_cast<size_t>(lineNumber - 1);
+    const size_t chunk = index / PreparedLines::ChunkLines;
+    if (chunk >= prepared->chunks.size()) return nullptr;
+    if (chunk > 0 && !prepared->chunks[chunk - 1].lines.empty()) {
+        prepared->chunks[chunk - 1] = PreparedChunk{};
+    }
+    const std::vector<PreparedLine>& lines = prepared->chunks[chunk].lines;
+    const size_t at = index % PreparedLines::ChunkLines;
+    if (at >= lines.size() || !lines[at].ready) return nullptr;
+    return &lines[at];
+}
 
 void LoadRun::TakeLine(std::string_view line) {
     if (SetAside(line) || IsRepeat(line)) return;
@@ -236,17 +349,18 @@ bool LoadRun::SetAside(std::string_view line) {
 // A line that repeats the record line before it, byte for byte.
 bool LoadRun::IsRepeat(std::string_view line) { return line == previous.line; }
 
-int LoadRun::LeavingOutGroup() const {
-    const AppState& app = App();
-    if (app.LangA <= 0 || app.LangB <= 0 || app.LangB > LanguageCount || slot != app.LangA) {
-        return 0;
-    }
-    return app.LangB;
-}
+int LoadRun::LeavingOutGroup() const { return LeavingOutGroupOf(slot); }
 
 // Glances at `line`; when the line does not convert, decodes it, as a failing decode leaves
 // the buffer holding what was decoded before the fault, and lets that decode's error go up.
 RecordGlance LoadRun::Glance(std::string_view line, int group) {
+    if (const PreparedLine* ready = Prepared()) {
+        RecordGlance glance;
+        glance.Headword = line.substr(0, ready->headwordLength);
+        glance.FirstTranslation = line.substr(ready->firstStart, ready->firstLength);
+        glance.PresentGroups = ready->presentGroups;
+        return glance;
+    }
     try {
         return GlanceRecord(line, group);
     } catch (const ConvertError&) {
@@ -507,7 +621,33 @@ int32_t ReadRecordCount(int slot) {
     return count < 0 ? 0 : count;
 }
 
-void LoadDictionary(int slot) {
+LoadAhead::LoadAhead(int slot) : m_prepared(std::make_unique<PreparedLines>()) {
+#ifdef __GLIBC__
+    // One heap for every thread: what the worker allocates and the load frees as it passes
+    // serves the load's own entries, instead of staying with a heap of the worker's.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    m_prepared->group = LeavingOutGroupOf(slot);
+    m_thread = std::thread(PrepareLines, Store().DataFileName[slot], std::cref(m_stop),
+                           std::ref(*m_prepared));
+}
+
+LoadAhead::~LoadAhead() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void LoadAhead::Wait() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+std::unique_ptr<PreparedLines> LoadAhead::Take() {
+    Wait();
+    if (!m_prepared || !m_prepared->complete) return nullptr;
+    return std::move(m_prepared);
+}
+
+void LoadDictionary(int slot, LoadAhead* ahead) {
     DictionaryStore& store = Store();
     const std::string path = store.DataFileName[slot];
     store.OutOfOrder[slot] = 0;
@@ -532,6 +672,10 @@ void LoadDictionary(int slot) {
     }
 
     LoadRun run(slot);
+    if (ahead != nullptr) {
+        run.prepared = ahead->Take();
+        if (run.prepared && run.prepared->group != LeavingOutGroupOf(slot)) run.prepared.reset();
+    }
     // The header's count spares the regrowths of the entry list; a wild count reserves no
     // more than a large list needs.
     const size_t announced = static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
@@ -547,6 +691,12 @@ void LoadDictionary(int slot) {
                 [&](std::string_view line) {
                     ++lineNumber;
                     inLine = true;
+                    // Prepared lines count only for the very file opened here.
+                    if (lineNumber == 1 && run.prepared &&
+                        !(run.prepared->version == read.version)) {
+                        run.prepared.reset();
+                    }
+                    run.lineNumber = lineNumber;
                     run.TakeLine(line);
                     inLine = false;
                     return true;

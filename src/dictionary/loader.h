@@ -3,20 +3,53 @@
 // set aside, repeated lines skipped, records of LangA without a word for LangB left out,
 // adjacent duplicates merged, disorder noted and logged, then CheckOrder.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace kalm {
+
+struct PreparedLines;
+
+// The pure part of loading a slot's data file (every record line's glance and keys) done
+// ahead on a thread of its own, while another slot loads. It reads the file and computes;
+// it changes nothing in the store, on disk or on the splash. LoadDictionary takes its
+// results only for the very file version it opens itself and does the work for everything
+// else, so a load with it is a load without it, only sooner.
+class LoadAhead {
+public:
+    // Starts on DataFileName[slot] as it is set now.
+    explicit LoadAhead(int slot);
+    // Stops the thread early when its results were not taken.
+    ~LoadAhead();
+    LoadAhead(const LoadAhead&) = delete;
+    LoadAhead& operator=(const LoadAhead&) = delete;
+
+    // Waits until the thread is done.
+    void Wait();
+
+private:
+    friend void LoadDictionary(int slot, LoadAhead* ahead);
+    // Waits for the thread; its results, or nothing when it could not read the file.
+    std::unique_ptr<PreparedLines> Take();
+
+    std::unique_ptr<PreparedLines> m_prepared;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 // The count announced by the "#R:" header of the slot's data file (0 when none); creates a
 // missing file empty. Throws InOutError / ConvertError.
 int32_t ReadRecordCount(int slot);
 
 // Loads DataFileName[slot]. Throws InOutError / ConvertError with the file name and line
-// number in the message; the data file is not rewritten after a failed load.
-void LoadDictionary(int slot);
+// number in the message; the data file is not rewritten after a failed load. With `ahead`
+// (started for the same slot), uses what it prepared.
+void LoadDictionary(int slot, LoadAhead* ahead = nullptr);
 
 // Two adjacent records of one word brought together.
 struct RecordMerge {

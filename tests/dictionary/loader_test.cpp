@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,86 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
         if (loaded.KeyOrderKnown) {
             EXPECT_LE(loaded.KeysOrderedUpTo, read.KeysOrderedUpTo) << c.name;
         }
+    }
+}
+
+// Loading language B with what a LoadAhead prepared while language A loaded leaves everything
+// as loading it without: entries, set-aside lines, digest, buffers, both files, both logs and
+// the error, also when language A fails (B is then not loaded at all) and when B's file
+// changes after the LoadAhead read it.
+TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
+    const std::string good = testing_support::JoinCrLf(
+        {"#R:4", "# a comment", Rec("cherry", "#kers"), Rec("apple", "#appel"),
+         Rec("apple", "#appeltje"), "", Rec("bank", "#oever", "1^2"), "#ALTINDEX", "apple`1"});
+    const std::string faulty = testing_support::JoinCrLf(
+        {Rec("apple", "#appel"), Rec("bad", "#slecht", "3^x"), Rec("cat", "#kat")});
+    struct Case {
+        std::string a;
+        std::string b;
+        std::string bAfterStart;  // B's file written anew once the LoadAhead is done
+        const char* name;
+    };
+    const Case cases[] = {
+        {good, good, "", "BothLoad"},
+        {good, faulty, "", "BFails"},
+        {faulty, good, "", "AFails"},
+        {good, good, faulty, "BChangedAfterTheLoadAhead"},
+    };
+    auto logWithoutStamps = [this](const std::string& name) {
+        std::string out;
+        for (const std::string& line : testing_support::ReadCrLfLines(m_folder / name)) {
+            const size_t stampEnd = line.find_first_of("~,");
+            out += line.substr(stampEnd == std::string::npos ? 0 : stampEnd) + "\n";
+        }
+        return out;
+    };
+    auto loadBoth = [&](const Case& c, bool ahead) {
+        ResetStore();
+        for (int s = 1; s <= LanguageCount; ++s)
+            Store().DataFileName[s] = DataFilePath(m_appDir, s);
+        CloseEventLog();
+        std::filesystem::remove(m_folder / "Kalmoria.EVT");
+        std::filesystem::remove(m_folder / "Kalmoria.SRT");
+        WriteBytes(DataFile(1), c.a);
+        WriteBytes(DataFile(2), c.b);
+        SetLanguages(1, 2);
+        std::string error;
+        try {
+            std::optional<LoadAhead> loadAhead;
+            if (ahead) loadAhead.emplace(2);
+            if (!c.bAfterStart.empty()) {
+                if (loadAhead) loadAhead->Wait();
+                WriteBytes(DataFile(2), c.bAfterStart);
+            }
+            LoadDictionary(1);
+            LoadDictionary(2, loadAhead ? &*loadAhead : nullptr);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        CloseEventLog();
+        std::string out = "error " + error + "\n";
+        const DictionaryStore& store = Store();
+        for (int s : {1, 2}) {
+            for (const auto* lines : {&store.EntryLines[s], &store.LeftOutLines[s],
+                                      &store.CommentLines[s], &store.AltIndexLines[s]}) {
+                for (const std::string& line : *lines) out += line + "\n";
+                out += "--\n";
+            }
+            for (const uint8_t groups : store.EntryDigests[s].TranslatedGroups) out += groups;
+            for (const uint32_t hash : store.EntryDigests[s].HeadwordHashes) {
+                out += std::to_string(hash) + " ";
+            }
+            out += "\nfile " + ReadBytes(DataFile(s)) + "\n";
+        }
+        for (int s : {0, 1, 2}) out += Members(store.WordRecord[s]) + "\n";
+        return out + logWithoutStamps("Kalmoria.EVT") + logWithoutStamps("Kalmoria.SRT");
+    };
+    for (const Case& c : cases) {
+        const std::string without = loadBoth(c, false);
+        EXPECT_NE(without.find(c.name == std::string("BothLoad") ? "cherry" : "bad"),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(loadBoth(c, true), without) << c.name;
     }
 }
 
