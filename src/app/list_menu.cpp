@@ -306,7 +306,7 @@ void TfrmListMenu::FormCreate() {
             Store().Loading[slot] = 0;
             Store().OutOfOrder[slot] = 0;
         }
-        // Language B's file is read and its keys computed while language A loads.
+        // Language B's file is read and glanced at while language A loads.
         std::optional<LoadAhead> aheadB;
         if (App().LangB != App().LangA) aheadB.emplace(App().LangB);
         LoadDictionary(App().LangA);
