@@ -1,25 +1,18 @@
 #include "dictionary/table_import.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 #include <utility>
 
-#include "app/app_files.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
-#include "languages/language_config.h"
 #include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
-#include "platform/errors.h"
-#include "platform/text_file.h"
 
 namespace kalm {
 
@@ -95,6 +88,35 @@ struct RowData {
     int Level = 0;
     std::array<LanguageEntry, LanguageCount + 1> Languages;
 };
+
+struct LanguageColumnName {
+    int slot;
+    std::string_view english;  // lower case
+    std::string_view own;      // lower case, UTF-8
+};
+
+constexpr std::array<LanguageColumnName, 7> LanguageColumnNames{{
+    {1, "english", "english"},
+    {2, "dutch", "nederlands"},
+    {3, "german", "deutsch"},
+    {4, "french", "fran\xC3\xA7" "ais"},
+    {5, "thai", "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2"},
+    {7, "spanish", "espa\xC3\xB1" "ol"},
+    {8, "italian", "italiano"},
+}};
+
+// Lower case for ASCII and for the capitals of Latin-1 written in UTF-8 (the "Ç" of FRANÇAIS).
+std::string LowerLatin(std::string_view text) {
+    std::string lower = LowerAscii(text);
+    for (size_t i = 0; i + 1 < lower.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(lower[i]);
+        const auto next = static_cast<unsigned char>(lower[i + 1]);
+        if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) {
+            lower[i + 1] = static_cast<char>(next + 0x20);
+        }
+    }
+    return lower;
+}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -197,7 +219,7 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
         role.Kind = ColumnKind::Note;
         return role;
     }
-    const std::string lower = LowerAscii(name);
+    const std::string lower = LowerLatin(name);
     if (lower == "type") {
         role.Kind = ColumnKind::WordType;
         return role;
@@ -211,7 +233,7 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
         return role;
     }
     const size_t dot = lower.find('.');
-    const int slot = SlotForCode(std::string_view(lower).substr(0, dot));
+    const int slot = SlotForColumnName(std::string_view(lower).substr(0, dot));
     if (slot != 0) {
         role.Slot = slot;
         if (dot == std::string::npos) {
@@ -228,8 +250,9 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
     }
     Problem(line, column,
             "unknown column " + Quoted(name) +
-                ": the columns are type, categories, level, a language code (en nl de fr th es "
-                "it), or a language code followed by .gender .aux .variant .past_tense "
+                ": the columns are type, categories, level, a language (its code en nl de fr th "
+                "es it, its English name or its own name: German or Deutsch), or a language "
+                "followed by .gender .aux .variant .past_tense "
                 ".past_participle .synonyms .antonyms or .level; a name that begins with # "
                 "marks a column of notes");
     return std::nullopt;
@@ -576,25 +599,16 @@ ImportedDictionary Importer::Run(const std::vector<TableRow>& rows) {
     return std::move(m_result);
 }
 
-char DelimiterFor(const ImportOptions& options) {
-    if (options.Format == TableFormat::Csv) return ',';
-    if (options.Format == TableFormat::Tsv) return '\t';
-    const std::string lower = LowerAscii(options.TablePath);
-    return lower.ends_with(".csv") ? ',' : '\t';
-}
-
-std::string FolderWithSlash(std::string folder) {
-    if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder.push_back('/');
-    return folder;
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
+
+int SlotForColumnName(std::string_view name) {
+    const std::string lower = LowerLatin(name);
+    if (const int slot = SlotForCode(lower)) return slot;
+    for (const LanguageColumnName& language : LanguageColumnNames) {
+        if (lower == language.english || lower == language.own) return language.slot;
+    }
+    return 0;
+}
 
 std::string FormatProblem(const std::string& fileName, const ImportProblem& problem) {
     std::string text = fileName;
@@ -616,197 +630,6 @@ std::string DataFileBytes(const std::vector<std::string>& lines) {
         bytes += "\r\n";
     }
     return bytes;
-}
-
-ImportReport ImportTable(const ImportOptions& options) {
-    const std::string folder = FolderWithSlash(options.Folder);
-    if (!std::filesystem::is_directory(folder)) throw InOutError("Path not found", folder);
-    ResetLanguages();
-    LoadLanguageConfig(folder);
-
-    ImportReport report;
-    const std::string bytes = ReadFileBytes(options.TablePath);
-    DelimitedTable table = ParseDelimitedText(bytes, DelimiterFor(options));
-    for (const DelimitedTextFault& fault : table.Faults) {
-        report.Problems.push_back({fault.Line, fault.Column, fault.Message});
-    }
-    report.Dictionary = BuildDictionary(table.Rows, options.WordSeparator);
-    report.Problems.insert(report.Problems.end(), report.Dictionary.Problems.begin(),
-                           report.Dictionary.Problems.end());
-    std::stable_sort(report.Problems.begin(), report.Problems.end(),
-                     [](const ImportProblem& a, const ImportProblem& b) {
-                         return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
-                     });
-    if (!report.Problems.empty() || options.CheckOnly) return report;
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
-        if (records.Lines.empty()) continue;
-        const std::string path = DataFilePath(folder, slot);
-        try {
-            ReplaceFileBytes(path, DataFileBytes(records.Lines));
-        } catch (const InOutError& e) {
-            // Each file is replaced whole or not at all; say which ones are new already.
-            if (report.WrittenFiles.empty()) throw;
-            std::string written;
-            for (const std::string& file : report.WrittenFiles) {
-                written += (written.empty() ? "" : ", ") + BaseName(file);
-            }
-            throw InOutError(e, "already replaced: " + written);
-        }
-        report.WrittenFiles.push_back(path);
-    }
-    return report;
-}
-
-std::string ImportHelpText() {
-    return R"(Usage: kalmimport [OPTIONS] TABLE FOLDER
-
-Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TABLE, a UTF-8
-spreadsheet table saved as TSV (tab between cells) or CSV (comma between cells, RFC 4180
-quoting; a cell that begins with a double quote may hold separators and line breaks, and
-writes a quote as two). FOLDER must hold the language configuration files Kalmoria.C01 to
-Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
-Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
-categories (C), genders (G) and auxiliary verbs (A).
-
-The first row names the columns; every further row is one concept. Columns:
-  en nl de fr th es it   the words of that language, separated by ";": the first is the
-                         headword of the language's record, all are translations of the
-                         concept in the records of the other languages
-  type                   word type: a number, or an English name such as noun
-  categories             up to 5 categories, numbers or English names, separated by ";"
-  level                  level code, a number
-  XX.gender XX.aux       gender and auxiliary verb of language XX: number or English name
-  XX.variant             variant of the headword (a plural, for instance)
-  XX.past_tense XX.past_participle   the verb forms
-  XX.synonyms XX.antonyms            words of language XX, separated by ";"
-  XX.level               level code of language XX's record, instead of level
-  #anything              notes, not read
-A name may be shortened to a beginning that fits no other name ("m" for masculine). Empty
-rows are passed over; any other column name is an error.
-
-Example (TSV; cells separated by tabs):
-  type	categories	en	nl	nl.gender	de	de.gender	fr	fr.gender
-  noun	house	house	huis	n	Haus	n	maison	f
-  noun	money	bank	bank	c	Bank	f	banque	f
-  noun	nature	bank	oever	c	Ufer	n	rive;berge	f
-  verb	travel	(to) go	gaan		gehen		aller
-
-Every language with words gets one record per row, in canonical form, sorted by identity
-key, behind a "#R:" header; rows whose records of one language would be duplicates (the
-same headword key, word type, gender and categories) become one merged record, as loading
-merges them. A word may not hold the characters ` ^ # that separate the parts of a record,
-nor a character outside its language's code page; a bad number, an unknown name or a row
-with more or fewer cells than the first one is an error too. Every error is reported with
-its line and cell number, and no file is written while there is one.
-
-Options:
-  --separator C   the character between the words of a cell (default ";")
-  --csv, --tsv    the table's format (default: CSV for a name ending in .csv, else TSV)
-  --check         check the table only; write nothing
-  --help          show this text
-
-Exit codes: 0 files written (or the table checked), 1 errors in the table or in reading and
-writing files, 2 wrong command line.
-)";
-}
-
-int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ImportOptions options;
-    std::vector<std::string> positional;
-    std::string usageError;
-    bool optionsEnded = false;
-    bool separatorGiven = false;
-    for (size_t i = 0; i < args.size() && usageError.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            positional.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out << ImportHelpText();
-            return 0;
-        } else if (arg == "--csv") {
-            options.Format = TableFormat::Csv;
-        } else if (arg == "--tsv") {
-            options.Format = TableFormat::Tsv;
-        } else if (arg == "--check") {
-            options.CheckOnly = true;
-        } else if (arg == "--separator" || arg.starts_with("--separator=")) {
-            std::string value;
-            if (arg == "--separator") {
-                if (i + 1 == args.size()) {
-                    usageError = "--separator needs a character";
-                    break;
-                }
-                value = args[++i];
-            } else {
-                value = arg.substr(std::string_view("--separator=").size());
-            }
-            const bool fits = value.size() == 1 && value[0] > ' ' && value[0] < 0x7F &&
-                              value[0] != '"' &&
-                              !std::isalnum(static_cast<unsigned char>(value[0]));
-            if (!fits) {
-                usageError =
-                    "--separator takes one printable character that is no letter, "
-                    "digit or double quote, not " +
-                    Quoted(value);
-            }
-            options.WordSeparator = value.empty() ? ';' : value[0];
-            separatorGiven = true;
-        } else {
-            usageError = "unknown option " + Quoted(arg);
-        }
-    }
-    if (usageError.empty() && positional.size() != 2) {
-        usageError = "expected a table and a folder, got " + std::to_string(positional.size()) +
-                     (positional.size() == 1 ? " argument" : " arguments");
-    }
-    if (usageError.empty()) {
-        options.TablePath = positional[0];
-        options.Folder = positional[1];
-        if (DelimiterFor(options) == options.WordSeparator) {
-            usageError = "the word separator " + Quoted(std::string(1, options.WordSeparator)) +
-                         " is also the table's cell separator" +
-                         (separatorGiven ? "" : "; choose another with --separator");
-        }
-    }
-    if (!usageError.empty()) {
-        err << "kalmimport: " << usageError << "\nTry 'kalmimport --help'.\n";
-        return 2;
-    }
-
-    ImportReport report;
-    try {
-        report = ImportTable(options);
-    } catch (const std::exception& e) {
-        err << "kalmimport: " << e.what() << "\n";
-        return 1;
-    }
-    const std::string tableName = options.TablePath;
-    if (!report.Problems.empty()) {
-        for (const ImportProblem& problem : report.Problems) {
-            err << FormatProblem(tableName, problem) << "\n";
-        }
-        err << "kalmimport: " << report.Problems.size()
-            << (report.Problems.size() == 1 ? " error" : " errors") << " in " << tableName
-            << "; no file was written.\n";
-        return 1;
-    }
-    const std::string folder = FolderWithSlash(options.Folder);
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
-        if (records.Lines.empty()) continue;
-        out << BaseName(DataFilePath(folder, slot)) << ": " << records.Lines.size()
-            << (records.Lines.size() == 1 ? " record" : " records");
-        if (records.MergedRows > 0) {
-            out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
-                << " merged into the record of an earlier row)";
-        }
-        out << "\n";
-    }
-    if (options.CheckOnly) out << "Checked only; no file was written.\n";
-    return 0;
 }
 
 }  // namespace kalm

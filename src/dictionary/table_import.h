@@ -1,27 +1,18 @@
 #pragma once
-// Building the dictionary data files of a folder from a vocabulary table: one row per
+// The records of the dictionary data files built from a vocabulary table: one row per
 // concept, a column per language holding its words, optional columns for the details of
-// each language's word, and the word type and categories the row shares.
+// each language's word, and the word type and categories the row shares. Pure: the caller
+// reads the table and writes the files.
 
 #include <array>
-#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/delimited_text.h"
 #include "dictionary/store.h"
 
 namespace kalm {
-
-enum class TableFormat { FromFileName, Tsv, Csv };
-
-struct ImportOptions {
-    std::string TablePath;
-    std::string Folder;  // holds the Kalmoria.C0n files; receives the Kalmoria.D0n files
-    char WordSeparator = ';';
-    TableFormat Format = TableFormat::FromFileName;
-    bool CheckOnly = false;
-};
 
 // One fault of the input: the line and the cell (both from 1; 0 when not tied to one).
 struct ImportProblem {
@@ -53,23 +44,8 @@ ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordS
 // The bytes of a data file: "#R:" with the count, then the lines, each ending with CR LF.
 std::string DataFileBytes(const std::vector<std::string>& lines);
 
-struct ImportReport {
-    std::vector<ImportProblem> Problems;  // when there are any, nothing was written
-    ImportedDictionary Dictionary;
-    std::vector<std::string> WrittenFiles;
-};
-
-// Reads the folder's language configuration and the table, builds the records and, when no
-// problem was found and not only checking, replaces the data file of every slot that has
-// words. Throws InOutError / ConvertError for files that cannot be read or written.
-ImportReport ImportTable(const ImportOptions& options);
-
-// The command line of kalmimport (arguments after the program name): exit code 0 when the
-// files were written (or checked), 1 on faults of the input or of reading and writing,
-// 2 on a usage error.
-int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The text of --help.
-std::string ImportHelpText();
+// The slot of a language column's name: its two-letter code ("de"), its English name
+// ("German") or its own name ("Deutsch"), in any letter case; 0 for any other name.
+int SlotForColumnName(std::string_view name);
 
 }  // namespace kalm

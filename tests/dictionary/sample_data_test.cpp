@@ -18,6 +18,7 @@
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "dictionary/table_import.h"
+#include "table_import_run.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"

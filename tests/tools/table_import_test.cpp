@@ -1,4 +1,6 @@
 #include "dictionary/table_import.h"
+#include "import_command.h"
+#include "table_import_run.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +345,7 @@ TEST_F(TableImportTest, NothingIsWrittenWhenTheTableHasAnError) {
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D02")));
 }
 
-TEST_F(TableImportTest, AFullDiskNamesTheFilesAlreadyReplaced) {
+TEST_F(TableImportTest, AFullDiskReplacesNoFileAndLeavesNoTemporary) {
     test::ScratchFolder full;
     test::TestMount mount = test::TestMount::Tmpfs(full.path(), 96 * 1024);
     if (!mount.ok()) GTEST_SKIP() << mount.refused();
@@ -351,17 +353,14 @@ TEST_F(TableImportTest, AFullDiskNamesTheFilesAlreadyReplaced) {
     for (int i = 0; i < 2000; ++i) {
         table += "word" + std::to_string(i) + "\twoord" + std::to_string(i) + "\n";
     }
+    test::WriteRaw(full.File("Kalmoria.D01"), "#R:0\r\n");
     test::WriteRaw(full.File("Kalmoria.D02"), "#R:0\r\n");
     ImportOptions options;
     options.TablePath = WriteTable("big.tsv", table);
     options.Folder = full.path();
-    try {
-        ImportTable(options);
-        FAIL() << "the second file fits on the disk";
-    } catch (const InOutError& e) {
-        EXPECT_NE(std::string(e.what()).find("already replaced: Kalmoria.D01"), std::string::npos)
-            << e.what();
-    }
+    EXPECT_THROW(ImportTable(options), InOutError) << "both files fit on the disk";
+    // The first file would have fitted; it is not replaced while the second is not ready.
+    EXPECT_EQ(test::ReadRaw(full.File("Kalmoria.D01")), "#R:0\r\n");
     EXPECT_EQ(test::ReadRaw(full.File("Kalmoria.D02")), "#R:0\r\n");
     EXPECT_EQ(test::NamesIn(full.path()),
               (std::vector<std::string>{"Kalmoria.D01", "Kalmoria.D02"}));
