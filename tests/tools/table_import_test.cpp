@@ -319,6 +319,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "in a row without an nl word"}),
     [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
+TEST(ColumnNames, CodesEnglishNamesAndOwnNamesInAnyCase) {
+    struct Case {
+        const char* name;
+        int slot;
+    };
+    const Case cases[] = {
+        {"en", 1},          {"English", 1},        {"ENGLISH", 1},   {"Dutch", 2},
+        {"nederlands", 2},  {"German", 3},         {"DEUTSCH", 3},   {"fr", 4},
+        {"French", 4},      {"Fran\xC3\xA7" "ais", 4}, {"FRAN\xC3\x87" "AIS", 4},
+        {"th", 5},          {"Thai", 5},           {"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", 5},
+        {"Spanish", 7},     {"Espa\xC3\xB1" "ol", 7}, {"ESPA\xC3\x91" "OL", 7},
+        {"italian", 8},     {"Italiano", 8},       {"Francais", 0},  {"Englisch", 0},
+        {"", 0},            {"-", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SlotForColumnName(c.name), c.slot) << c.name;
+}
+
+TEST_F(TableImportTest, LanguageColumnsNamedByTheirNames) {
+    const ImportedDictionary built =
+        Build("English\tNEDERLANDS\tdeutsch\tFRAN\xC3\x87" "AIS\tEspa\xC3\xB1" "ol\tItaliano\t"
+              "Deutsch.gender\nhouse\thuis\tHaus\tmaison\tcasa\tcasa\tn\n");
+    ASSERT_TRUE(built.Problems.empty()) << built.Problems.front().Message;
+    for (int slot : {1, 2, 3, 4, 7, 8}) {
+        EXPECT_EQ(built.Slots[static_cast<size_t>(slot)].Lines.size(), 1u) << slot;
+    }
+    EXPECT_EQ(built.Slots[3].Lines.at(0).substr(0, 10), "Haus`0``3`");
+}
+
+TEST_F(TableImportTest, ControlBytesOfTheTableReachTheTerminalEscaped) {
+    const std::string table = WriteTable("esc.tsv", "en\t\x1b[2Jred\napple\tx\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand({table, Folder()}, out, err), 1);
+    EXPECT_NE(err.str().find("unknown column \"\\x1b[2Jred\""), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+    EXPECT_EQ(EscapeControlBytes("a\tb\x7f\xC2\x9B" "c\xC3\xA9"), "a\\x09b\\x7f\\u009bc\xC3\xA9");
+}
+
 TEST_F(TableImportTest, EveryFaultyRowIsReported) {
     const ImportedDictionary built = Build("en\tlevel\na^b\t1\nc\tx\nd\t2\n");
     ASSERT_EQ(built.Problems.size(), 2u);
@@ -421,6 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ImportCommandTest,
     testing::Values(
         CommandCase{"Help", {"--help"}, 0, "Example (TSV", ""},
+        CommandCase{"Version", {"--version"}, 0, "kalmimport 1.0\n", ""},
         CommandCase{"Written", {"TABLE", "FOLDER"}, 0, "Kalmoria.D01: 4 records", ""},
         CommandCase{"CheckOnly", {"--check", "TABLE", "FOLDER"}, 0, "no file was written", ""},
         CommandCase{"OtherSeparator",
