@@ -13,6 +13,7 @@ KALM_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
     clang libclang-rt-14-dev
+    zlib1g-dev dict-freedict-eng-nld
 )
 
 kalm_install_packages() {
