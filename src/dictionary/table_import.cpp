@@ -1,6 +1,7 @@
 #include "dictionary/table_import.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -87,6 +88,47 @@ struct RowData {
     std::vector<int> Categories;
     int Level = 0;
     std::array<LanguageEntry, LanguageCount + 1> Languages;
+};
+
+// A row as kept until the records are built: only the languages it has words for, and the
+// details of a language only where a cell gave some, so a large table costs what it holds.
+struct KeptLanguage {
+    int Slot = 0;
+    std::vector<std::string> Words;
+    std::unique_ptr<LanguageEntry> Details;  // null when the row gives only words
+};
+
+struct KeptRow {
+    int Line = 0;
+    int WordType = 0;
+    std::vector<int> Categories;
+    int Level = 0;
+    std::vector<KeptLanguage> Languages;
+
+    explicit KeptRow(RowData&& row)
+        : Line(row.Line), WordType(row.WordType), Categories(std::move(row.Categories)),
+          Level(row.Level) {
+        size_t count = 0;
+        for (const LanguageEntry& entry : row.Languages) count += entry.Words.empty() ? 0 : 1;
+        Languages.reserve(count);
+        for (int slot = 1; slot <= LanguageCount; ++slot) {
+            LanguageEntry& entry = row.Languages[static_cast<size_t>(slot)];
+            if (entry.Words.empty()) continue;
+            KeptLanguage& kept = Languages.emplace_back();
+            kept.Slot = slot;
+            kept.Words = std::move(entry.Words);
+            if (entry.FirstDetailColumn != 0) {
+                kept.Details = std::make_unique<LanguageEntry>(std::move(entry));
+            }
+        }
+    }
+
+    const KeptLanguage* Find(int slot) const {
+        for (const KeptLanguage& language : Languages) {
+            if (language.Slot == slot) return &language;
+        }
+        return nullptr;
+    }
 };
 
 struct LanguageColumnName {
@@ -207,7 +249,7 @@ private:
     std::vector<std::string> m_genderNames;
     std::vector<std::string> m_auxVerbNames;
     std::vector<ColumnRole> m_columns;
-    std::vector<RowData> m_rows;
+    std::vector<KeptRow> m_rows;
     ImportedDictionary m_result;
 };
 
@@ -512,7 +554,7 @@ void Importer::ReadRow(const TableRow& row) {
                         std::string(LanguageSlot(slot).code) + " word");
         }
     }
-    if (m_result.Problems.size() == problemsBefore) m_rows.push_back(std::move(data));
+    if (m_result.Problems.size() == problemsBefore) m_rows.emplace_back(std::move(data));
 }
 
 void Importer::BuildSlot(int slot) {
@@ -523,11 +565,13 @@ void Importer::BuildSlot(int slot) {
     };
     std::vector<Built> built;
     WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(slot)];
-    for (const RowData& row : m_rows) {
-        const LanguageEntry& entry = row.Languages[static_cast<size_t>(slot)];
-        if (entry.Words.empty()) continue;
+    for (const KeptRow& row : m_rows) {
+        const KeptLanguage* found = row.Find(slot);
+        if (found == nullptr) continue;
+        static const LanguageEntry NoDetails;
+        const LanguageEntry& entry = found->Details ? *found->Details : NoDetails;
         ClearRecord(slot);
-        record.Headword = entry.Words.front();
+        record.Headword = found->Words.front();
         record.Variant = entry.Variant;
         record.WordType = static_cast<int8_t>(row.WordType);
         for (size_t k = 0; k < row.Categories.size(); ++k) {
@@ -540,11 +584,10 @@ void Importer::BuildSlot(int slot) {
         record.Level = static_cast<int8_t>(entry.Level.value_or(row.Level));
         std::copy(entry.Synonyms.begin(), entry.Synonyms.end(), record.Synonyms.begin());
         std::copy(entry.Antonyms.begin(), entry.Antonyms.end(), record.Antonyms.begin());
-        for (int group = 1; group <= LanguageCount; ++group) {
-            if (group == slot) continue;
-            const std::vector<std::string>& words = row.Languages[static_cast<size_t>(group)].Words;
-            std::copy(words.begin(), words.end(),
-                      record.Translations[static_cast<size_t>(group)].begin());
+        for (const KeptLanguage& other : row.Languages) {
+            if (other.Slot == slot) continue;
+            std::copy(other.Words.begin(), other.Words.end(),
+                      record.Translations[static_cast<size_t>(other.Slot)].begin());
         }
         // The lists were filled directly, so the next clear must look at every position.
         record.MarkListsFull();
