@@ -318,10 +318,10 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 1;
     }
     for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
-        if (records.Lines.empty()) continue;
-        out << DataFileName(slot) << ": " << records.Lines.size()
-            << (records.Lines.size() == 1 ? " record" : " records");
+        const SlotCount& records = report.Records[static_cast<size_t>(slot)];
+        if (records.Records == 0) continue;
+        out << DataFileName(slot) << ": " << records.Records
+            << (records.Records == 1 ? " record" : " records");
         if (records.MergedRows > 0) {
             out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
                 << " merged into the record of an earlier row)";

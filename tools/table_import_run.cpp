@@ -29,34 +29,44 @@ ImportReport ImportTable(const ImportOptions& options) {
     LoadLanguageConfig(folder);
 
     ImportReport report;
-    {
-        const std::string bytes = ReadFileBytes(options.TablePath);
-        const DelimitedTable table = ParseDelimitedText(bytes, TableDelimiter(options));
-        for (const DelimitedTextFault& fault : table.Faults) {
-            report.Problems.push_back({fault.Line, fault.Column, fault.Message});
-        }
-        report.Dictionary = BuildDictionary(table.Rows, options.WordSeparator);
+    const std::string bytes = ReadFileBytes(options.TablePath);
+    const char delimiter = TableDelimiter(options);
+    std::vector<DelimitedTextFault> faults;
+    const TableRowSource rows = [&](const auto& take) {
+        faults = ForEachDelimitedRow(bytes, delimiter, [&take](TableRow&& row) { take(row); });
+    };
+    // A first pass finds every fault; then one pass per language builds its records, which
+    // are staged and let go before the next language is built.
+    TablePassResult checked = CheckTable(rows, options.WordSeparator);
+    for (const DelimitedTextFault& fault : faults) {
+        report.Problems.push_back({fault.Line, fault.Column, fault.Message});
     }
-    report.Problems.insert(report.Problems.end(), report.Dictionary.Problems.begin(),
-                           report.Dictionary.Problems.end());
+    report.Problems.insert(report.Problems.end(), checked.Problems.begin(), checked.Problems.end());
+    FileSetWriter writer;
+    if (report.Problems.empty()) {
+        for (int slot = 1; slot <= LanguageCount; ++slot) {
+            if (!checked.SlotsWithWords[static_cast<size_t>(slot)]) continue;
+            TablePassResult built = BuildTableSlot(rows, options.WordSeparator, slot);
+            report.Problems.insert(report.Problems.end(), built.Problems.begin(), built.Problems.end());
+            SlotCount& count = report.Records[static_cast<size_t>(slot)];
+            count.Records = built.Records.Lines.size();
+            count.MergedRows = built.Records.MergedRows;
+            if (!report.Problems.empty() || options.CheckOnly) continue;
+            const std::vector<std::string>& lines = built.Records.Lines;
+            writer.Stage(DataFilePath(folder, slot), [&lines](const auto& write) {
+                write("#R:" + std::to_string(lines.size()) + "\r\n");
+                for (const std::string& line : lines) {
+                    write(line);
+                    write("\r\n");
+                }
+            });
+        }
+    }
     std::stable_sort(report.Problems.begin(), report.Problems.end(),
                      [](const ImportProblem& a, const ImportProblem& b) {
                          return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
                      });
     if (!report.Problems.empty() || options.CheckOnly) return report;
-
-    FileSetWriter writer;
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
-        if (records.Lines.empty()) continue;
-        writer.Stage(DataFilePath(folder, slot), [&records](const auto& write) {
-            write("#R:" + std::to_string(records.Lines.size()) + "\r\n");
-            for (const std::string& line : records.Lines) {
-                write(line);
-                write("\r\n");
-            }
-        });
-    }
     const std::vector<std::string> paths = writer.Paths();
     writer.Commit();
     report.WrittenFiles = paths;

@@ -2,6 +2,7 @@
 // kalmimport's table import: reads the folder's language configuration and a vocabulary
 // table, builds the records, and replaces the data file of every language with words.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,14 @@ struct ImportOptions {
     bool CheckOnly = false;
 };
 
+struct SlotCount {
+    size_t Records = 0;
+    int MergedRows = 0;  // rows that went into the record of an earlier row
+};
+
 struct ImportReport {
     std::vector<ImportProblem> Problems;  // when there are any, nothing was written
-    ImportedDictionary Dictionary;
+    std::array<SlotCount, LanguageCount + 1> Records;  // per slot; 0 for a slot without words
     std::vector<std::string> WrittenFiles;
 };
 

@@ -221,9 +221,29 @@ public:
         m_auxVerbNames = names(t.AuxVerbNames, AuxVerbRows);
     }
 
+    // The whole table in memory: every row kept, then the records of every slot.
     ImportedDictionary Run(const std::vector<TableRow>& rows);
 
+    // Row by row: what becomes of a row that has no fault.
+    enum class RowUse { Keep, Check, BuildSlot };
+    void SetRowUse(RowUse use, int slot = 0) {
+        m_rowUse = use;
+        m_buildSlot = slot;
+    }
+    void Feed(const TableRow& row);
+    void End();
+    // After the rows of a BuildSlot pass: sorts and merges that slot's records.
+    void FinishSlot(int slot);
+    const std::array<bool, LanguageCount + 1>& SlotsWithWords() const { return m_slotsWithWords; }
+    ImportedDictionary TakeResult();
+
 private:
+    struct Built {
+        std::string Line;
+        std::string Key;
+        int RowLine;
+    };
+
     void Problem(int line, int column, std::string message) {
         m_result.Problems.push_back({line, column, std::move(message)});
     }
@@ -242,8 +262,15 @@ private:
     std::optional<int> Code(std::string_view text, const std::vector<std::string>& names,
                             int lowest, int highest, std::string_view what, const Where& where);
     void BuildSlot(int slot);
+    void AddRecord(int slot, const KeptRow& row);
 
     char m_separator;
+    RowUse m_rowUse = RowUse::Keep;
+    int m_buildSlot = 0;
+    bool m_headerRead = false;
+    bool m_headerGood = false;
+    std::array<bool, LanguageCount + 1> m_slotsWithWords{};
+    std::vector<Built> m_built;
     std::vector<std::string> m_wordTypeNames;
     std::vector<std::string> m_categoryNames;
     std::vector<std::string> m_genderNames;
@@ -554,46 +581,56 @@ void Importer::ReadRow(const TableRow& row) {
                         std::string(LanguageSlot(slot).code) + " word");
         }
     }
-    if (m_result.Problems.size() == problemsBefore) m_rows.emplace_back(std::move(data));
+    if (m_result.Problems.size() != problemsBefore) return;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        if (!data.Languages[static_cast<size_t>(slot)].Words.empty()) m_slotsWithWords[static_cast<size_t>(slot)] = true;
+    }
+    switch (m_rowUse) {
+        case RowUse::Keep: m_rows.emplace_back(std::move(data)); break;
+        case RowUse::Check: break;
+        case RowUse::BuildSlot: AddRecord(m_buildSlot, KeptRow(std::move(data))); break;
+    }
+}
+
+void Importer::AddRecord(int slot, const KeptRow& row) {
+    WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(slot)];
+    const KeptLanguage* found = row.Find(slot);
+    if (found == nullptr) return;
+    static const LanguageEntry NoDetails;
+    const LanguageEntry& entry = found->Details ? *found->Details : NoDetails;
+    ClearRecord(slot);
+    record.Headword = found->Words.front();
+    record.Variant = entry.Variant;
+    record.WordType = static_cast<int8_t>(row.WordType);
+    for (size_t k = 0; k < row.Categories.size(); ++k) {
+        record.Categories[k] = static_cast<int8_t>(row.Categories[k]);
+    }
+    record.Gender = static_cast<int8_t>(entry.Gender);
+    record.AuxVerb = static_cast<int8_t>(entry.AuxVerb);
+    record.PastTense = entry.PastTense;
+    record.PastParticiple = entry.PastParticiple;
+    record.Level = static_cast<int8_t>(entry.Level.value_or(row.Level));
+    std::copy(entry.Synonyms.begin(), entry.Synonyms.end(), record.Synonyms.begin());
+    std::copy(entry.Antonyms.begin(), entry.Antonyms.end(), record.Antonyms.begin());
+    for (const KeptLanguage& other : row.Languages) {
+        if (other.Slot == slot) continue;
+        std::copy(other.Words.begin(), other.Words.end(),
+                  record.Translations[static_cast<size_t>(other.Slot)].begin());
+    }
+    // The lists were filled directly, so the next clear must look at every position.
+    record.MarkListsFull();
+    EncodeRecord(slot);
+    m_built.push_back({record.RecordLine, IdentityKey(slot, record.RecordLine), row.Line});
 }
 
 void Importer::BuildSlot(int slot) {
-    struct Built {
-        std::string Line;
-        std::string Key;
-        int RowLine;
-    };
-    std::vector<Built> built;
-    WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(slot)];
-    for (const KeptRow& row : m_rows) {
-        const KeptLanguage* found = row.Find(slot);
-        if (found == nullptr) continue;
-        static const LanguageEntry NoDetails;
-        const LanguageEntry& entry = found->Details ? *found->Details : NoDetails;
-        ClearRecord(slot);
-        record.Headword = found->Words.front();
-        record.Variant = entry.Variant;
-        record.WordType = static_cast<int8_t>(row.WordType);
-        for (size_t k = 0; k < row.Categories.size(); ++k) {
-            record.Categories[k] = static_cast<int8_t>(row.Categories[k]);
-        }
-        record.Gender = static_cast<int8_t>(entry.Gender);
-        record.AuxVerb = static_cast<int8_t>(entry.AuxVerb);
-        record.PastTense = entry.PastTense;
-        record.PastParticiple = entry.PastParticiple;
-        record.Level = static_cast<int8_t>(entry.Level.value_or(row.Level));
-        std::copy(entry.Synonyms.begin(), entry.Synonyms.end(), record.Synonyms.begin());
-        std::copy(entry.Antonyms.begin(), entry.Antonyms.end(), record.Antonyms.begin());
-        for (const KeptLanguage& other : row.Languages) {
-            if (other.Slot == slot) continue;
-            std::copy(other.Words.begin(), other.Words.end(),
-                      record.Translations[static_cast<size_t>(other.Slot)].begin());
-        }
-        // The lists were filled directly, so the next clear must look at every position.
-        record.MarkListsFull();
-        EncodeRecord(slot);
-        built.push_back({record.RecordLine, IdentityKey(slot, record.RecordLine), row.Line});
-    }
+    for (const KeptRow& row : m_rows) AddRecord(slot, row);
+    FinishSlot(slot);
+}
+
+void Importer::FinishSlot(int slot) {
+    std::vector<Built> built = std::move(m_built);
+    m_built.clear();
     std::stable_sort(built.begin(), built.end(),
                      [](const Built& a, const Built& b) { return a.Key < b.Key; });
 
@@ -609,6 +646,7 @@ void Importer::BuildSlot(int slot) {
         out.RowLines.push_back(item.RowLine);
         previousKey = std::move(item.Key);
     }
+    std::vector<Built>().swap(built);
 
     // Loading also wants the headwords' own keys in order; two headwords whose keys agree in
     // the first 30 characters that the identity key keeps could break it.
@@ -626,21 +664,32 @@ void Importer::BuildSlot(int slot) {
     }
 }
 
-ImportedDictionary Importer::Run(const std::vector<TableRow>& rows) {
-    auto header = std::find_if(rows.begin(), rows.end(), [](const TableRow& row) {
-        return std::any_of(row.Cells.begin(), row.Cells.end(),
-                           [](const TableCell& cell) { return !TrimBlanks(cell.Text).empty(); });
-    });
-    if (header == rows.end()) {
-        Problem(0, 0, "the table is empty: its first row must name the columns");
-        return std::move(m_result);
+void Importer::Feed(const TableRow& row) {
+    if (!m_headerRead) {
+        const bool blank = std::none_of(row.Cells.begin(), row.Cells.end(), [](const TableCell& cell) {
+            return !TrimBlanks(cell.Text).empty();
+        });
+        if (blank) return;
+        m_headerRead = true;
+        m_headerGood = ReadHeader(row);
+        return;
     }
-    if (!ReadHeader(*header)) return std::move(m_result);
-    for (auto row = header + 1; row != rows.end(); ++row) ReadRow(*row);
+    if (m_headerGood) ReadRow(row);
+}
+
+void Importer::End() {
+    if (!m_headerRead) Problem(0, 0, "the table is empty: its first row must name the columns");
+}
+
+ImportedDictionary Importer::Run(const std::vector<TableRow>& rows) {
+    for (const TableRow& row : rows) Feed(row);
+    End();
     if (!m_result.Problems.empty()) return std::move(m_result);
     for (int slot = 1; slot <= LanguageCount; ++slot) BuildSlot(slot);
     return std::move(m_result);
 }
+
+ImportedDictionary Importer::TakeResult() { return std::move(m_result); }
 
 }  // namespace
 
@@ -664,6 +713,30 @@ std::string FormatProblem(const std::string& fileName, const ImportProblem& prob
 
 ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordSeparator) {
     return Importer(wordSeparator).Run(rows);
+}
+
+TablePassResult CheckTable(const TableRowSource& rows, char wordSeparator) {
+    Importer importer(wordSeparator);
+    importer.SetRowUse(Importer::RowUse::Check);
+    rows([&importer](const TableRow& row) { importer.Feed(row); });
+    importer.End();
+    TablePassResult result;
+    result.SlotsWithWords = importer.SlotsWithWords();
+    result.Problems = importer.TakeResult().Problems;
+    return result;
+}
+
+TablePassResult BuildTableSlot(const TableRowSource& rows, char wordSeparator, int slot) {
+    Importer importer(wordSeparator);
+    importer.SetRowUse(Importer::RowUse::BuildSlot, slot);
+    rows([&importer](const TableRow& row) { importer.Feed(row); });
+    importer.End();
+    importer.FinishSlot(slot);
+    ImportedDictionary built = importer.TakeResult();
+    TablePassResult result;
+    result.Problems = std::move(built.Problems);
+    result.Records = std::move(built.Slots[static_cast<size_t>(slot)]);
+    return result;
 }
 
 std::string DataFileBytes(const std::vector<std::string>& lines) {

@@ -5,6 +5,7 @@
 // reads the table and writes the files.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,22 @@ struct ImportedDictionary {
 // word types, categories, genders and auxiliary verbs are read from the English (slot 1)
 // language tables. Uses the store's WordRecord buffers; needs LoadLanguageConfig first.
 ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordSeparator);
+
+// A table read row by row: calls `take` with every row in order. May run several times.
+using TableRowSource = std::function<void(const std::function<void(const TableRow&)>& take)>;
+
+struct TablePassResult {
+    std::vector<ImportProblem> Problems;
+    std::array<bool, LanguageCount + 1> SlotsWithWords{};  // CheckTable
+    SlotRecords Records;                                   // BuildTableSlot
+};
+
+// The same builder in passes over a table read row by row, so a large table needs in memory
+// only the records of one language: CheckTable finds every fault of the rows (and which
+// languages have words), then BuildTableSlot, once for each of those languages, gives its
+// records as BuildDictionary would, with the faults of their order.
+TablePassResult CheckTable(const TableRowSource& rows, char wordSeparator);
+TablePassResult BuildTableSlot(const TableRowSource& rows, char wordSeparator, int slot);
 
 // The bytes of a data file: "#R:" with the count, then the lines, each ending with CR LF.
 std::string DataFileBytes(const std::vector<std::string>& lines);

@@ -53,6 +53,17 @@ std::string Record(std::vector<std::string> fields,
     return line;
 }
 
+// The record lines of a written data file, without its header.
+std::vector<std::string> FileRecords(const std::string& path) {
+    const std::string bytes = test::ReadRaw(path);
+    std::vector<std::string> lines;
+    size_t start = bytes.find("\r\n") + 2;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
+}
+
 std::string DataFile(const std::vector<std::string>& lines) {
     std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n";
     for (const std::string& line : lines) bytes += line + "\r\n";
@@ -150,13 +161,13 @@ TEST_F(TableImportTest, GoodTableGivesSortedCanonicalRecordsPerLanguage) {
                                                                  "\x9C"
                                                                  "uf"},
                                                                 {5, ThaiEgg}});
-    const std::vector<std::string>& dutch = report.Dictionary.Slots[2].Lines;
+    const std::vector<std::string> dutch = FileRecords(FolderFile("Kalmoria.D02"));
     ASSERT_EQ(dutch.size(), 4u);
     EXPECT_EQ(dutch[0], dutchApple);
     EXPECT_EQ(dutch[1], dutchEgg);
 
     // The Western code page holds letters outside Latin-1 too; the sort key keeps them last.
-    const std::vector<std::string>& french = report.Dictionary.Slots[4].Lines;
+    const std::vector<std::string> french = FileRecords(FolderFile("Kalmoria.D04"));
     ASSERT_EQ(french.size(), 4u);
     EXPECT_EQ(french[0].substr(0, 11), "bon march\xE9`");
     EXPECT_EQ(french[3].substr(0, 4),
@@ -173,7 +184,7 @@ TEST_F(TableImportTest, CsvWithQuotesReadsTheSame) {
                                         "thanks\",\"Goed, dank je\",สบายดี\r\n");
     const ImportReport report = Import(path);
     ASSERT_TRUE(report.Problems.empty()) << FormatProblem(path, report.Problems.front());
-    const std::vector<std::string>& english = report.Dictionary.Slots[1].Lines;
+    const std::vector<std::string> english = FileRecords(FolderFile("Kalmoria.D01"));
     ASSERT_EQ(english.size(), 2u);
     EXPECT_EQ(english[1].substr(0, 17), "I'm fine, thanks`");
 }
@@ -411,7 +422,7 @@ TEST_F(TableImportTest, CheckOnlyWritesNothing) {
     options.CheckOnly = true;
     const ImportReport report = ImportTable(options);
     EXPECT_TRUE(report.Problems.empty());
-    EXPECT_EQ(report.Dictionary.Slots[1].Lines.size(), 4u);
+    EXPECT_EQ(report.Records[1].Records, 4u);
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D01")));
 }
 
