@@ -107,25 +107,8 @@ int main(int argc, char** argv) {
     const fs::path root = pattern;
     const std::string program = KALM_IMPORT_PROGRAM;
 
-    const std::string data = std::string(kalm::FreedictFolder) + "/freedict-" + name + ".dict.dz";
-    if (!fs::exists(data)) {
-        std::printf("%s is not installed (apt-get install dict-freedict-%s): skipped\n",
-                    data.c_str(), name.c_str());
-    } else {
-        const double megabytes = static_cast<double>(kalm::ReadDictData(data).size()) / 1e6;
-        const fs::path folder = FolderWithLanguages(root, "freedict");
-        const Measured import = Best({program, "--freedict", name, folder.string()}, folder);
-        const Measured sort =
-            Best({"/bin/sh", "-c", "zcat '" + data + "' | LC_ALL=C sort --parallel=1 > /dev/null"},
-                 folder);
-        std::printf("%-22s %9s %9s %9s %7s %9s %9s %7s\n", "input", "size MB", "import s",
-                    "sort s", "ratio", "target", "peak MB", "memory");
-        std::printf("%-22s %9.1f %9.2f %9.2f %6.2fx %9s %9.1f %6.2fx (target < 4x)\n",
-                    ("freedict-" + name).c_str(), megabytes, import.seconds, sort.seconds,
-                    import.seconds / sort.seconds, "<= 3x", import.peakKb / 1e3,
-                    import.peakKb / 1e3 / megabytes);
-    }
-
+    std::printf("%-22s %9s %9s %9s %7s %9s %9s %7s\n", "input", "size MB", "import s",
+                "sort s", "ratio", "target", "peak MB", "memory");
     // A vocabulary table of three languages, each row its own concept.
     const fs::path tableFolder = FolderWithLanguages(root, "table");
     const fs::path table = root / "table.tsv";
@@ -143,6 +126,26 @@ int main(int argc, char** argv) {
     std::printf("%-22s %9.1f %9.2f %9s %7s %9s %9.1f %6.2fx (target about 3x)\n", "table.tsv",
                 tableMegabytes, tableImport.seconds, "", "", "", tableImport.peakKb / 1e3,
                 tableImport.peakKb / 1e3 / tableMegabytes);
+
+    const std::string data = std::string(kalm::FreedictFolder) + "/freedict-" + name + ".dict.dz";
+    if (!fs::exists(data)) {
+        std::printf("%s is not installed (apt-get install dict-freedict-%s): skipped\n",
+                    data.c_str(), name.c_str());
+    } else {
+        const fs::path folder = FolderWithLanguages(root, "freedict");
+        const Measured import = Best({program, "--freedict", name, folder.string()}, folder);
+        const Measured sort =
+            Best({"/bin/sh", "-c", "zcat '" + data + "' | LC_ALL=C sort --parallel=1 > /dev/null"},
+                 folder);
+        // Read after the runs: a child starts as a copy of this process, and its peak would
+        // count this process's memory.
+        const double megabytes = static_cast<double>(kalm::ReadDictData(data).size()) / 1e6;
+        std::printf("%-22s %9.1f %9.2f %9.2f %6.2fx %9s %9.1f %6.2fx (target < 4x)\n",
+                    ("freedict-" + name).c_str(), megabytes, import.seconds, sort.seconds,
+                    import.seconds / sort.seconds, "<= 3x", import.peakKb / 1e3,
+                    import.peakKb / 1e3 / megabytes);
+    }
+
     fs::remove_all(root);
     return 0;
 }

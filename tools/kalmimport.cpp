@@ -1,6 +1,7 @@
 // kalmimport: builds the dictionary data files of a folder from a vocabulary table or a
 // FreeDict dictionary.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -10,6 +11,9 @@
 #include "import_command.h"
 
 int main(int argc, char** argv) {
+    // Large blocks straight from the system and back to it when freed: the import builds one
+    // language after another, and each should not keep the memory of the one before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return kalm::RunImportCommand(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

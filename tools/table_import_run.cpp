@@ -49,16 +49,16 @@ ImportReport ImportTable(const ImportOptions& options) {
             TablePassResult built = BuildTableSlot(rows, options.WordSeparator, slot);
             report.Problems.insert(report.Problems.end(), built.Problems.begin(), built.Problems.end());
             SlotCount& count = report.Records[static_cast<size_t>(slot)];
-            count.Records = built.Records.Lines.size();
-            count.MergedRows = built.Records.MergedRows;
+            const RecordCollection& records = *built.Records;
+            count.Records = records.Count();
+            count.MergedRows = built.MergedRows;
             if (!report.Problems.empty() || options.CheckOnly) continue;
-            const std::vector<std::string>& lines = built.Records.Lines;
-            writer.Stage(DataFilePath(folder, slot), [&lines](const auto& write) {
-                write("#R:" + std::to_string(lines.size()) + "\r\n");
-                for (const std::string& line : lines) {
+            writer.Stage(DataFilePath(folder, slot), [&records](const auto& write) {
+                write("#R:" + std::to_string(records.Count()) + "\r\n");
+                records.ForEachLine([&write](std::string_view line) {
                     write(line);
                     write("\r\n");
-                }
+                });
             });
         }
     }

@@ -4,6 +4,7 @@ target_sources(kalmcore PRIVATE
     dictionary/loader.cpp
     dictionary/progress.cpp
     dictionary/record_codec.cpp
+    dictionary/record_collection.cpp
     dictionary/store.cpp
     dictionary/table_import.cpp
 )

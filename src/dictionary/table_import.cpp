@@ -9,6 +9,7 @@
 
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
+#include "dictionary/record_collection.h"
 #include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
@@ -237,12 +238,9 @@ public:
     const std::array<bool, LanguageCount + 1>& SlotsWithWords() const { return m_slotsWithWords; }
     ImportedDictionary TakeResult();
 
+    std::optional<RecordCollection>& TakeCollection() { return m_collection; }
+
 private:
-    struct Built {
-        std::string Line;
-        std::string Key;
-        int RowLine;
-    };
 
     void Problem(int line, int column, std::string message) {
         m_result.Problems.push_back({line, column, std::move(message)});
@@ -263,6 +261,7 @@ private:
                             int lowest, int highest, std::string_view what, const Where& where);
     void BuildSlot(int slot);
     void AddRecord(int slot, const KeptRow& row);
+    RecordCollection& Collection(int slot);
 
     char m_separator;
     RowUse m_rowUse = RowUse::Keep;
@@ -270,7 +269,7 @@ private:
     bool m_headerRead = false;
     bool m_headerGood = false;
     std::array<bool, LanguageCount + 1> m_slotsWithWords{};
-    std::vector<Built> m_built;
+    std::optional<RecordCollection> m_collection;
     std::vector<std::string> m_wordTypeNames;
     std::vector<std::string> m_categoryNames;
     std::vector<std::string> m_genderNames;
@@ -620,7 +619,7 @@ void Importer::AddRecord(int slot, const KeptRow& row) {
     // The lists were filled directly, so the next clear must look at every position.
     record.MarkListsFull();
     EncodeRecord(slot);
-    m_built.push_back({record.RecordLine, IdentityKey(slot, record.RecordLine), row.Line});
+    Collection(slot).Add(record.RecordLine, static_cast<uint32_t>(row.Line));
 }
 
 void Importer::BuildSlot(int slot) {
@@ -628,40 +627,45 @@ void Importer::BuildSlot(int slot) {
     FinishSlot(slot);
 }
 
-void Importer::FinishSlot(int slot) {
-    std::vector<Built> built = std::move(m_built);
-    m_built.clear();
-    std::stable_sort(built.begin(), built.end(),
-                     [](const Built& a, const Built& b) { return a.Key < b.Key; });
-
-    SlotRecords& out = m_result.Slots[static_cast<size_t>(slot)];
-    std::string previousKey;
-    for (Built& item : built) {
-        if (!out.Lines.empty() && item.Key == previousKey) {
-            out.Lines.back() = MergeRecordLines(slot, out.Lines.back(), item.Line);
-            ++out.MergedRows;
-            continue;
-        }
-        out.Lines.push_back(std::move(item.Line));
-        out.RowLines.push_back(item.RowLine);
-        previousKey = std::move(item.Key);
+RecordCollection& Importer::Collection(int slot) {
+    if (!m_collection || m_collection->Slot() != slot) {
+        // Rows that loading would merge are merged here: equal identity keys.
+        m_collection.emplace(slot, MergeRule::IdentityKey);
     }
-    std::vector<Built>().swap(built);
+    return *m_collection;
+}
+
+void Importer::FinishSlot(int slot) {
+    RecordCollection& records = Collection(slot);
+    SlotRecords& out = m_result.Slots[static_cast<size_t>(slot)];
+    out.MergedRows = static_cast<int>(records.SortAndMerge());
 
     // Loading also wants the headwords' own keys in order; two headwords whose keys agree in
     // the first 30 characters that the identity key keeps could break it.
-    for (size_t i = 1; i < out.Lines.size(); ++i) {
-        const std::string before = SortKey(slot, out.Lines[i - 1]);
-        const std::string after = SortKey(slot, out.Lines[i]);
-        if (before > after) {
-            Problem(out.RowLines[i], 0,
+    std::string before;
+    std::string after;
+    uint32_t beforeLine = 0;
+    bool first = true;
+    records.ForEachRecord([&](std::string_view line, uint32_t rowLine) {
+        SortKeyInto(slot, line, after);
+        if (!first && before > after) {
+            Problem(static_cast<int>(rowLine), 0,
                     std::string(LanguageSlot(slot).code) + ": this headword and the one of line " +
-                        std::to_string(out.RowLines[i - 1]) + " agree in their first " +
+                        std::to_string(beforeLine) + " agree in their first " +
                         std::to_string(IdentityKeyWidth) +
                         " sorting letters but not after them, so loading would find them out of "
                         "order: shorten one of them");
         }
-    }
+        first = false;
+        std::swap(before, after);
+        beforeLine = rowLine;
+    });
+    if (m_rowUse == RowUse::BuildSlot) return;  // the caller takes the collection
+    records.ForEachRecord([&out](std::string_view line, uint32_t rowLine) {
+        out.Lines.emplace_back(line);
+        out.RowLines.push_back(static_cast<int>(rowLine));
+    });
+    m_collection.reset();
 }
 
 void Importer::Feed(const TableRow& row) {
@@ -732,10 +736,12 @@ TablePassResult BuildTableSlot(const TableRowSource& rows, char wordSeparator, i
     rows([&importer](const TableRow& row) { importer.Feed(row); });
     importer.End();
     importer.FinishSlot(slot);
-    ImportedDictionary built = importer.TakeResult();
     TablePassResult result;
+    result.Records = std::move(importer.TakeCollection());
+    if (!result.Records) result.Records.emplace(slot, MergeRule::IdentityKey);
+    ImportedDictionary built = importer.TakeResult();
+    result.MergedRows = built.Slots[static_cast<size_t>(slot)].MergedRows;
     result.Problems = std::move(built.Problems);
-    result.Records = std::move(built.Slots[static_cast<size_t>(slot)]);
     return result;
 }
 

@@ -6,11 +6,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dictionary/delimited_text.h"
+#include "dictionary/record_collection.h"
 #include "dictionary/store.h"
 
 namespace kalm {
@@ -48,7 +50,8 @@ using TableRowSource = std::function<void(const std::function<void(const TableRo
 struct TablePassResult {
     std::vector<ImportProblem> Problems;
     std::array<bool, LanguageCount + 1> SlotsWithWords{};  // CheckTable
-    SlotRecords Records;                                   // BuildTableSlot
+    std::optional<RecordCollection> Records;               // BuildTableSlot, in order
+    int MergedRows = 0;                                    // BuildTableSlot
 };
 
 // The same builder in passes over a table read row by row, so a large table needs in memory

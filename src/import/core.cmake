@@ -6,6 +6,5 @@ target_sources(kalmcore PRIVATE
     import/freedict_entry.cpp
     import/freedict_import.cpp
     import/freedict_records.cpp
-    import/record_collection.cpp
 )
 target_link_libraries(kalmcore PUBLIC ZLIB::ZLIB)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "import/freedict_entry.h"
-#include "import/record_collection.h"
+#include "dictionary/record_collection.h"
 
 namespace kalm {
 

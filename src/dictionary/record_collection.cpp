@@ -1,4 +1,4 @@
-#include "import/record_collection.h"
+#include "dictionary/record_collection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,8 @@ constexpr size_t BlockSize = size_t{8} << 20;
 
 }  // namespace
 
-RecordCollection::Item RecordCollection::Store(std::string_view key, std::string_view line) {
+RecordCollection::Item RecordCollection::Store(std::string_view key, std::string_view line,
+                                               uint32_t tag) {
     const size_t size = key.size() + line.size();
     if (m_blocks.empty() || m_used + size > BlockSize) {
         // A record larger than a block gets a block of its own size.
@@ -29,7 +30,7 @@ RecordCollection::Item RecordCollection::Store(std::string_view key, std::string
         prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     }
     const Item item{prefix, (static_cast<uint64_t>(m_blocks.size() - 1) << 32) | m_used,
-                    static_cast<uint32_t>(key.size()), static_cast<uint32_t>(line.size())};
+                    static_cast<uint32_t>(key.size()), static_cast<uint32_t>(line.size()), tag};
     m_used += size;
     return item;
 }
@@ -44,13 +45,15 @@ std::string_view RecordCollection::LineOf(const Item& item) const {
     return {block + (item.Start & 0xFFFFFFFFu) + item.KeyLength, item.LineLength};
 }
 
-void RecordCollection::Add(std::string_view line) {
+void RecordCollection::Add(std::string_view line, uint32_t tag) {
     IdentityKeyInto(m_slot, line, m_key, m_headwordKey);
-    // The zero byte ends the identity key, so a key that is a prefix of another sorts first
-    // whatever headword key follows it.
-    m_key.push_back('\0');
-    m_key += m_headwordKey;
-    m_items.push_back(Store(m_key, line));
+    if (m_rule == MergeRule::IdentityAndHeadwordKeys) {
+        // The zero byte ends the identity key, so a key that is a prefix of another sorts
+        // first whatever headword key follows it.
+        m_key.push_back('\0');
+        m_key += m_headwordKey;
+    }
+    m_items.push_back(Store(m_key, line, tag));
 }
 
 size_t RecordCollection::SortAndMerge() {
@@ -68,7 +71,7 @@ size_t RecordCollection::SortAndMerge() {
         if (kept > 0 && KeyOf(m_items[kept - 1]) == KeyOf(m_items[i])) {
             line = MergeRecordLines(m_slot, LineOf(m_items[kept - 1]), LineOf(m_items[i]));
             m_key = KeyOf(m_items[kept - 1]);
-            m_items[kept - 1] = Store(m_key, line);
+            m_items[kept - 1] = Store(m_key, line, m_items[kept - 1].Tag);
             ++merged;
             continue;
         }
