@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "import/dict_data.h"
 #include "import/freedict_import.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "fuzz_support.h"
@@ -36,7 +36,7 @@ void LoadSampleLanguages() {
             }
         }
         kalm::ResetLanguages();
-        kalm::LoadLanguageConfig(folder);
+        kalm::LoadLanguageConfig(folder, kalm::Store().GroupCount);
         return true;
     }();
     (void)loaded;

@@ -6,9 +6,10 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/app_files.h"
 #include "dictionary/store.h"
 #include "import/freedict_import.h"
+#include "program/app_files.h"
+#include "program/command_line.h"
 #include "table_import_run.h"
 
 namespace kalm {
@@ -211,7 +212,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             out << ImportHelpText();
             return 0;
         } else if (arg == "--version") {
-            out << "kalmimport " << KALM_VERSION << "\n";
+            out << VersionText("kalmimport");
             return 0;
         } else if (arg == "--one-way") {
             oneWay = true;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
 #include "dictionary/delimited_text.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
@@ -26,7 +26,7 @@ ImportReport ImportTable(const ImportOptions& options) {
     if (folder.back() != '/') folder.push_back('/');
     if (!std::filesystem::is_directory(folder)) throw InOutError("Path not found", folder);
     ResetLanguages();
-    LoadLanguageConfig(folder);
+    LoadLanguageConfig(folder, Store().GroupCount);
 
     ImportReport report;
     const std::string bytes = ReadFileBytes(options.TablePath);

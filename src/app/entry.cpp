@@ -10,10 +10,10 @@
 #include <csignal>
 
 #include "app/about.h"
-#include "app/about_text.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
+#include "program/about_text.h"
 #include "search/search_dialog.h"
 
 namespace kalm::gui {
@@ -56,6 +56,8 @@ void CloseOnTerminationSignal(QWidget& window) {
 void SetApplicationTitle() {
     Splash().ApplicationTitle = std::string(ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("Kalmview"));
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kalmview.Kalmview"));
 }
 
 void ShowSplash() {

@@ -616,8 +616,6 @@ void Importer::AddRecord(int slot, const KeptRow& row) {
         std::copy(other.Words.begin(), other.Words.end(),
                   record.Translations[static_cast<size_t>(other.Slot)].begin());
     }
-    // The lists were filled directly, so the next clear must look at every position.
-    record.MarkListsFull();
     EncodeRecord(slot);
     Collection(slot).Add(record.RecordLine, static_cast<uint32_t>(row.Line));
 }

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/app_files.h"
+#include "program/app_files.h"
+#include "dictionary/store.h"
 #include "import/dict_data.h"
 #include "import/dictd_index.h"
 #include "import/freedict_entry.h"
@@ -185,7 +186,7 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
     if (folder.back() != '/') folder.push_back('/');
     if (!fs::is_directory(folder)) throw InOutError("Path not found", folder);
     ResetLanguages();
-    LoadLanguageConfig(folder);
+    LoadLanguageConfig(folder, Store().GroupCount);
 
     FreedictMapper mapper(files.SourceSlot, files.TargetSlot, options.BothDirections);
     std::array<RecordCollection*, 2> collections{&mapper.Source(), &mapper.Target()};

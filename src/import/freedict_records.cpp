@@ -290,10 +290,6 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
     }
     WordList& group = record.Translations[static_cast<size_t>(m_targetSlot)];
     for (size_t k = 0; k < m_translations.size(); ++k) group[k] = m_translations[k].Bytes;
-    // The lists were filled directly: the next clear must know how far.
-    record.SynonymsUsed = static_cast<uint8_t>(synonyms);
-    record.TranslationsUsed[static_cast<size_t>(m_targetSlot)] =
-        static_cast<uint8_t>(m_translations.size());
     EncodeRecord(m_sourceSlot);
     m_source.Add(record.RecordLine);
 
@@ -307,7 +303,6 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
         reverse.Gender =
             static_cast<int8_t>(GenderCode(GenderNameOfTags(t.Word->Tags, m_targetGendered)));
         reverse.Translations[static_cast<size_t>(m_sourceSlot)][0] = headword;
-        reverse.TranslationsUsed[static_cast<size_t>(m_sourceSlot)] = 1;
         EncodeRecord(m_targetSlot);
         m_target.Add(reverse.RecordLine);
     }

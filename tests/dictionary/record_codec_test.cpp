@@ -7,11 +7,12 @@
 #include <initializer_list>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "dictionary/order_check.h"
 #include "languages/text_tables.h"
-#include "ordering/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
 
@@ -327,7 +328,7 @@ TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
 
     WordRecordBuffer& record = Store().WordRecord[2];
     for (const uint8_t groups : {uint8_t{8}, uint8_t{3}}) {
-        GroupCount = groups;
+        Store().GroupCount = groups;
         for (const std::string& line : lines) {
             record.RecordLine = line;
             std::string decodeError;
@@ -403,9 +404,14 @@ TEST_F(CodecTest, ClearingAlsoEmptiesWordsNotPutThereByDecoding) {
              r.Synonyms[19] = "late";
              r.Antonyms[5] = "late";
              r.Translations[8][19] = "late";
-             r.MarkListsFull();
          },
          "WrittenDirectly"},
+        {[](WordRecordBuffer& r) {
+             for (std::string& word : r.Translations[4]) word = "every";
+             std::span<std::string> synonyms(r.Synonyms);
+             synonyms[12] = "through a span";
+         },
+         "WrittenThroughIteratorsAndSpans"},
         {[&full](WordRecordBuffer& r) {
              // The saved record is restored over a record decoded from a shorter line.
              r.RecordLine = full;
@@ -625,7 +631,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundTripTest, testing::ValuesIn(RoundTripCases)
                          });
 
 TEST_F(CodecTest, EncodeWritesGroupCountGroups) {
-    GroupCount = 3;
+    Store().GroupCount = 3;
     Store().WordRecord[1].Headword = "x";
     Store().WordRecord[1].Translations[4][0] = "beyond";
     EncodeRecord(1);

@@ -1,5 +1,6 @@
-// The bundled sample: the data files are what kalmimport makes of the vocabulary table, every
-// language pair loads from them in order, and every language file carries the whole interface.
+// The bundled sample: its merged records are what loading makes of the table's rows, every
+// language pair loads from its data files in order, and every language file carries the whole
+// interface. (That the data files are what kalmimport makes of the table is a test of tools/.)
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/load_test_support.h"
 #include "dictionary/loader.h"
@@ -18,7 +17,6 @@
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "dictionary/table_import.h"
-#include "table_import_run.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
@@ -26,6 +24,8 @@
 #include "platform/codepage.h"
 #include "platform/scratch_folder.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 
 namespace kalm {
 namespace {
@@ -68,26 +68,6 @@ private:
     test::ScratchFolder m_folder;
 };
 
-TEST_F(SampleDataTest, DataFilesAreWhatKalmimportMakesOfTheTable) {
-    CopySample("Kalmoria.C");
-    ImportOptions options;
-    options.TablePath = VocabularyPath;
-    options.Folder = Folder();
-    const ImportReport report = ImportTable(options);
-    ASSERT_TRUE(report.Problems.empty()) << FormatProblem(VocabularyPath, report.Problems.front());
-
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const std::string sample = DataFilePath(SampleFolder, slot);
-        const std::string made = DataFilePath(Folder(), slot);
-        ASSERT_EQ(fs::exists(made), fs::exists(sample)) << made;
-        if (!fs::exists(sample)) continue;
-        EXPECT_TRUE(test::ReadRaw(made) == test::ReadRaw(sample))
-            << "Kalmoria.D0" << slot << " differs from the table: run kalmimport "
-            << "data/sample/vocabulary.tsv data/sample";
-    }
-    EXPECT_FALSE(fs::exists(DataFilePath(SampleFolder, 6)));
-}
-
 // The records of every row on its own, in identity-key order: what the file would hold if
 // the tool did not merge.
 std::vector<std::string> UnmergedRecords(int slot) {
@@ -106,7 +86,7 @@ std::vector<std::string> UnmergedRecords(int slot) {
 }
 
 TEST_F(SampleDataTest, MergedRecordsAreThoseLoadingMakesOfTheRowsAlone) {
-    LoadLanguageConfig(SampleFolder);
+    LoadLanguageConfig(SampleFolder, Store().GroupCount);
     int merges = 0;
     for (int slot : SampleSlots) {
         const std::vector<std::string> unmerged = UnmergedRecords(slot);
@@ -136,7 +116,7 @@ class SamplePairs : public SampleDataTest, public testing::WithParamInterface<Pa
 
 TEST_P(SamplePairs, LoadWithoutErrorAndWithoutDisorder) {
     CopySample("Kalmoria.");
-    LoadLanguageConfig(Folder());
+    LoadLanguageConfig(Folder(), Store().GroupCount);
     const auto [a, b] = GetParam();
     App().LangA = a;
     App().LangB = b;
@@ -218,7 +198,7 @@ TEST_F(SampleDataTest, KeepsTheWordsWhoseSortKeysSkipOrFoldCharacters) {
 }
 
 TEST_F(SampleDataTest, EveryLanguageFileCarriesTheWholeInterface) {
-    LoadLanguageConfig(SampleFolder);
+    LoadLanguageConfig(SampleFolder, Store().GroupCount);
     const LanguageTables& t = Languages();
     EXPECT_EQ(t.MessageCount, MessageRows);
     for (int slot : SampleSlots) {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "gzip_support.h"
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         CommandCase{"LeftOutNamed", {"--freedict=DICT", "--one-way", "FOLDER"}, 0,
                     "  index line 7: \"a^b\" (holds ` ^ or #", ""},
-        CommandCase{"Version", {"--version"}, 0, "kalmimport 1.0\n", ""},
+        CommandCase{"Version", {"--version"}, 0, "kalmimport (Kalmview) 1.0\n", ""},
         CommandCase{"HelpNamesFreedict", {"--help"}, 0, "--freedict DICT", ""},
         CommandCase{"FreedictWithoutFolder", {"--freedict", "DICT"}, 2, "",
                     "--freedict expects a folder after the dictionary"},

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
@@ -21,6 +20,8 @@
 #include "ordering/load_logs.h"
 #include "platform/errors.h"
 #include "platform/scratch_folder.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 
 namespace kalm {
 namespace {
@@ -88,7 +89,7 @@ protected:
     // Builds from table text with the fixture configuration, without touching files.
     ImportedDictionary Build(const std::string& tsv, char separator = ';') {
         ResetLanguages();
-        LoadLanguageConfig(FixtureFolder);
+        LoadLanguageConfig(FixtureFolder, Store().GroupCount);
         return BuildDictionary(ParseDelimitedText(tsv, '\t').Rows, separator);
     }
 
@@ -197,12 +198,12 @@ TEST_F(TableImportTest, RepeatedHeadwordBecomesOneRecordAsLoadingMergesIt) {
         "noun\tcity\t\tsofa\tbank\tcommon\t\tsofa;zitbank\tSofa;Couch\n");
     ASSERT_TRUE(built.Problems.empty()) << built.Problems.front().Message;
 
-    // The later row keeps its headword and variant (none), takes the level of the earlier
-    // one, and lists its own translations before those the earlier row adds.
+    // The later row keeps its headword, takes the variant and the level of the earlier one
+    // (its own are blank), and lists its own translations before those the earlier row adds.
     const std::vector<std::string>& dutch = built.Slots[2].Lines;
     ASSERT_EQ(dutch.size(), 2u);
     EXPECT_EQ(dutch[0], Record({"bank", "1", "5", "4"}, {{1, "bank"}, {3, "Bank"}}));
-    EXPECT_EQ(dutch[1], Record({"bank", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
+    EXPECT_EQ(dutch[1], Record({"bank^banken", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
                                {{1, "sofa^bench"}, {3, "Sofa^Couch^Bank"}}));
     EXPECT_EQ(built.Slots[2].MergedRows, 1);
     EXPECT_EQ(built.Slots[1].Lines.size(), 3u);
@@ -242,7 +243,7 @@ TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
 
 TEST_F(TableImportTest, MergingKeepsEachGroupAtTwentyWords) {
     ResetLanguages();
-    LoadLanguageConfig(FixtureFolder);
+    LoadLanguageConfig(FixtureFolder, Store().GroupCount);
     std::string many;
     std::string others;
     for (int i = 1; i <= 20; ++i) many += (i > 1 ? "^w" : "w") + std::to_string(i);
@@ -426,6 +427,36 @@ TEST_F(TableImportTest, CheckOnlyWritesNothing) {
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D01")));
 }
 
+// The bundled sample's data files are what kalmimport makes of its vocabulary table.
+TEST(SampleData, DataFilesAreWhatKalmimportMakesOfTheTable) {
+    const std::string sampleFolder = std::string(KALM_SAMPLE_DATA_DIR) + "/";
+    const std::string vocabulary = sampleFolder + "vocabulary.tsv";
+    test::ScratchFolder folder;
+    for (const auto& entry : fs::directory_iterator(sampleFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("Kalmoria.C")) fs::copy_file(entry.path(), folder.File(name));
+    }
+    ResetStore();
+    ImportOptions options;
+    options.TablePath = vocabulary;
+    options.Folder = folder.path();
+    const ImportReport report = ImportTable(options);
+    ASSERT_TRUE(report.Problems.empty()) << FormatProblem(vocabulary, report.Problems.front());
+
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const std::string sample = DataFilePath(sampleFolder, slot);
+        const std::string made = DataFilePath(folder.path() + "/", slot);
+        ASSERT_EQ(fs::exists(made), fs::exists(sample)) << made;
+        if (!fs::exists(sample)) continue;
+        EXPECT_TRUE(test::ReadRaw(made) == test::ReadRaw(sample))
+            << "Kalmoria.D0" << slot << " differs from the table: run kalmimport "
+            << "data/sample/vocabulary.tsv data/sample";
+    }
+    EXPECT_FALSE(fs::exists(DataFilePath(sampleFolder, 6)));
+    ResetLanguages();
+    ResetStore();
+}
+
 TEST(ImportProblemText, NamesFileLineAndColumn) {
     EXPECT_EQ(FormatProblem("t.tsv", {12, 4, "bad"}), "t.tsv:12:4: bad");
     EXPECT_EQ(FormatProblem("t.tsv", {12, 0, "bad"}), "t.tsv:12: bad");
@@ -470,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ImportCommandTest,
     testing::Values(
         CommandCase{"Help", {"--help"}, 0, "Example (TSV", ""},
-        CommandCase{"Version", {"--version"}, 0, "kalmimport 1.0\n", ""},
+        CommandCase{"Version", {"--version"}, 0, "kalmimport (Kalmview) 1.0\n", ""},
         CommandCase{"Written", {"TABLE", "FOLDER"}, 0, "Kalmoria.D01: 4 records", ""},
         CommandCase{"CheckOnly", {"--check", "TABLE", "FOLDER"}, 0, "no file was written", ""},
         CommandCase{"OtherSeparator",
