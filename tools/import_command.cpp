@@ -71,6 +71,14 @@ int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, s
         out << DataFileName(slot.Slot) << ": " << Count(slot.RecordsWritten) << " records written ("
             << Count(slot.RecordsBefore) << " there before, " << Count(slot.RecordsMade)
             << " from the dictionary, " << Count(slot.Merged) << " merged into another)\n";
+        if (slot.FullMerges > 0) {
+            out << "  " << Count(slot.FullMerges)
+                << " merged records kept only the first 20 words of a list\n";
+        }
+        if (slot.ReplacedValues > 0) {
+            out << "  " << Count(slot.ReplacedValues)
+                << " merges replaced a value; the earlier records are kept as #merged: comments\n";
+        }
     }
     const LeftOutCounts& leftOut = report.LeftOut;
     if (leftOut.Total() == 0) {

@@ -69,7 +69,13 @@ size_t RecordCollection::SortAndMerge() {
     std::string line;
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (kept > 0 && KeyOf(m_items[kept - 1]) == KeyOf(m_items[i])) {
-            line = MergeRecordLines(m_slot, LineOf(m_items[kept - 1]), LineOf(m_items[i]));
+            RecordMerge merge = MergeRecords(m_slot, LineOf(m_items[kept - 1]), LineOf(m_items[i]));
+            if (merge.valuesDiffer) {
+                m_mergedAway.push_back(std::string(MergedLineMark) +
+                                       std::string(LineOf(m_items[kept - 1])));
+            }
+            if (!merge.holdsBoth) ++m_droppedInMerges;
+            line = std::move(merge.line);
             m_key = KeyOf(m_items[kept - 1]);
             m_items[kept - 1] = Store(m_key, line, m_items[kept - 1].Tag);
             ++merged;

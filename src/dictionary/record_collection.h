@@ -32,8 +32,15 @@ public:
     // key (a stable sort: records with equal keys keep the order in which they were added),
     // and merges each run of records with equal keys into one, the earlier record first as
     // loading merges adjacent records; the merged record keeps the first one's tag. Gives
-    // the number of records that went into an earlier one.
+    // the number of records that went into an earlier one. Where a single value of the two
+    // differed (the later one stands), the earlier line is kept for MergedAwayLines; where the
+    // merged record could not hold every word of both (20 to a list), keeping the first ones,
+    // the merge is counted in DroppedInMerges.
     size_t SortAndMerge();
+
+    // The "#merged: " comment lines of the earlier records whose values a merge replaced.
+    const std::vector<std::string>& MergedAwayLines() const { return m_mergedAway; }
+    size_t DroppedInMerges() const { return m_droppedInMerges; }
 
     // Calls `take` with every line in order.
     template <typename Take>
@@ -68,6 +75,8 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_used = 0;  // bytes used in the last block
     std::vector<Item> m_items;
+    std::vector<std::string> m_mergedAway;
+    size_t m_droppedInMerges = 0;
     std::string m_key;
     std::string m_headwordKey;
 };

@@ -113,6 +113,7 @@ void WriteFile(FileSetWriter& writer, const std::string& path, const ExistingFil
         };
         line("#R:" + std::to_string(records.Count()));
         for (const std::string& comment : existing.Comments) line(comment);
+        for (const std::string& comment : records.MergedAwayLines()) line(comment);
         records.ForEachLine(line);
         if (!existing.AltIndexMarker.empty()) {
             line(existing.AltIndexMarker);
@@ -235,6 +236,8 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
         FreedictSlotSummary& summary = report.Slots[i];
         summary.RecordsMade = collections[i]->Count() - summary.RecordsBefore;
         summary.Merged = collections[i]->SortAndMerge();
+        summary.FullMerges = collections[i]->DroppedInMerges();
+        summary.ReplacedValues = collections[i]->MergedAwayLines().size();
         summary.RecordsWritten = collections[i]->Count();
         WriteFile(writer, summary.FilePath, existing[i], *collections[i]);
     }

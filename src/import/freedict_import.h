@@ -53,6 +53,8 @@ struct FreedictSlotSummary {
     size_t RecordsBefore = 0;  // records the file held before
     size_t RecordsMade = 0;    // records the dictionary gave this slot
     size_t Merged = 0;         // records that went into another
+    size_t FullMerges = 0;     // merges whose record kept only the first 20 words of a list
+    size_t ReplacedValues = 0; // merges that replaced a value, the earlier line kept as a comment
     size_t RecordsWritten = 0;
 };
 

@@ -209,6 +209,20 @@ TEST_F(FreedictImportTest, TheFolderKeepsItsRecordsCommentsAndAlternativeIndex) 
     EXPECT_TRUE(english.ends_with("\r\n#ALTINDEX\r\nalt`line\r\n\x1A" "after")) << english;
 }
 
+TEST_F(FreedictImportTest, AValueTheDictionaryReplacesStaysAsAComment) {
+    const std::string mine = Record({"go", "2", "", "", "", "goed", "goed"}, {{2, "gaan"}});
+    test::WriteRaw(DataFilePath(Folder(), 1), DataFile({mine}));
+    WriteDictionary("eng-nld", {"go /ɡəʊ/ (went /wɛnt/ <>, gone /ɡɒn/ <>) <v>\ngaan, weggaan\n"});
+    const FreedictImportReport report = Import("eng-nld");
+    const std::string expected =
+        "#R:1\r\n#merged: " + mine + "\r\n" +
+        Record({"go", "2", "", "", "", "went", "gone"}, {{2, "gaan^weggaan"}}) + "\r\n";
+    EXPECT_EQ(Data(1), expected);
+    EXPECT_EQ(report.Slots[0].ReplacedValues, 1u);
+    Import("eng-nld");
+    EXPECT_EQ(Data(1), expected) << "a second import adds no comment";
+}
+
 TEST_F(FreedictImportTest, WordsOutsideTheCodePageAreLeftOutAndNamed) {
     WriteDictionary("eng-tha", {"egg /ɛɡ/\nไข่, café\n", "café /x/\nร้านกาแฟ\n"});
     const FreedictImportReport report = Import("eng-tha");
