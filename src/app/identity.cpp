@@ -157,6 +157,15 @@ std::string StartPath(const char* argv0) {
     return SelfExecutablePath();
 }
 
+std::string GuardPath(const char* argv0) {
+    const std::string started = StartPath(argv0);
+    char* resolved = ::realpath(started.c_str(), nullptr);
+    if (resolved == nullptr) return started;
+    std::string canonical(resolved);
+    std::free(resolved);
+    return canonical;
+}
+
 void DeriveIdentity(const char* argv0) { DeriveIdentityFromPath(StartPath(argv0), App()); }
 
 LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB) {

@@ -43,8 +43,12 @@ void DeriveIdentityFromPath(std::string_view executablePath, AppState& state);
 // falling back to /proc/self/exe when that path cannot be found.
 void DeriveIdentity(const char* argv0);
 
-// The absolute start path used for the identity (and the instance guard's name).
+// The absolute start path used for the identity.
 std::string StartPath(const char* argv0);
+
+// The canonical path of the executable file (StartPath with "..", "." and every link
+// resolved), which names the instance guard: every path to one file is one program.
+std::string GuardPath(const char* argv0);
 
 // `path` made absolute against `currentDir` without touching the file system: "." parts and
 // repeated "/" go, ".." and links stay as written. Pure.

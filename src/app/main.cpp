@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
 
     // Single-instance guard: a second start from the same path brings the running
     // window forward and ends here, before any window exists.
-    if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::StartPath(argv[0]))),
+    if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(argv[0]))),
                             1, tokens)) {
         kalm::PrevInstRelease();
         return 0;

@@ -697,7 +697,9 @@ private slots:
         MakeFolder(QStringLiteral("kalmviewennl"),
                    {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"});
         QFile::remove(m_exe);
-        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), m_exe));
+        // A copy: the guard names a program by its file, so a link would share the guard of
+        // every other test that starts the built program.
+        QVERIFY(QFile::copy(QStringLiteral(KALM_PROGRAM), m_exe));
         const QByteArray data = ReadBytes(Path("Kalmoria.D01"));
         QProcess program;
         program.start(m_exe, {});
