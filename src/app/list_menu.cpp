@@ -33,6 +33,7 @@
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
+#include "platform/plain_text.h"
 #include "platform/profile.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
@@ -134,6 +135,8 @@ TfrmListMenu::~TfrmListMenu() {
 
 void TfrmListMenu::CreateControls() {
     setWindowIcon(QIcon(LogoPicture(QSize(64, 64))));
+    // The hints come from the language files.
+    ShowToolTipsAsPlainText();
 
     auto* menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("AboutMenu"));
@@ -527,9 +530,9 @@ void TfrmListMenu::btnSearchClick() {
 
 void TfrmListMenu::Exit1Click() {
     const QString text = SlotText(App().Lang, TableMessage(Languages(), 114, App().Lang));
-    QMessageBox box(QMessageBox::NoIcon, text, text, QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("ExitBox"));
-    if (box.exec() == QMessageBox::Yes) TermAppl();
+    if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        TermAppl();
 }
 
 void TfrmListMenu::AboutApp1Click() { ShowAboutBox(); }
@@ -604,10 +607,8 @@ void TfrmListMenu::Guarded(const std::function<void()>& work) {
 void TfrmListMenu::ShowError(const std::exception& error, const QString& caption) {
     // An arrow over the box while it waits, whatever the start-up had set.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QMessageBox box(QMessageBox::Critical, caption, ProgramText(App().Lang, error.what()),
-                    QMessageBox::Ok, isVisible() ? this : nullptr);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    ShowMessageBox(isVisible() ? this : nullptr, "ErrorBox", QMessageBox::Critical, caption,
+                   ProgramText(App().Lang, error.what()), QMessageBox::Ok);
     QApplication::restoreOverrideCursor();
 }
 

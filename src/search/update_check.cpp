@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QProcess>
@@ -17,6 +16,7 @@
 #include "app/identity.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
+#include "platform/plain_text.h"
 #include "platform/profile.h"
 #include "search/http_reply.h"
 
@@ -225,10 +225,8 @@ void UpdateCheck::CheckForUpdate(const UpdateCheckRequest& request, const Update
     if (result.Abandoned) return;
     if (!result.Ok) {
         showStatus(previousStatus);
-        QMessageBox box(QMessageBox::Critical, texts.FailureCaption, result.Error, QMessageBox::Ok,
-                        m_window);
-        box.setObjectName(QStringLiteral("UpdateFailureBox"));
-        box.exec();
+        gui::ShowMessageBox(m_window, "UpdateFailureBox", QMessageBox::Critical,
+                            texts.FailureCaption, result.Error, QMessageBox::Ok);
         return;
     }
     const std::string reply = result.Body.toStdString();
@@ -237,10 +235,8 @@ void UpdateCheck::CheckForUpdate(const UpdateCheckRequest& request, const Update
         showStatus(texts.NoOffer);
         return;
     }
-    QMessageBox offer(QMessageBox::Information, texts.Offer, texts.Offer,
-                      QMessageBox::Ok | QMessageBox::Cancel, m_window);
-    offer.setObjectName(QStringLiteral("UpdateOfferBox"));
-    if (offer.exec() == QMessageBox::Ok)
+    if (gui::ShowMessageBox(m_window, "UpdateOfferBox", QMessageBox::Information, texts.Offer,
+                            texts.Offer, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         OpenUrl(*server, DownloadPagePath(request.SettingsIdentity));
 }
 

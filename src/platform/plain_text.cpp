@@ -1,0 +1,53 @@
+#include "platform/plain_text.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QWidget>
+
+namespace kalm::gui {
+
+namespace {
+
+// The toolkit guesses whether a tooltip is markup; this filter shows each tooltip escaped,
+// so the guess always comes out as the text itself. The widget's toolTip() stays the plain
+// text, as screen readers and tests read it.
+class PlainToolTips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString tip = widget->toolTip();
+        if (tip.isEmpty()) return QObject::eventFilter(watched, event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                           widget, widget->rect(), widget->toolTipDuration());
+        return true;
+    }
+};
+
+}  // namespace
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
+                                           QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setObjectName(QString::fromLatin1(objectName));
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void ShowToolTipsAsPlainText() {
+    static PlainToolTips* filter = nullptr;
+    if (filter != nullptr || qApp == nullptr) return;
+    filter = new PlainToolTips(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace kalm::gui

@@ -1,0 +1,24 @@
+#pragma once
+// Text from outside the program (data and language files, settings, server replies, error
+// texts that quote them) is shown as plain text: its "<" and ">" are never markup and its
+// links are never live. Every message box goes through ShowMessageBox, and every tooltip is
+// shown as plain text once ShowToolTipsAsPlainText has run.
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace kalm::gui {
+
+// Shows a modal message box named `objectName` with `text` and `caption` as plain text and
+// returns the button chosen.
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
+                                           QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text,
+                                           QMessageBox::StandardButtons buttons);
+
+// From now on every widget's tooltip shows its text as plain text. Later calls do nothing.
+void ShowToolTipsAsPlainText();
+
+}  // namespace kalm::gui
