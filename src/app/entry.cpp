@@ -14,6 +14,7 @@
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
+#include "platform/plain_text.h"
 #include "search/search_dialog.h"
 
 namespace kalm::gui {
@@ -21,8 +22,20 @@ namespace kalm::gui {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// Set while the main window's event loop answers a signal by closing the window.
+volatile sig_atomic_t g_windowAnswers = 0;
 
-extern "C" void NoteTerminationSignal(int) {
+extern "C" void NoteTerminationSignal(int signal) {
+    if (g_windowAnswers == 0) {
+        // Before the window answers (start-up, where the program may wait on a FIFO or on the
+        // start-up error box with no loop of ours to look) and after it has been asked once:
+        // end now, as the signal's default does. Nothing is half-written by that: data files
+        // are replaced by a rename, and the next start removes a temporary left behind.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    g_windowAnswers = 0;
     const char byte = 1;
     // Only async-signal-safe work here: the event loop reads the byte.
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
@@ -49,8 +62,11 @@ void CloseOnTerminationSignal(QWidget& window) {
         char byte = 0;
         [[maybe_unused]] ssize_t got = ::read(g_signalPipe[0], &byte, 1);
         notifier->setEnabled(false);
+        // No one is there to answer a box on the way out.
+        StopAskingTheUser();
         window.close();
     });
+    g_windowAnswers = 1;
 }
 
 void SetApplicationTitle() {

@@ -8,11 +8,14 @@ namespace kalm::gui {
 
 class TfrmListMenu;
 
-// Notes SIGTERM and SIGINT from the very start, so that a request to end that comes during
-// the start-up is still answered once the window exists.
+// Takes over SIGTERM and SIGINT from the very start. Until CloseOnTerminationSignal has run,
+// either signal ends the program at once, wherever the start-up is (waiting on a FIFO, on the
+// start-up error box, loading).
 void CatchTerminationSignals();
 
-// Closes `window` (and so runs its orderly shutdown) when a noted signal arrives.
+// From now on the first SIGTERM or SIGINT closes `window` from its event loop (and so runs
+// its orderly shutdown, with no message box waiting for an answer); a further one ends the
+// program at once.
 void CloseOnTerminationSignal(QWidget& window);
 
 // "Kalmview List Words".

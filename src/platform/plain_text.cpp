@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
+#include <cstdio>
 
 namespace kalm::gui {
 
@@ -31,12 +32,25 @@ protected:
     }
 };
 
+bool g_askingTheUser = true;
+
 }  // namespace
+
+void StopAskingTheUser() { g_askingTheUser = false; }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
                                            QMessageBox::Icon icon, const QString& caption,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons) {
+    if (!g_askingTheUser) {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                     text.toLocal8Bit().constData());
+        for (QMessageBox::StandardButton dismiss :
+             {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+            if (buttons.testFlag(dismiss)) return dismiss;
+        }
+        return QMessageBox::NoButton;
+    }
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setObjectName(QString::fromLatin1(objectName));
     box.setTextFormat(Qt::PlainText);
