@@ -1,73 +1,16 @@
 #include "app/entry.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QWidget>
-#include <csignal>
 
 #include "app/about.h"
 #include "app/about_text.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
-#include "platform/plain_text.h"
 #include "search/search_dialog.h"
 
 namespace kalm::gui {
-
-namespace {
-
-int g_signalPipe[2] = {-1, -1};
-// Set while the main window's event loop answers a signal by closing the window.
-volatile sig_atomic_t g_windowAnswers = 0;
-
-extern "C" void NoteTerminationSignal(int signal) {
-    if (g_windowAnswers == 0) {
-        // Before the window answers (start-up, where the program may wait on a FIFO or on the
-        // start-up error box with no loop of ours to look) and after it has been asked once:
-        // end now, as the signal's default does. Nothing is half-written by that: data files
-        // are replaced by a rename, and the next start removes a temporary left behind.
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
-        return;
-    }
-    g_windowAnswers = 0;
-    const char byte = 1;
-    // Only async-signal-safe work here: the event loop reads the byte.
-    [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-}
-
-}  // namespace
-
-void CatchTerminationSignals() {
-    if (g_signalPipe[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
-    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
-    struct sigaction action {};
-    action.sa_handler = NoteTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
-
-void CloseOnTerminationSignal(QWidget& window) {
-    if (g_signalPipe[0] < 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window, notifier] {
-        char byte = 0;
-        [[maybe_unused]] ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-        notifier->setEnabled(false);
-        // No one is there to answer a box on the way out.
-        StopAskingTheUser();
-        window.close();
-    });
-    g_windowAnswers = 1;
-}
 
 void SetApplicationTitle() {
     Splash().ApplicationTitle = std::string(ApplicationTitle);

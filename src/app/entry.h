@@ -8,16 +8,6 @@ namespace kalm::gui {
 
 class TfrmListMenu;
 
-// Takes over SIGTERM and SIGINT from the very start. Until CloseOnTerminationSignal has run,
-// either signal ends the program at once, wherever the start-up is (waiting on a FIFO, on the
-// start-up error box, loading).
-void CatchTerminationSignals();
-
-// From now on the first SIGTERM or SIGINT closes `window` from its event loop (and so runs
-// its orderly shutdown, with no message box waiting for an answer); a further one ends the
-// program at once.
-void CloseOnTerminationSignal(QWidget& window);
-
 // "Kalmview List Words".
 void SetApplicationTitle();
 

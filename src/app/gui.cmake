@@ -5,6 +5,7 @@ target_sources(kalmgui PRIVATE
     app/list_menu.cpp
     app/pictures.cpp
     app/splash.cpp
+    app/termination_signals.cpp
     app/word_list_model.cpp
 )
 

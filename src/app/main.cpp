@@ -5,6 +5,7 @@
 #include "app/entry.h"
 #include "app/identity.h"
 #include "app/list_menu.h"
+#include "app/termination_signals.h"
 #include "platform/prev_inst.h"
 
 int main(int argc, char* argv[]) {
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         QApplication application(argc, argv);
+        kalm::gui::ListenForTerminationSignals();
         kalm::PrevInstListener* guard = kalm::PrevInstListen();
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
@@ -33,28 +34,48 @@ protected:
 };
 
 bool g_askingTheUser = true;
+QPointer<QMessageBox> g_openBox;
+
+QMessageBox::StandardButton DismissingButton(QMessageBox::StandardButtons buttons) {
+    for (QMessageBox::StandardButton dismiss :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+        if (buttons.testFlag(dismiss)) return dismiss;
+    }
+    return QMessageBox::NoButton;
+}
+
+// What the box would have said goes where someone may still read it.
+void WriteToStandardError(const QString& caption, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 }  // namespace
 
-void StopAskingTheUser() { g_askingTheUser = false; }
+void StopAskingTheUser() {
+    g_askingTheUser = false;
+    if (!g_openBox) return;
+    WriteToStandardError(g_openBox->windowTitle(), g_openBox->text());
+    g_openBox->done(DismissingButton(g_openBox->standardButtons()));
+}
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
                                            QMessageBox::Icon icon, const QString& caption,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons) {
     if (!g_askingTheUser) {
-        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
-                     text.toLocal8Bit().constData());
-        for (QMessageBox::StandardButton dismiss :
-             {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
-            if (buttons.testFlag(dismiss)) return dismiss;
-        }
-        return QMessageBox::NoButton;
+        WriteToStandardError(caption, text);
+        return DismissingButton(buttons);
     }
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setObjectName(QString::fromLatin1(objectName));
     box.setTextFormat(Qt::PlainText);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const QPointer<QMessageBox> outer = g_openBox;
+    g_openBox = &box;
+    const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+    g_openBox = outer;
+    return chosen;
 }
 
 void ShowToolTipsAsPlainText() {

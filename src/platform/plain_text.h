@@ -21,9 +21,9 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectNa
 // From now on every widget's tooltip shows its text as plain text. Later calls do nothing.
 void ShowToolTipsAsPlainText();
 
-// For the rest of the run (the program is ending and no one answers): ShowMessageBox writes
-// its caption and text to standard error and returns at once with the box's dismissing
-// button (Cancel, else No, else OK).
+// For the rest of the run (the program is ending and no one answers): an open box and every
+// later one write their caption and text to standard error and return at once with the box's
+// dismissing button (Cancel, else No, else OK).
 void StopAskingTheUser();
 
 }  // namespace kalm::gui

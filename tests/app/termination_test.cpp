@@ -1,5 +1,7 @@
 // SIGTERM and SIGINT end the real program also where its start-up waits: on the start-up
-// error box, and on a data file that is a FIFO no one writes to. Nothing of the data is lost.
+// error box (which then goes, and the window closes in order), and on a data file that is a
+// FIFO no one writes to (where no event loop runs to take the request). Nothing of the data
+// is lost.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -121,10 +123,17 @@ private slots:
             program.waitForFinished();
         }
         QVERIFY2(ended, "the signal did not end the program");
-        // Ended by the signal itself, as a shell expects of a program it interrupts.
-        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(program.exitCode(), signal);
-        if (wait == Wait::ErrorBox) QCOMPARE(ReadBytes(data), before);
+        if (wait == Wait::ErrorBox) {
+            // The box's loop takes the request: the box goes, the window closes in order.
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 0);
+            QCOMPARE(ReadBytes(data), before);
+            QVERIFY(ReadBytes(dir.filePath(QStringLiteral("Kalmduoennl.INI"))).contains("ListMenu="));
+        } else {
+            // No loop runs to take it: the signal ends the program as its default would.
+            QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(program.exitCode(), signal);
+        }
         const QStringList left = QDir(dir.path()).entryList({QStringLiteral("Kalmoria.D0*")},
                                                             QDir::Files | QDir::System);
         QCOMPARE(left, (QStringList{QStringLiteral("Kalmoria.D01"), QStringLiteral("Kalmoria.D02")}));
