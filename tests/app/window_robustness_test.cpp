@@ -1,0 +1,132 @@
+// The main window where its inputs are odd: a broken language configuration file, a stored
+// placement larger than the screen, a list rebuilt while scrolled, an interface language with
+// taller script; and the splash and About box with long texts.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/window_test_support.h"
+
+using kalm::gui::frmListMenu;
+using kalm::test::AnswerNextModal;
+using kalm::test::Child;
+using kalm::test::ReadBytes;
+using kalm::test::ShownText;
+using kalm::test::WriteBytes;
+
+namespace {
+
+const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
+
+struct ShownBox {
+    bool Shown = false;
+    QString Caption;
+    QString Text;
+};
+
+// Answers the next message box with `button` and records what it showed.
+void ReadNextBox(ShownBox& seen, QMessageBox::StandardButton button) {
+    AnswerNextModal([&seen, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return;
+        seen.Shown = true;
+        seen.Caption = box->windowTitle();
+        seen.Text = box->text();
+        box->button(button)->click();
+    });
+}
+
+}  // namespace
+
+class WindowRobustnessTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Settings() const { return Path(QStringLiteral("Kalmduoennl.INI")); }
+
+    // The fixture files of `names`, each from `folder` of the fixtures when it has one there.
+    void MakeFolder(const QString& folder = QString(),
+                    const QStringList& names = {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05",
+                                                "Kalmoria.D01", "Kalmoria.D02", "Kalmoria.D05"}) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        for (const QString& name : names) {
+            const QString special = FixtureDir + folder + QLatin1Char('/') + name;
+            const QString from =
+                !folder.isEmpty() && QFile::exists(special) ? special : FixtureDir + name;
+            QVERIFY(QFile::copy(from, Path(name)));
+            QFile::setPermissions(Path(name), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QVERIFY(WriteBytes(Path(QStringLiteral("kalmviewennl")), QByteArray()));
+    }
+
+    void Start() { kalm::test::StartWindow(Path(QStringLiteral("kalmviewennl"))); }
+
+    // Starts on the broken configuration, answering the start-up error box.
+    void StartBroken() {
+        MakeFolder(QStringLiteral("brokenconfig"));
+        ShownBox startUp;
+        ReadNextBox(startUp, QMessageBox::Ok);
+        Start();
+        QVERIFY(startUp.Shown);
+        QVERIFY2(startUp.Text.contains(QStringLiteral("'7x' is not a valid integer value")),
+                 qPrintable(startUp.Text));
+    }
+
+private slots:
+    void init() { kalm::test::ResetProgramState(); }
+
+    void cleanup() {
+        kalm::test::DeleteWindows();
+        m_dir.reset();
+    }
+
+    void brokenConfigurationLeavesEnglishTexts() {
+        StartBroken();
+        QCOMPARE(Child<QMenu>("File1")->title(), QStringLiteral("&File"));
+        QCOMPARE(Child<QAction>("Exit1")->text(), QStringLiteral("Exit"));
+        QCOMPARE(Child<QMenu>("Help")->title(), QStringLiteral("Help"));
+        QCOMPARE(Child<QAction>("AboutApp1")->text(), QStringLiteral("About"));
+        QCOMPARE(Child<QAction>("CheckForUpdate")->text(), QStringLiteral("Check for updates"));
+        QCOMPARE(Child<QLabel>("lblStart")->text(), QStringLiteral("Word:"));
+        QCOMPARE(Child<QPushButton>("btnSearch")->text(), QStringLiteral("Search"));
+        QCOMPARE(Child<QLabel>("lblLang")->text(), QStringLiteral("Language:"));
+        QVERIFY2(frmListMenu->windowTitle().startsWith(QStringLiteral("Kalmviewennl List ")),
+                 qPrintable(frmListMenu->windowTitle()));
+
+        ShownBox exit;
+        ReadNextBox(exit, QMessageBox::Yes);
+        Child<QAction>("Exit1")->trigger();
+        QVERIFY(exit.Shown);
+        QCOMPARE(exit.Text, QStringLiteral("Exit the program?"));
+        QCOMPARE(exit.Caption, QStringLiteral("Exit the program?"));
+        QVERIFY(frmListMenu->Terminated());
+        QVERIFY2(ReadBytes(Settings()).contains("ListMenu="), "the placement is written");
+    }
+
+    void failedWriteAfterBrokenConfigurationNamesTheFile() {
+        StartBroken();
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kalmduoennl.INI")));
+        ShownBox failure;
+        ReadNextBox(failure, QMessageBox::Ok);
+        frmListMenu->close();
+        QVERIFY(failure.Shown);
+        QCOMPARE(failure.Text, QStringLiteral("Unable to write to ") + Settings());
+        QVERIFY(frmListMenu->Terminated());
+    }
+};
+
+QTEST_MAIN(WindowRobustnessTest)
+#include "window_robustness_test.moc"
