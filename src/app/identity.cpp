@@ -118,6 +118,9 @@ void DeriveIdentityFromPath(std::string_view executablePath, AppState& state) {
 
     state.SettingsIdentity += state.LangCodeA + state.LangCodeB;
     state.AppName += state.LangCodeA + state.LangCodeB;
+    // Known from here on, so that every later write names its file even when the start-up
+    // stops before the language settings are read.
+    state.IniFileName = SettingsFilePath(state.AppDir, state.SettingsIdentity);
 }
 
 std::string MakeAbsolutePath(std::string_view path, std::string_view currentDir) {

@@ -36,7 +36,7 @@ AppState& App();
 void ResetApp();
 
 // The identity of an executable at `executablePath` (absolute, links kept): fills AppDir,
-// AppName, SettingsIdentity, LangCodeA and LangCodeB of `state`. Pure.
+// AppName, SettingsIdentity, LangCodeA, LangCodeB and IniFileName of `state`. Pure.
 void DeriveIdentityFromPath(std::string_view executablePath, AppState& state);
 
 // DeriveIdentityFromPath of the path the program was started by (`argv0`), made absolute,

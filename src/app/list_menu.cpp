@@ -140,16 +140,20 @@ void TfrmListMenu::CreateControls() {
 
     auto* menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("AboutMenu"));
-    File1 = menu->addMenu(QStringLiteral("File"));
+    // The designed captions are the built-in English ones, which stay when the start-up ends
+    // before the menu captions are set.
+    const MenuCaptions designed = ComposeMenuCaptions(LanguageTables{}, 0);
+    auto english = [](const std::string& text) { return QString::fromLatin1(text.c_str()); };
+    File1 = menu->addMenu(english(designed.File));
     File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(QStringLiteral("Exit"));
+    Exit1 = File1->addAction(english(designed.Exit));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    Help = menu->addMenu(QStringLiteral("Help"));
+    Help = menu->addMenu(english(designed.Help));
     Help->setObjectName(QStringLiteral("Help"));
-    AboutApp1 = Help->addAction(QStringLiteral("AboutApp"));
+    AboutApp1 = Help->addAction(english(designed.About));
     AboutApp1->setObjectName(QStringLiteral("AboutApp1"));
     // The update check's menu item; its work comes with the update check itself.
-    CheckForUpdate = Help->addAction(QStringLiteral("CheckForUpdate"));
+    CheckForUpdate = Help->addAction(english(designed.CheckForUpdate));
     CheckForUpdate->setObjectName(QStringLiteral("CheckForUpdate"));
     setMenuBar(menu);
 
@@ -529,7 +533,7 @@ void TfrmListMenu::btnSearchClick() {
 }
 
 void TfrmListMenu::Exit1Click() {
-    const QString text = SlotText(App().Lang, TableMessage(Languages(), 114, App().Lang));
+    const QString text = SlotText(App().Lang, ShownMessage(Languages(), 114, App().Lang));
     if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         TermAppl();

@@ -47,6 +47,10 @@ struct FormCaptions {
 // Message n in column `lang` of `tables`, or the empty text outside the tables.
 const std::string& TableMessage(const LanguageTables& tables, int n, int lang);
 
+// The message n that the program shows in column `lang`: the table's text when it is present,
+// else the built-in English one (BuiltInMessage).
+const std::string& ShownMessage(const LanguageTables& tables, int n, int lang);
+
 // The name of slot `k` in the language of `lang`, or the empty text outside the tables.
 const std::string& TableLanguageName(const LanguageTables& tables, int k, int lang);
 

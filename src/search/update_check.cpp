@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/identity.h"
+#include "languages/captions.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/plain_text.h"
@@ -158,9 +159,12 @@ bool IsRedirect(int status) {
 }  // namespace
 
 UpdateCheckTexts UpdateCheckTextsFor(int lang, const std::string& settingsIdentity) {
-    const auto text = [lang](int n) { return gui::SlotText(lang, Message(n, lang)); };
+    const auto text = [lang](int n) {
+        return gui::SlotText(lang, ShownMessage(Languages(), n, lang));
+    };
     const auto withProdName = [&](int n) {
-        return gui::SlotText(lang, ReplaceProdName(Message(n, lang), settingsIdentity));
+        return gui::SlotText(lang,
+                             ReplaceProdName(ShownMessage(Languages(), n, lang), settingsIdentity));
     };
     UpdateCheckTexts texts;
     texts.Offer = withProdName(UpdateOfferMessage);

@@ -209,6 +209,7 @@ TEST_F(StartPathTest, DeriveIdentityFillsTheProcessState) {
     EXPECT_EQ(App().AppDir, (m_root / "bin").string() + "/");
     EXPECT_EQ(App().AppName, "Kalmviewennl");
     EXPECT_EQ(App().SettingsIdentity, "Kalmduoennl");
+    EXPECT_EQ(App().IniFileName, (m_root / "bin").string() + "/Kalmduoennl.INI");
     ResetApp();
 }
 
