@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -125,6 +127,48 @@ private slots:
         QVERIFY(failure.Shown);
         QCOMPARE(failure.Text, QStringLiteral("Unable to write to ") + Settings());
         QVERIFY(frmListMenu->Terminated());
+    }
+
+    // A stored size beyond the screen's is cut to the screen's available size, and what is
+    // written back is the placement the window really had.
+    void storedPlacementFitsTheScreen_data() {
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<QByteArray>("height");
+        QTest::newRow("99999999") << QByteArray("99999999") << QByteArray("99999999");
+        QTest::newRow("2147483647") << QByteArray("2147483647") << QByteArray("2147483647");
+        QTest::newRow("32767") << QByteArray("32767") << QByteArray("32767");
+        QTest::newRow("a little larger than the screen") << QByteArray("+12") << QByteArray("+9");
+        QTest::newRow("only the width too large") << QByteArray("32767") << QByteArray("560");
+    }
+
+    void storedPlacementFitsTheScreen() {
+        QFETCH(QByteArray, width);
+        QFETCH(QByteArray, height);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // "+n": n pixels more than the screen has.
+        auto value = [](const QByteArray& stored, int available) {
+            return stored.startsWith('+') ? QByteArray::number(available + stored.mid(1).toInt())
+                                          : stored;
+        };
+        MakeFolder();
+        QVERIFY(WriteBytes(Settings(), "[Kalmviewennl]\r\nListMenu=10,20," +
+                                           value(width, screen.width()) + "," +
+                                           value(height, screen.height()) + "\r\n"));
+        Start();
+        const QRect frame = frmListMenu->frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())));
+        if (height == "560") QCOMPARE(frmListMenu->height(), 560);
+        const QByteArray expected = QByteArray::number(frmListMenu->x()) + ',' +
+                                    QByteArray::number(frmListMenu->y()) + ',' +
+                                    QByteArray::number(frmListMenu->width()) + ',' +
+                                    QByteArray::number(frmListMenu->height());
+        frmListMenu->close();
+        const QByteArray settings = ReadBytes(Settings());
+        QVERIFY2(settings.contains("ListMenu=" + expected + "\r\n"), settings.constData());
     }
 };
 
