@@ -23,6 +23,7 @@
 #include "app/identity.h"
 #include "app/pictures.h"
 #include "app/splash.h"
+#include "app/window_placement.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -291,6 +292,10 @@ void TfrmListMenu::FormCreate() {
 
         Placement& placement = App().MainPlacement;
         ReadPlacement("ListMenu", placement);
+        if (const QScreen* screen = this->screen()) {
+            const QSize room = screen->availableGeometry().size();
+            placement = FitPlacementToScreen(placement, room.width(), room.height());
+        }
         move(placement.Left != 0 ? placement.Left : x(), placement.Top != 0 ? placement.Top : y());
         resize(placement.Width != 0 ? placement.Width : width(),
                placement.Height != 0 ? placement.Height : height());
@@ -583,8 +588,13 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
     // Centred on the desktop when first shown, which replaces a stored left and top.
     m_centred = true;
     if (QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        // Now that the frame is known, the whole window, frame and all, fits the screen.
+        const QSize extra = frameGeometry().size() - size();
+        const QSize fitted = size().boundedTo(room.size() - extra);
+        if (fitted != size()) resize(fitted);
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(room.center());
         move(frame.topLeft());
     }
 }
