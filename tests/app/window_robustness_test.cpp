@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -169,6 +171,48 @@ private slots:
         frmListMenu->close();
         const QByteArray settings = ReadBytes(Settings());
         QVERIFY2(settings.contains("ListMenu=" + expected + "\r\n"), settings.constData());
+    }
+
+    // However far down the list was scrolled and whatever row was current, a rebuilt list
+    // starts at its top: the first Down selects row 0.
+    void rebuiltListStartsAtTheTop_data() {
+        QTest::addColumn<QString>("rebuild");
+        QTest::newRow("BuildList") << "build";
+        QTest::newRow("two swaps") << "swap";
+        QTest::newRow("search dialog") << "search";
+    }
+
+    void rebuiltListStartsAtTheTop() {
+        QFETCH(QString, rebuild);
+        MakeFolder();
+        Start();
+        auto* list = Child<QListView>("lbLangA");
+        const QModelIndex deep = list->model()->index(50, 0);
+        QVERIFY(deep.isValid());
+        list->setFocus();
+        list->setCurrentIndex(deep);
+        list->scrollTo(deep, QAbstractItemView::PositionAtTop);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        if (rebuild == QLatin1String("build")) {
+            frmListMenu->BuildList();
+        } else if (rebuild == QLatin1String("swap")) {
+            QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        } else {
+            AnswerNextModal([](QWidget* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("edSearch"))->setText("*");
+                dialog->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+            });
+            QTest::mouseClick(Child<QPushButton>("btnSearch"), Qt::LeftButton);
+        }
+        QVERIFY(list->model()->rowCount() > 50);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QCOMPARE(list->indexAt(QPoint(2, 2)).row(), 0);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), 0);
     }
 };
 
