@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -255,6 +256,7 @@ void TfrmListMenu::CreateControls() {
 
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
+    lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
     // A row reached by keyboard shows its entry as a click does.
     connect(lbLangA->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -433,6 +435,7 @@ void TfrmListMenu::BuildList() {
         throw;
     }
     m_rowsModel->SetRows(std::move(rows), App().LangA);
+    lbLangA->scrollToTop();
     m_showingEntry = false;
 }
 
@@ -606,6 +609,20 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             edStartChange();
+    }
+    // With no row selected (a rebuilt list), Down selects the first row, not the one after
+    // the row the view keeps as its current one.
+    if (watched == lbLangA && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
+            FirstSelectedRow() < 0 && m_rowsModel->rowCount() > 0) {
+            Guarded([&] {
+                lbLangA->scrollToTop();
+                SelectRow(0);
+                DispWord(0);
+            });
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
