@@ -214,6 +214,52 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().row(), 0);
     }
+
+    // Thai captions are taller than English ones: the lists keep their height and the
+    // selected row stays in view when the interface switches to Thai and back.
+    void languageSwitchKeepsListsAndSelection_data() {
+        QTest::addColumn<QByteArray>("placement");
+        QTest::newRow("designed size") << QByteArray();
+        QTest::newRow("stored larger size") << QByteArray("ListMenu=0,0,700,640\r\n");
+    }
+
+    void languageSwitchKeepsListsAndSelection() {
+        QFETCH(QByteArray, placement);
+        // Sixty English words with Thai translations.
+        MakeFolder(QStringLiteral("thaipair"));
+        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=5\r\n"
+                                       "[Kalmviewennl]\r\n" + placement));
+        Start();
+        auto* listA = Child<QListView>("lbLangA");
+        auto* listB = Child<QListView>("lbLangB");
+        // The lowest row that is wholly in view.
+        int row = -1;
+        for (int r = 0; r < listA->model()->rowCount(); ++r) {
+            const QRect rect = listA->visualRect(listA->model()->index(r, 0));
+            if (rect.bottom() < listA->viewport()->height()) row = r;
+        }
+        QVERIFY(row > 5);
+        QTest::mouseClick(listA->viewport(), Qt::LeftButton, {},
+                          listA->visualRect(listA->model()->index(row, 0)).center());
+        QCOMPARE(listA->selectionModel()->selectedRows().value(0).row(), row);
+        const int heightA = listA->height();
+        const int heightB = listB->height();
+        for (int lang : {5, 1}) {
+            QTest::mouseClick(Child<QPushButton>("btnLang"), Qt::LeftButton);
+            QCOMPARE(kalm::App().Lang, lang);
+            QTest::qWait(50);
+            QVERIFY2(listA->height() >= heightA,
+                     qPrintable(QStringLiteral("%1 < %2").arg(listA->height()).arg(heightA)));
+            QVERIFY(listB->height() >= heightB);
+            const QRect selected = listA->visualRect(listA->model()->index(row, 0));
+            QVERIFY2(listA->viewport()->rect().contains(selected),
+                     qPrintable(QStringLiteral("row at %1..%2 in %3")
+                                    .arg(selected.top())
+                                    .arg(selected.bottom())
+                                    .arg(listA->viewport()->height())));
+        }
+        QCOMPARE(Child<QLabel>("lblLang")->text(), QStringLiteral("Language:"));
+    }
 };
 
 QTEST_MAIN(WindowRobustnessTest)
