@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -361,6 +362,31 @@ void TfrmListMenu::SetListsEnabled(bool enabled) {
     }
 }
 
+void TfrmListMenu::KeepListsInView(const std::function<void()>& recaption) {
+    const int listHeight = lbLangA->height();
+    recaption();
+    // A caption never gets lower again, so switching back and forth does not let the window
+    // grow step by step.
+    for (QWidget* control : centralWidget()->findChildren<QWidget*>()) {
+        if (control->parentWidget() != centralWidget()) continue;
+        if (control == lbLangA || control == lbLangB || control->isHidden()) continue;
+        control->setMinimumHeight(qMax(control->minimumHeight(), control->sizeHint().height()));
+    }
+    if (QLayout* outer = layout()) outer->activate();
+    if (QLayout* inner = centralWidget()->layout()) inner->activate();
+    const int lost = listHeight - lbLangA->height();
+    if (lost > 0 && isVisible()) {
+        int room = height() + lost;
+        if (const QScreen* screen = this->screen()) {
+            const int frame = frameGeometry().height() - height();
+            room = qMin(room, screen->availableGeometry().height() - frame);
+        }
+        if (room > height()) resize(width(), room);
+    }
+    const int row = FirstSelectedRow();
+    if (row >= 0) lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
 void TfrmListMenu::BuildForm() {
     const AppState& app = App();
     const int lang = app.Lang;
@@ -522,7 +548,7 @@ void TfrmListMenu::btnLangClick() {
     Guarded([&] {
         AppState& app = App();
         app.Lang = app.Lang == app.LangA ? app.LangB : app.LangA;
-        BuildForm();
+        KeepListsInView([this] { BuildForm(); });
         const int32_t row = FirstSelectedRow();
         if (row >= 0) DispWord(row);
         WriteLanguageSettings();
