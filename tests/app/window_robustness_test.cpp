@@ -13,12 +13,15 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/window_test_support.h"
+#include "languages/language_config.h"
+#include "languages/slot_text.h"
 
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
@@ -259,6 +262,74 @@ private slots:
                                     .arg(listA->viewport()->height())));
         }
         QCOMPARE(Child<QLabel>("lblLang")->text(), QStringLiteral("Language:"));
+    }
+
+    // The splash's phase and counter are readable in full for the longest phase line of
+    // every sample language (loading or sorting, with every language name), side by side.
+    void splashShowsTheLongestPhaseInFull() {
+        kalm::LoadLanguageConfig(KALM_SAMPLE_DATA_DIR "/");
+        kalm::gui::ShowSplash();
+        QPointer<kalm::gui::TfrmSplash> splash = kalm::gui::frmSplash;
+        auto* phase = splash->findChild<QLabel*>(QStringLiteral("Progress1"));
+        auto* counter = splash->findChild<QLabel*>(QStringLiteral("Progress2"));
+        const kalm::LanguageTables& t = kalm::Languages();
+        int languages = 0;
+        for (int lang = 1; lang <= 8; ++lang) {
+            if (!kalm::IsPresent(t.LanguageNames[lang][lang])) continue;
+            ++languages;
+            kalm::App().Lang = lang;
+            QString longest;
+            std::string longestBytes;
+            for (int slot = 1; slot <= 8; ++slot) {
+                const std::string& name = t.LanguageNames[slot][lang];
+                const std::string& words = t.Messages[11][lang];
+                for (const std::string& line :
+                     {t.Messages[124][lang] + " " + name + " " + words + ".....",
+                      "Sorting " + name + " " + words + "...."}) {
+                    const QString shown = kalm::gui::SlotText(lang, line);
+                    if (phase->fontMetrics().horizontalAdvance(shown) >
+                        phase->fontMetrics().horizontalAdvance(longest)) {
+                        longest = shown;
+                        longestBytes = line;
+                    }
+                }
+            }
+            kalm::Splash().frmSplash->SetPhase(longestBytes);
+            kalm::Splash().frmSplash->SetCounter("16000/16000");
+            QApplication::processEvents();
+            const QString where = QStringLiteral("language %1: %2").arg(lang).arg(longest);
+            QCOMPARE(phase->text(), longest);
+            QVERIFY2(phase->contentsRect().width() >= phase->fontMetrics().horizontalAdvance(longest),
+                     qPrintable(where));
+            QCOMPARE(counter->text(), QStringLiteral("16000/16000"));
+            QVERIFY2(counter->contentsRect().width() >=
+                         counter->fontMetrics().horizontalAdvance(counter->text()),
+                     qPrintable(where));
+            QVERIFY2(!phase->geometry().intersects(counter->geometry()), qPrintable(where));
+            for (QWidget* label : {static_cast<QWidget*>(phase), static_cast<QWidget*>(counter)}) {
+                const QRect inSplash(label->mapTo(splash, QPoint(0, 0)), label->size());
+                QVERIFY2(splash->rect().contains(inSplash), qPrintable(where));
+            }
+        }
+        QCOMPARE(languages, 7);
+    }
+
+    // A phase line too long for any room is cut in the middle, so its start and its end
+    // stay readable.
+    void splashElidesAnOverlongPhaseInTheMiddle() {
+        kalm::gui::ShowSplash();
+        QPointer<kalm::gui::TfrmSplash> splash = kalm::gui::frmSplash;
+        auto* phase = splash->findChild<QLabel*>(QStringLiteral("Progress1"));
+        const std::string text = "Loading " + std::string(300, 'w') + " Words.....";
+        kalm::Splash().frmSplash->SetPhase(text);
+        QApplication::processEvents();
+        const QString shown = phase->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Loading w")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("w Words.....")), qPrintable(shown));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(phase->fontMetrics().horizontalAdvance(shown) <= phase->contentsRect().width());
+        QCOMPARE(splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->accessibleName(),
+                 QString::fromStdString(text));
     }
 };
 
