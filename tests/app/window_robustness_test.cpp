@@ -265,7 +265,7 @@ private slots:
     }
 
     // The splash's phase and counter are readable in full for the longest phase line of
-    // every sample language (loading or sorting, with every language name), side by side.
+    // every sample language (loading or sorting, with every language name), apart.
     void splashShowsTheLongestPhaseInFull() {
         kalm::LoadLanguageConfig(KALM_SAMPLE_DATA_DIR "/");
         kalm::gui::ShowSplash();
@@ -299,8 +299,18 @@ private slots:
             QApplication::processEvents();
             const QString where = QStringLiteral("language %1: %2").arg(lang).arg(longest);
             QCOMPARE(phase->text(), longest);
-            QVERIFY2(phase->contentsRect().width() >= phase->fontMetrics().horizontalAdvance(longest),
-                     qPrintable(where));
+            // In full: on one line or wrapped, inside the label.
+            const QRect room = phase->contentsRect();
+            const QRect needed = phase->fontMetrics().boundingRect(
+                QRect(room.topLeft(), QSize(room.width(), 10000)),
+                Qt::AlignHCenter | Qt::AlignTop | (phase->wordWrap() ? Qt::TextWordWrap : 0),
+                longest);
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                     qPrintable(where + QStringLiteral(" needs %1x%2 of %3x%4")
+                                            .arg(needed.width())
+                                            .arg(needed.height())
+                                            .arg(room.width())
+                                            .arg(room.height())));
             QCOMPARE(counter->text(), QStringLiteral("16000/16000"));
             QVERIFY2(counter->contentsRect().width() >=
                          counter->fontMetrics().horizontalAdvance(counter->text()),
