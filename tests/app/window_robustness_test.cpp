@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -340,6 +341,32 @@ private slots:
         QVERIFY(phase->fontMetrics().horizontalAdvance(shown) <= phase->contentsRect().width());
         QCOMPARE(splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->accessibleName(),
                  QString::fromStdString(text));
+    }
+
+    // The About text wraps to the box's width, whatever width the box is given, and Escape
+    // closes the box.
+    void aboutTextWrapsAndEscapeCloses_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("designed width") << 273;
+        QTest::newRow("narrow") << 180;
+    }
+
+    void aboutTextWrapsAndEscapeCloses() {
+        QFETCH(int, width);
+        MakeFolder();
+        Start();
+        Child<QAction>("AboutApp1")->trigger();
+        QPointer<kalm::gui::TfrmAbout> about = kalm::gui::frmAbout;
+        QVERIFY(about && about->isVisible());
+        about->resize(width, 311);
+        QTest::qWait(20);
+        auto* memo = about->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        QVERIFY(memo->toPlainText().contains(QStringLiteral("Version 1.0 -- ")));
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QTRY_VERIFY(!about || !about->isVisible());
+        QVERIFY(!kalm::gui::AboutCreated);
     }
 };
 
