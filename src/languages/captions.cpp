@@ -78,6 +78,11 @@ SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lan
     return t;
 }
 
+std::string SearchRefusalText(const LanguageTables& tables, int lang, int langA) {
+    return ReplacePlaceholder(ShownMessage(tables, 140, lang), "<lang>",
+                              TableLanguageName(tables, langA, lang));
+}
+
 std::string AboutCaption(const LanguageTables& tables, std::string_view appName, int lang) {
     std::string caption(appName);
     caption += " ";

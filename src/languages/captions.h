@@ -80,6 +80,10 @@ struct SearchDialogTexts {
 
 SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lang);
 
+// The search dialog's words before the characters it refuses: M(140) with "<lang>" replaced
+// by the name of language A (`langA`).
+std::string SearchRefusalText(const LanguageTables& tables, int lang, int langA);
+
 // The About box caption: AppName " " M(74).
 std::string AboutCaption(const LanguageTables& tables, std::string_view appName, int lang);
 
