@@ -77,9 +77,10 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     for (const QString& sample : {QStringLiteral("Ag"), QString::fromUtf8("กำลังโหลด")}) {
         QStringList lines;
         for (int line = 0; line < PhaseLines; ++line) lines << sample;
-        phaseHeight = qMax(phaseHeight, phaseMetrics.boundingRect(QRect(0, 0, 1000, 10000), 0,
-                                                                  lines.join(QLatin1Char('\n')))
-                                            .height());
+        phaseHeight = qMax(
+            phaseHeight,
+            phaseMetrics.boundingRect(QRect(0, 0, 1000, 10000), 0, lines.join(QLatin1Char('\n')))
+                .height());
     }
     Progress1->setFixedHeight(phaseHeight);
     inner->addWidget(Progress1);
@@ -94,7 +95,8 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     Progress2->setForegroundRole(QPalette::Highlight);
     Progress2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for the largest count of a dictionary, "16000/16000".
-    Progress2->setMinimumWidth(Progress2->fontMetrics().horizontalAdvance(QStringLiteral("16000/16000")));
+    Progress2->setMinimumWidth(
+        Progress2->fontMetrics().horizontalAdvance(QStringLiteral("16000/16000")));
     barLine->addWidget(ProgressBar1, 1);
     barLine->addWidget(Progress2);
     inner->addLayout(barLine);

@@ -50,7 +50,11 @@ void CloseWindowLater() {
     if (!g_window) return;
     QPointer<QWidget> window = g_window;
     QMetaObject::invokeMethod(
-        window, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+        window,
+        [window] {
+            if (window) window->close();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace

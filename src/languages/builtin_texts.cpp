@@ -29,8 +29,9 @@ constexpr std::pair<int, const char*> EnglishMessages[] = {
     {125, "Swap the languages: show <lang> on the left"},
     {126, "Show the program in <lang>"},
     {127, "Type the first letters of a word to jump to it in the list"},
-    {128, "Type a word or a pattern, then press Search.\\n* stands for any letters, ? for "
-           "exactly one letter, [abc] for a, b or c.\\nAn empty text lists all words again."},
+    {128,
+     "Type a word or a pattern, then press Search.\\n* stands for any letters, ? for "
+     "exactly one letter, [abc] for a, b or c.\\nAn empty text lists all words again."},
     {129, "A newer version of <ProdName> is available. Open the download page?"},
     {130, "<ProdName> is up to date."},
     {131, "Check for updates"},
@@ -47,7 +48,8 @@ constexpr std::pair<int, const char*> EnglishMessages[] = {
 const std::string& BuiltInMessage(int n) {
     static const std::array<std::string, MessageRows + 1> texts = [] {
         std::array<std::string, MessageRows + 1> table;
-        for (const auto& [number, text] : EnglishMessages) table[static_cast<size_t>(number)] = text;
+        for (const auto& [number, text] : EnglishMessages)
+            table[static_cast<size_t>(number)] = text;
         return table;
     }();
     static const std::string empty;

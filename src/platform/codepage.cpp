@@ -1,8 +1,8 @@
 #include "platform/codepage.h"
 
 #include <array>
-#include <string>
 #include <optional>
+#include <string>
 
 namespace kalm {
 

@@ -71,7 +71,8 @@ private:
         QVERIFY(m_dir->isValid());
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"}) {
             const QString file = QLatin1String(name);
-            const QString from = (markup.contains(file) ? FixtureDir + "markup/" : FixtureDir) + file;
+            const QString from =
+                (markup.contains(file) ? FixtureDir + "markup/" : FixtureDir) + file;
             QVERIFY(QFile::copy(from, Path(file)));
             QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
         }
@@ -106,7 +107,8 @@ private slots:
         ReadNextBox(seen, QMessageBox::No);
         Child<QAction>("Exit1")->trigger();
         QVERIFY(seen.Shown);
-        const QString message = QStringLiteral("<h1>Leave</h1> <a href=\"http://x.example/\">now</a>?");
+        const QString message =
+            QStringLiteral("<h1>Leave</h1> <a href=\"http://x.example/\">now</a>?");
         QCOMPARE(seen.Text, message);
         QCOMPARE(seen.Caption, message);
     }
@@ -116,7 +118,8 @@ private slots:
         Start();
         QCOMPARE(ShownText(Child<QLabel>("lblStart")), QStringLiteral("<b>Start</b>:"));
         auto* edStart = Child<QLineEdit>("edStart");
-        const QString hint = QStringLiteral("<h1>Type</h1> <a href=\"http://x.example/\">a word</a>");
+        const QString hint =
+            QStringLiteral("<h1>Type</h1> <a href=\"http://x.example/\">a word</a>");
         QCOMPARE(edStart->toolTip(), hint);
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), edStart->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(edStart, &help);

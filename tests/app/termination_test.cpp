@@ -90,7 +90,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D02"})
-            QVERIFY(QFile::copy(FixtureDir + QLatin1String(name), dir.filePath(QLatin1String(name))));
+            QVERIFY(
+                QFile::copy(FixtureDir + QLatin1String(name), dir.filePath(QLatin1String(name))));
         const QString data = dir.filePath(QStringLiteral("Kalmoria.D01"));
         if (wait == Wait::ErrorBox) {
             QVERIFY(QFile::copy(FixtureDir + QStringLiteral("bad/Kalmoria.D01"), data));
@@ -128,15 +129,18 @@ private slots:
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);
             QCOMPARE(program.exitCode(), 0);
             QCOMPARE(ReadBytes(data), before);
-            QVERIFY(ReadBytes(dir.filePath(QStringLiteral("Kalmduoennl.INI"))).contains("ListMenu="));
+            QVERIFY(
+                ReadBytes(dir.filePath(QStringLiteral("Kalmduoennl.INI"))).contains("ListMenu="));
         } else {
             // No loop runs to take it: the signal ends the program as its default would.
             QCOMPARE(program.exitStatus(), QProcess::CrashExit);
             QCOMPARE(program.exitCode(), signal);
         }
-        const QStringList left = QDir(dir.path()).entryList({QStringLiteral("Kalmoria.D0*")},
-                                                            QDir::Files | QDir::System);
-        QCOMPARE(left, (QStringList{QStringLiteral("Kalmoria.D01"), QStringLiteral("Kalmoria.D02")}));
+        const QStringList left =
+            QDir(dir.path())
+                .entryList({QStringLiteral("Kalmoria.D0*")}, QDir::Files | QDir::System);
+        QCOMPARE(left,
+                 (QStringList{QStringLiteral("Kalmoria.D01"), QStringLiteral("Kalmoria.D02")}));
     }
 
     // After the start-up a signal closes the window in order; a failed settings write on the
@@ -145,7 +149,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"})
-            QVERIFY(QFile::copy(FixtureDir + QLatin1String(name), dir.filePath(QLatin1String(name))));
+            QVERIFY(
+                QFile::copy(FixtureDir + QLatin1String(name), dir.filePath(QLatin1String(name))));
         const QString settings = dir.filePath(QStringLiteral("Kalmduoennl.INI"));
         QVERIFY(QDir().mkdir(settings));
         const QString exe = dir.filePath(QStringLiteral("kalmviewennl"));

@@ -6,16 +6,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -163,10 +163,10 @@ private slots:
         Start();
         const QRect frame = frmListMenu->frameGeometry();
         QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                       .arg(frame.x())
-                                                       .arg(frame.y())
-                                                       .arg(frame.width())
-                                                       .arg(frame.height())));
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
         if (height == "560") QCOMPARE(frmListMenu->height(), 560);
         const QByteArray expected = QByteArray::number(frmListMenu->x()) + ',' +
                                     QByteArray::number(frmListMenu->y()) + ',' +
@@ -231,8 +231,10 @@ private slots:
         QFETCH(QByteArray, placement);
         // Sixty English words with Thai translations.
         MakeFolder(QStringLiteral("thaipair"));
-        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=5\r\n"
-                                       "[Kalmviewennl]\r\n" + placement));
+        QVERIFY(WriteBytes(Settings(),
+                           "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=5\r\n"
+                           "[Kalmviewennl]\r\n" +
+                               placement));
         Start();
         auto* listA = Child<QListView>("lbLangA");
         auto* listB = Child<QListView>("lbLangB");

@@ -1,6 +1,8 @@
 // The search dialog refuses a pattern with a character that language A's code page cannot
 // hold: it says so in the dialog and stays open, instead of searching for a byte 0x7F.
 
+#include "search/search_dialog.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,6 @@
 
 #include "app/window_test_support.h"
 #include "languages/slot_text.h"
-#include "search/search_dialog.h"
 
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
@@ -48,8 +49,7 @@ private:
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05", "Kalmoria.D01",
                                  "Kalmoria.D02", "Kalmoria.D05"}) {
             QVERIFY(QFile::copy(FixtureDir + QLatin1String(name), Path(QLatin1String(name))));
-            QFile::setPermissions(Path(QLatin1String(name)),
-                                  QFile::ReadOwner | QFile::WriteOwner);
+            QFile::setPermissions(Path(QLatin1String(name)), QFile::ReadOwner | QFile::WriteOwner);
         }
         QVERIFY(WriteBytes(Path(QStringLiteral("Kalmduoennl.INI")), settings));
         QVERIFY(WriteBytes(Path(QStringLiteral("kalmviewennl")), QByteArray()));
@@ -97,17 +97,18 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("Cyrillic in English")
             << QByteArray("[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n")
-            << QString::fromUtf8("ho\u0436*") << QString::fromUtf8(
-                   "Characters that cannot occur in English words: \u0436")
+            << QString::fromUtf8("ho\u0436*")
+            << QString::fromUtf8("Characters that cannot occur in English words: \u0436")
             << QStringLiteral("ho*") << 2;
         QTest::newRow("two characters, each once")
             << QByteArray("[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n")
-            << QString::fromUtf8("\u015F?\u0436\u015F") << QString::fromUtf8(
-                   "Characters that cannot occur in English words: \u015F\u0436")
+            << QString::fromUtf8("\u015F?\u0436\u015F")
+            << QString::fromUtf8("Characters that cannot occur in English words: \u015F\u0436")
             << QStringLiteral("HOUSE") << 1;
         QTest::newRow("accent in Thai, Thai interface")
             << QByteArray("[Kalmduoennl]\r\nLang=5\r\nLangA=5\r\nLangB=1\r\n")
-            << QString::fromUtf8("\u00E9*") << QString::fromUtf8(
+            << QString::fromUtf8("\u00E9*")
+            << QString::fromUtf8(
                    "\u0E15\u0E31\u0E27\u0E2D\u0E31\u0E01\u0E29\u0E23\u0E17\u0E35\u0E48\u0E44"
                    "\u0E21\u0E48\u0E21\u0E35\u0E43\u0E19\u0E04\u0E33\u0E20\u0E32\u0E29\u0E32"
                    "\u0E44\u0E17\u0E22: \u00E9")
