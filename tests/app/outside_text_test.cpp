@@ -18,6 +18,8 @@
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
+using kalm::test::ReadNextBox;
+using kalm::test::ShownBox;
 using kalm::test::ShownText;
 using kalm::test::StartWindow;
 using kalm::test::WriteBytes;
@@ -25,26 +27,6 @@ using kalm::test::WriteBytes;
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-
-// What a message box showed, read while it was up.
-struct ShownBox {
-    bool Shown = false;
-    QString Caption;
-    QString Text;  // as the reader sees it
-};
-
-// Answers the next message box with `button` and records what it showed.
-void ReadNextBox(ShownBox& seen, QMessageBox::StandardButton button) {
-    AnswerNextModal([&seen, button](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return;
-        seen.Shown = true;
-        seen.Caption = box->windowTitle();
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            seen.Text = ShownText(label);
-        box->button(button)->click();
-    });
-}
 
 QLabel* VisibleToolTip() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -67,6 +67,24 @@ bool WaitForIdleEventLoop(qint64 pid) {
         20000);
 }
 
+// Starts a copy of the program, named kalmviewennl, in `dir`, with its guard's files there.
+void StartProgram(QProcess& program, const QTemporaryDir& dir) {
+    const QString exe = dir.filePath(QStringLiteral("kalmviewennl"));
+    if (!QFile::exists(exe)) QFile::copy(QStringLiteral(KALM_PROGRAM), exe);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    program.setProcessEnvironment(environment);
+    program.start(exe, {});
+}
+
+// Whether `program` ends within five seconds; it is killed when it does not.
+bool EndsSoon(QProcess& program) {
+    if (program.waitForFinished(5000)) return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Wait)
@@ -99,15 +117,9 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
         }
         const QByteArray before = wait == Wait::ErrorBox ? ReadBytes(data) : QByteArray();
-        const QString exe = dir.filePath(QStringLiteral("kalmviewennl"));
-        QVERIFY(QFile::copy(QStringLiteral(KALM_PROGRAM), exe));
-
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(exe, {});
+        StartProgram(program, dir);
         QVERIFY(program.waitForStarted());
         const qint64 pid = program.processId();
         if (wait == Wait::ErrorBox) {
@@ -118,12 +130,7 @@ private slots:
         }
 
         ::kill(static_cast<pid_t>(pid), signal);
-        const bool ended = program.waitForFinished(5000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        QVERIFY2(ended, "the signal did not end the program");
+        QVERIFY2(EndsSoon(program), "the signal did not end the program");
         if (wait == Wait::ErrorBox) {
             // The box's loop takes the request: the box goes, the window closes in order.
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -153,22 +160,12 @@ private slots:
                 QFile::copy(FixtureDir + QLatin1String(name), dir.filePath(QLatin1String(name))));
         const QString settings = dir.filePath(QStringLiteral("Kalmduoennl.INI"));
         QVERIFY(QDir().mkdir(settings));
-        const QString exe = dir.filePath(QStringLiteral("kalmviewennl"));
-        QVERIFY(QFile::copy(QStringLiteral(KALM_PROGRAM), exe));
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        program.setProcessEnvironment(environment);
-        program.start(exe, {});
+        StartProgram(program, dir);
         QVERIFY(program.waitForStarted());
         QVERIFY2(WaitForIdleEventLoop(program.processId()), "the window did not come up");
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        const bool ended = program.waitForFinished(5000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        QVERIFY2(ended, "the program waited for an answer");
+        QVERIFY2(EndsSoon(program), "the program waited for an answer");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QByteArray errors = program.readAllStandardError();

@@ -28,30 +28,14 @@ using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
 using kalm::test::ReadBytes;
+using kalm::test::ReadNextBox;
+using kalm::test::ShownBox;
 using kalm::test::ShownText;
 using kalm::test::WriteBytes;
 
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-
-struct ShownBox {
-    bool Shown = false;
-    QString Caption;
-    QString Text;
-};
-
-// Answers the next message box with `button` and records what it showed.
-void ReadNextBox(ShownBox& seen, QMessageBox::StandardButton button) {
-    AnswerNextModal([&seen, button](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return;
-        seen.Shown = true;
-        seen.Caption = box->windowTitle();
-        seen.Text = box->text();
-        box->button(button)->click();
-    });
-}
 
 }  // namespace
 

@@ -3,9 +3,11 @@
 // the windows deleted after it, the main window started as the program starts it, and its
 // controls found by object name.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QString>
 #include <QTest>
 #include <QTextDocument>
@@ -87,6 +89,28 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
         if (modal) answer(modal);
     });
     timer->start();
+}
+
+// What a message box showed, read while it was up.
+struct ShownBox {
+    bool Shown = false;
+    QString Caption;
+    QString Text;  // as the reader sees it
+};
+
+inline QString ShownText(const QLabel* label);
+
+// Answers the next message box with `button` and records what it showed.
+inline void ReadNextBox(ShownBox& seen, QMessageBox::StandardButton button) {
+    AnswerNextModal([&seen, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return;
+        seen.Shown = true;
+        seen.Caption = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.Text = ShownText(label);
+        box->button(button)->click();
+    });
 }
 
 // The text a reader sees in `label`: its text itself when it is shown as plain text, else
