@@ -365,10 +365,14 @@ void TfrmListMenu::SetListsEnabled(bool enabled) {
 void TfrmListMenu::KeepListsInView(const std::function<void()>& recaption) {
     const int listHeight = lbLangA->height();
     recaption();
+    // The new fonts reach the menu and the status bar, too, through posted layout requests.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // A caption never gets lower again, so switching back and forth does not let the window
     // grow step by step.
-    for (QWidget* control : centralWidget()->findChildren<QWidget*>()) {
-        if (control->parentWidget() != centralWidget()) continue;
+    QList<QWidget*> controls = centralWidget()->findChildren<QWidget*>();
+    controls << menuBar() << StatusBar1;
+    for (QWidget* control : controls) {
+        if (control->parentWidget() != centralWidget() && control->parentWidget() != this) continue;
         if (control == lbLangA || control == lbLangB || control->isHidden()) continue;
         control->setMinimumHeight(qMax(control->minimumHeight(), control->sizeHint().height()));
     }
