@@ -6,6 +6,7 @@ target_sources(kalmgui PRIVATE
     app/pictures.cpp
     app/splash.cpp
     app/termination_signals.cpp
+    app/window_fit.cpp
     app/word_list_model.cpp
 )
 

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -25,6 +24,7 @@
 #include "app/identity.h"
 #include "app/pictures.h"
 #include "app/splash.h"
+#include "app/window_fit.h"
 #include "app/window_placement.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
@@ -362,35 +362,6 @@ void TfrmListMenu::SetListsEnabled(bool enabled) {
     }
 }
 
-void TfrmListMenu::KeepListsInView(const std::function<void()>& recaption) {
-    const int listHeight = lbLangA->height();
-    recaption();
-    // The new fonts reach the menu and the status bar, too, through posted layout requests.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    // A caption never gets lower again, so switching back and forth does not let the window
-    // grow step by step.
-    QList<QWidget*> controls = centralWidget()->findChildren<QWidget*>();
-    controls << menuBar() << StatusBar1;
-    for (QWidget* control : controls) {
-        if (control->parentWidget() != centralWidget() && control->parentWidget() != this) continue;
-        if (control == lbLangA || control == lbLangB || control->isHidden()) continue;
-        control->setMinimumHeight(qMax(control->minimumHeight(), control->sizeHint().height()));
-    }
-    if (QLayout* outer = layout()) outer->activate();
-    if (QLayout* inner = centralWidget()->layout()) inner->activate();
-    const int lost = listHeight - lbLangA->height();
-    if (lost > 0 && isVisible()) {
-        int room = height() + lost;
-        if (const QScreen* screen = this->screen()) {
-            const int frame = frameGeometry().height() - height();
-            room = qMin(room, screen->availableGeometry().height() - frame);
-        }
-        if (room > height()) resize(width(), room);
-    }
-    const int row = FirstSelectedRow();
-    if (row >= 0) lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
-}
-
 void TfrmListMenu::BuildForm() {
     const AppState& app = App();
     const int lang = app.Lang;
@@ -552,9 +523,13 @@ void TfrmListMenu::btnLangClick() {
     Guarded([&] {
         AppState& app = App();
         app.Lang = app.Lang == app.LangA ? app.LangB : app.LangA;
-        KeepListsInView([this] { BuildForm(); });
+        // Thai captions are taller: the lists keep their height, the selected row its place.
+        KeepListHeight(*this, *lbLangA, [this] { BuildForm(); });
         const int32_t row = FirstSelectedRow();
-        if (row >= 0) DispWord(row);
+        if (row >= 0) {
+            lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
+            DispWord(row);
+        }
         WriteLanguageSettings();
     });
 }

@@ -74,10 +74,6 @@ private:
     void SelectRow(int32_t row);
     int32_t FirstSelectedRow() const;
     void SetListsEnabled(bool enabled);
-    // Runs `recaption` (new captions, maybe in a taller script) so that the lists keep their
-    // height (the captions keep the tallest height they had and the window grows, as far as
-    // the screen allows) and the selected row stays in view.
-    void KeepListsInView(const std::function<void()>& recaption);
 
     std::string m_startPath;
     bool m_terminated = false;

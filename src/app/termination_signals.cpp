@@ -1,6 +1,7 @@
 #include "app/termination_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <csignal>
+#include <ctime>
 
 #include "platform/plain_text.h"
 
@@ -21,15 +23,29 @@ int g_signalPipe[2] = {-1, -1};
 volatile sig_atomic_t g_requested = 0;
 // Set while the noted request waits for an event loop to pick it up.
 volatile sig_atomic_t g_unanswered = 0;
+// The processor time the program had used at the watchdog's last look, in milliseconds.
+// Only the handlers touch it, each with the other's signals blocked.
+long long g_cpuAtLastLook = 0;
 
 QPointer<QWidget> g_window;
 bool g_closePending = false;
 
 [[noreturn]] void EndAsTheSignalDoes(int signal) {
     ::signal(signal, SIG_DFL);
+    // Handlers run with the signals blocked; the default action needs it delivered.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
     // Only reached where the signal's default would not end the process.
     ::_exit(128 + signal);
+}
+
+long long ProcessCpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // Only async-signal-safe work in the handlers.
@@ -39,11 +55,22 @@ extern "C" void NoteTerminationSignal(int signal) {
     g_unanswered = 1;
     const char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    g_cpuAtLastLook = ProcessCpuMilliseconds();
     ::alarm(WatchdogSeconds);
 }
 
+// A program that is still working (loading, sorting, filling the list) will reach its event
+// loop; one that has used next to no processor time since the last look waits where no loop
+// runs (opening a FIFO no one writes to) and would never answer.
 extern "C" void CheckRequestAnswered(int) {
-    if (g_unanswered != 0) EndAsTheSignalDoes(g_requested);
+    if (g_unanswered == 0) return;
+    const long long now = ProcessCpuMilliseconds();
+    if (now - g_cpuAtLastLook >= WorkingMilliseconds) {
+        g_cpuAtLastLook = now;
+        ::alarm(WatchdogSeconds);
+        return;
+    }
+    EndAsTheSignalDoes(g_requested);
 }
 
 void CloseWindowLater() {
@@ -63,15 +90,18 @@ void CatchTerminationSignals() {
     if (g_signalPipe[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+    sigset_t all;
+    sigemptyset(&all);
+    for (int signal : {SIGTERM, SIGINT, SIGALRM}) sigaddset(&all, signal);
     struct sigaction action {};
     action.sa_handler = NoteTerminationSignal;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = all;
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
     struct sigaction watchdog {};
     watchdog.sa_handler = CheckRequestAnswered;
-    sigemptyset(&watchdog.sa_mask);
+    watchdog.sa_mask = all;
     watchdog.sa_flags = SA_RESTART;
     ::sigaction(SIGALRM, &watchdog, nullptr);
 }
