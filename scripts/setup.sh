@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kalmview needs (only those missing), then configures and
-# builds it in build/ with all cores. Sourced by run.sh and test.sh.
+# builds it in build/ with all cores (or KALM_JOBS). Sourced by run.sh and test.sh.
 set -euo pipefail
 
 KALM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KALM_BUILD="${KALM_BUILD:-$KALM_ROOT/build}"
-KALM_JOBS="$(nproc)"
+KALM_JOBS="${KALM_JOBS:-$(nproc)}"
 
 KALM_PACKAGES=(
     g++ cmake ninja-build pkg-config
@@ -13,6 +13,7 @@ KALM_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
     clang libclang-rt-14-dev
+    desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file
 )
 
 kalm_install_packages() {

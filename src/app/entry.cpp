@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "app/about.h"
-#include "app/about_text.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
+#include "program/about_text.h"
 #include "search/search_dialog.h"
 
 namespace kalm::gui {
@@ -15,6 +15,8 @@ namespace kalm::gui {
 void SetApplicationTitle() {
     Splash().ApplicationTitle = std::string(ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("Kalmview"));
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kalmview.Kalmview"));
 }
 
 void ShowSplash() {

@@ -19,13 +19,8 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
-#include "app/about_text.h"
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "app/pictures.h"
 #include "app/splash.h"
 #include "app/window_fit.h"
-#include "app/window_placement.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -36,8 +31,13 @@
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
-#include "platform/plain_text.h"
 #include "platform/profile.h"
+#include "program/about_text.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/pictures.h"
+#include "program/plain_text.h"
+#include "program/window_placement.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -124,8 +124,8 @@ private:
 
 }  // namespace
 
-TfrmListMenu::TfrmListMenu(const std::string& startPath, QWidget* parent)
-    : QMainWindow(parent), m_startPath(startPath) {
+TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& folder, QWidget* parent)
+    : QMainWindow(parent), m_startPath(startPath), m_folder(folder) {
     setObjectName(QStringLiteral("frmListMenu"));
     frmListMenu = this;
     CreateControls();
@@ -285,7 +285,12 @@ void TfrmListMenu::FormCreate() {
         SetListsEnabled(false);
 
         DeriveIdentity(m_startPath.c_str());
-        LoadLanguageConfig(App().AppDir);
+        if (!m_folder.empty()) {
+            App().AppDir = m_folder;
+            // The settings file lies in the chosen folder, too, from the start.
+            App().IniFileName = SettingsFilePath(App().AppDir, App().SettingsIdentity);
+        }
+        LoadLanguageConfig(App().AppDir, Store().GroupCount);
         m_copyright->setText(Latin1(CopyrightText));
         m_copyright->setAccessibleName(m_copyright->text());
         ReadLanguageSettings();
@@ -294,7 +299,7 @@ void TfrmListMenu::FormCreate() {
         hourglass = true;
 
         Placement& placement = App().MainPlacement;
-        ReadPlacement("ListMenu", placement);
+        ReadPlacement(Setting::ListMenu, placement);
         if (const QScreen* screen = this->screen()) {
             const QSize room = screen->availableGeometry().size();
             placement = FitPlacementToScreen(placement, room.width(), room.height());
@@ -569,7 +574,7 @@ void TfrmListMenu::TermAppl() {
     m_terminated = true;
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     try {
-        WritePlacement("ListMenu", App().MainPlacement);
+        WritePlacement(Setting::ListMenu, App().MainPlacement);
     } catch (const std::exception& error) {
         // The program still ends; the message names the file that could not be written.
         ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));

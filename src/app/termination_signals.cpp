@@ -12,7 +12,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/plain_text.h"
+#include "program/plain_text.h"
 
 namespace kalm::gui {
 

@@ -8,12 +8,12 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "app/identity.h"
-#include "app/pictures.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"
 #include "platform/codepage.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 
 namespace kalm::gui {
 

@@ -254,7 +254,7 @@ private slots:
     // The splash's phase and counter are readable in full for the longest phase line of
     // every sample language (loading or sorting, with every language name), apart.
     void splashShowsTheLongestPhaseInFull() {
-        kalm::LoadLanguageConfig(KALM_SAMPLE_DATA_DIR "/");
+        kalm::LoadLanguageConfig(KALM_SAMPLE_DATA_DIR "/", kalm::Store().GroupCount);
         kalm::gui::ShowSplash();
         QPointer<kalm::gui::TfrmSplash> splash = kalm::gui::frmSplash;
         auto* phase = splash->findChild<QLabel*>(QStringLiteral("Progress1"));
@@ -352,7 +352,7 @@ private slots:
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_Escape);
         QTRY_VERIFY(!about || !about->isVisible());
-        QVERIFY(!kalm::gui::AboutCreated);
+        QVERIFY(!kalm::gui::About().AboutCreated);
     }
 };
 
