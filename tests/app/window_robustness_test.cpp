@@ -119,6 +119,31 @@ private slots:
         QVERIFY(frmListMenu->Terminated());
     }
 
+    // With its files in a folder of their own (an installed program), a start-up that stops
+    // at the broken configuration still writes the settings into that folder.
+    void brokenConfigurationInAChosenFolderKeepsItsSettingsThere() {
+        MakeFolder(QStringLiteral("brokenconfig"));
+        QTemporaryDir programDir;
+        QVERIFY(programDir.isValid());
+        const QString exe = programDir.filePath(QStringLiteral("kalmviewennl"));
+        QVERIFY(WriteBytes(exe, QByteArray()));
+        ShownBox startUp;
+        ReadNextBox(startUp, QMessageBox::Ok);
+        kalm::gui::ShowSplash();
+        auto* window = new kalm::gui::TfrmListMenu(
+            exe.toStdString(), QFile::encodeName(m_dir->path()).toStdString() + "/");
+        kalm::gui::CreateHiddenWindows(*window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(startUp.Shown);
+        ShownBox failure;
+        ReadNextBox(failure, QMessageBox::Ok);
+        window->close();
+        QVERIFY2(!failure.Shown, qPrintable(failure.Text));
+        QVERIFY(ReadBytes(Settings()).contains("ListMenu="));
+        QVERIFY(!QFile::exists(programDir.filePath(QStringLiteral("Kalmduoennl.INI"))));
+    }
+
     // A stored size beyond the screen's is cut to the screen's available size, and what is
     // written back is the placement the window really had.
     void storedPlacementFitsTheScreen_data() {
