@@ -294,18 +294,31 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
     m_source.Add(record.RecordLine);
 
     if (!m_both) return;
-    WordRecordBuffer& reverse = Store().WordRecord[static_cast<size_t>(m_targetSlot)];
+    std::string line;
     for (const Translation& t : m_translations) {
-        ClearRecord(m_targetSlot);
-        reverse.Headword = t.Bytes;
         const std::string_view ownType = WordTypeNameOfTags(t.Word->Tags, m_targetGendered);
-        reverse.WordType = static_cast<int8_t>(ownType.empty() ? wordTypeCode : WordTypeCode(ownType));
-        reverse.Gender =
-            static_cast<int8_t>(GenderCode(GenderNameOfTags(t.Word->Tags, m_targetGendered)));
-        reverse.Translations[static_cast<size_t>(m_sourceSlot)][0] = headword;
-        EncodeRecord(m_targetSlot);
-        m_target.Add(reverse.RecordLine);
+        const int type = ownType.empty() ? wordTypeCode : WordTypeCode(ownType);
+        const int gender = GenderCode(GenderNameOfTags(t.Word->Tags, m_targetGendered));
+        ReverseRecordLine(t.Bytes, type, gender, m_sourceSlot, headword, line);
+        m_target.Add(line);
     }
+}
+
+void ReverseRecordLine(std::string_view headword, int wordType, int gender, int group,
+                       std::string_view translation, std::string& line) {
+    // The canonical form of a record that has nothing else: fields 0 to 10, each followed by
+    // a grave accent; field 10 has every group, the translation in its own.
+    line.assign(headword);
+    line += '`';
+    line += std::to_string(wordType);
+    line += "``";
+    if (gender > 0) line += std::to_string(gender);
+    line += "```````";
+    for (int g = 1; g <= Store().Groups(); ++g) {
+        if (g > 1) line += GroupSeparator;
+        if (g == group) line += translation;
+    }
+    line += '`';
 }
 
 }  // namespace kalm

@@ -62,6 +62,12 @@ std::string_view WordTypeNameOfTags(const std::vector<std::string>& tags, bool n
 // empty when none.
 std::string_view GenderNameOfTags(const std::vector<std::string>& tags, bool nIsNeuter);
 
+// The canonical line of a record that holds only a headword, its word type and gender, and one
+// translation in `group`: what EncodeRecord makes of it, built without the record buffer, as
+// a reverse record needs nothing more.
+void ReverseRecordLine(std::string_view headword, int wordType, int gender, int group,
+                       std::string_view translation, std::string& line);
+
 // Turns entries of one dictionary into records of its two slots. Reads the code pages and the
 // English names of word types and genders from the loaded language configuration, and uses
 // the WordRecord buffer of both slots.

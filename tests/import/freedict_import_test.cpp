@@ -11,6 +11,7 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "dictionary/loader.h"
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "gzip_support.h"
 #include "import/dictd_index.h"
@@ -309,6 +310,33 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BadRecordInTheFolder", "eng-nld", "", "",
                   "Kalmoria.D01:2: '' is not a valid integer value"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(ReverseRecordLine, IsWhatEncodingTheRecordGives) {
+    struct Case {
+        std::string headword;
+        int wordType;
+        int gender;
+        int group;
+        std::string translation;
+    };
+    const Case cases[] = {{"huis", 0, 0, 1, "house"},   {"Haus", 1, 3, 2, "huis"},
+                          {"(sich) waschen", 2, 0, 1, "wash"}, {"x", 15, 5, 8, "y z"},
+                          {"caf\xE9", 0, 0, 4, "caf\xE9"}};
+    ResetStore();
+    std::string line;
+    for (const Case& c : cases) {
+        WordRecordBuffer& record = Store().WordRecord[3];
+        ClearRecord(3);
+        record.Headword = c.headword;
+        record.WordType = static_cast<int8_t>(c.wordType);
+        record.Gender = static_cast<int8_t>(c.gender);
+        record.Translations[static_cast<size_t>(c.group)][0] = c.translation;
+        EncodeRecord(3);
+        ReverseRecordLine(c.headword, c.wordType, c.gender, c.group, c.translation, line);
+        EXPECT_EQ(line, record.RecordLine) << c.headword;
+    }
+    ResetStore();
+}
 
 TEST_F(FreedictImportTest, AMissingFolderIsAnError) {
     WriteDictionary("eng-nld", EngNld);
