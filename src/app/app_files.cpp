@@ -1,5 +1,7 @@
 #include "app/app_files.h"
 
+#include "platform/file_lock.h"
+
 namespace kalm {
 
 std::string DataFilePath(const std::string& appDir, int slot) {
@@ -12,6 +14,14 @@ std::string ConfigFilePath(const std::string& appDir, int slot) {
 
 std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity) {
     return appDir + settingsIdentity + ".INI";
+}
+
+std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".STUDY";
+}
+
+std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {
+    return LockFilePathFor(SettingsFilePath(appDir, settingsIdentity));
 }
 
 std::string EventLogPath(const std::string& appDir) { return appDir + "Kalmoria.EVT"; }
