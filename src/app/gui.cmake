@@ -5,6 +5,7 @@ target_sources(kalmgui PRIVATE
     app/list_menu.cpp
     app/pictures.cpp
     app/splash.cpp
+    app/study_commands.cpp
     app/word_list_model.cpp
 )
 

@@ -41,7 +41,8 @@ std::string JoinWords(const std::vector<std::string>& items, std::string_view se
     return joined;
 }
 
-ExportRow GroupExportRow(const LanguageTables& tables, BlockSlots slots, int32_t firstEntry) {
+ExportRow GroupExportRow(const LanguageTables& tables, const SheetSlots& slots,
+                         int32_t firstEntry) {
     ExportRow row;
     if (!IsSlot(slots.LangA)) return row;
     const std::vector<std::string>& entries = Store().EntryLines[slots.LangA];
@@ -94,7 +95,8 @@ int32_t FindHeadwordEntry(int langA, std::string_view headword) {
 
 namespace {
 
-ExportSheet EmptySheet(const LanguageTables& tables, BlockSlots slots, const std::string& date) {
+ExportSheet EmptySheet(const LanguageTables& tables, const SheetSlots& slots,
+                       const std::string& date) {
     ExportSheet sheet;
     const int page = CodePageOfSlot(slots.Lang);
     sheet.LanguageA = DecodeToUtf8(page, CellName(tables.LanguageNames, slots.LangA, slots.Lang));
@@ -105,15 +107,15 @@ ExportSheet EmptySheet(const LanguageTables& tables, BlockSlots slots, const std
 
 }  // namespace
 
-ExportSheet ListSheet(const LanguageTables& tables, BlockSlots slots, const WordListRows& rows,
-                      const std::string& date) {
+ExportSheet ListSheet(const LanguageTables& tables, const SheetSlots& slots,
+                      const std::vector<int32_t>& firstEntries, const std::string& date) {
     ExportSheet sheet = EmptySheet(tables, slots, date);
-    sheet.Rows.reserve(rows.RowMap.size());
-    for (int32_t entry : rows.RowMap) sheet.Rows.push_back(GroupExportRow(tables, slots, entry));
+    sheet.Rows.reserve(firstEntries.size());
+    for (int32_t entry : firstEntries) sheet.Rows.push_back(GroupExportRow(tables, slots, entry));
     return sheet;
 }
 
-ExportSheet StudySheet(const LanguageTables& tables, BlockSlots slots,
+ExportSheet StudySheet(const LanguageTables& tables, const SheetSlots& slots,
                        const std::vector<StudyWord>& words, const std::string& date) {
     ExportSheet sheet = EmptySheet(tables, slots, date);
     const int pageA = CodePageOfSlot(slots.LangA);
@@ -135,14 +137,14 @@ ExportSheet StudySheet(const LanguageTables& tables, BlockSlots slots,
     return sheet;
 }
 
-std::vector<uint8_t> StarredRows(const WordListRows& rows, const std::vector<StudyWord>& words,
-                                 int codePageA) {
+std::vector<uint8_t> StarredRows(const std::vector<std::string>& headwords,
+                                 const std::vector<StudyWord>& words, int codePageA) {
     std::unordered_set<std::string> starred;
     for (const StudyWord& word : words) starred.insert(EncodeFromUtf8(codePageA, word.Headword));
-    std::vector<uint8_t> marks(rows.Headwords.size(), 0);
+    std::vector<uint8_t> marks(headwords.size(), 0);
     if (starred.empty()) return marks;
-    for (size_t r = 0; r < rows.Headwords.size(); ++r) {
-        marks[r] = starred.count(rows.Headwords[r]) ? 1 : 0;
+    for (size_t r = 0; r < headwords.size(); ++r) {
+        marks[r] = starred.count(headwords[r]) ? 1 : 0;
     }
     return marks;
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/word_list.h"
 #include "languages/text_tables.h"
 #include "study/study_list.h"
 
@@ -34,28 +33,36 @@ struct ExportSheet {
     std::vector<ExportRow> Rows;
 };
 
+// The slots a sheet is made for: language A, language B and the interface language.
+struct SheetSlots {
+    int LangA = 0;
+    int LangB = 0;
+    int Lang = 0;
+};
+
 // The words of `items` joined by `separator`.
 std::string JoinWords(const std::vector<std::string>& items, std::string_view separator);
 
 // The row of the headword group that starts at entry `firstEntry` of `slots.LangA`: that entry
 // and the following ones with the same headword. Decodes into WordRecord[LangA].
-ExportRow GroupExportRow(const LanguageTables& tables, BlockSlots slots, int32_t firstEntry);
+ExportRow GroupExportRow(const LanguageTables& tables, const SheetSlots& slots,
+                         int32_t firstEntry);
 
 // The first entry of `langA` whose headword is exactly `headword` (8-bit), or 0.
 int32_t FindHeadwordEntry(int langA, std::string_view headword);
 
-// The sheet of the rows the left list shows now.
-ExportSheet ListSheet(const LanguageTables& tables, BlockSlots slots, const WordListRows& rows,
-                      const std::string& date);
+// The sheet of the headword groups that start at the entries `firstEntries` (the row map of
+// the left list), in that order.
+ExportSheet ListSheet(const LanguageTables& tables, const SheetSlots& slots,
+                      const std::vector<int32_t>& firstEntries, const std::string& date);
 
 // The sheet of the study words of the pair, in dictionary order; a word the dictionary does
 // not hold (any more) comes last with its headword alone.
-ExportSheet StudySheet(const LanguageTables& tables, BlockSlots slots,
+ExportSheet StudySheet(const LanguageTables& tables, const SheetSlots& slots,
                        const std::vector<StudyWord>& words, const std::string& date);
 
-// For each row of `rows`, 1 when the study words hold its headword, else 0. `codePageA` is
-// the code page of language A, whose bytes the rows hold.
-std::vector<uint8_t> StarredRows(const WordListRows& rows, const std::vector<StudyWord>& words,
-                                 int codePageA);
+// For each of `headwords` (8-bit, in code page `codePageA`), 1 when the study words hold it.
+std::vector<uint8_t> StarredRows(const std::vector<std::string>& headwords,
+                                 const std::vector<StudyWord>& words, int codePageA);
 
 }  // namespace kalm
