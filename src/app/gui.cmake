@@ -1,6 +1,7 @@
 # Window sources of app/, and the program itself.
 target_sources(kalmgui PRIVATE
     app/about.cpp
+    app/command_export.cpp
     app/entry.cpp
     app/list_menu.cpp
     app/pictures.cpp

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <clocale>
 
+#include "app/command_export.h"
 #include "app/entry.h"
 #include "app/identity.h"
 #include "app/list_menu.h"
@@ -12,6 +13,9 @@ int main(int argc, char* argv[]) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
     // The load logs stamp their lines in the user's date and time formats.
     std::setlocale(LC_ALL, "");
+    // "--export FORMAT OUTPUT [--study]" writes a file and ends without a window.
+    if (const std::optional<int> exported = kalm::gui::RunCommandLineExport(argc, argv))
+        return *exported;
     kalm::gui::CatchTerminationSignals();
 
     // Single-instance guard: a second start from the same path brings the running
