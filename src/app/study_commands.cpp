@@ -408,7 +408,11 @@ void StudyCommands::RefreshSpeakState() {
                                                  static_cast<qsizetype>(LanguageSlot(slot).code.size()));
         switch (code.isEmpty() ? SpeechSupport::NoVoice : m_speaker->Support(code)) {
             case SpeechSupport::Ready: ready = true; break;
-            case SpeechSupport::NoEngine: why = Text(StudyText::NoSpeechEngine); break;
+            case SpeechSupport::NoEngine:
+                why = Text(StudyText::NoSpeechEngine);
+                if (!m_speaker->LastError().isEmpty())
+                    why += QStringLiteral(" (") + m_speaker->LastError() + ')';
+                break;
             case SpeechSupport::NoVoice: {
                 const int lang = App().Lang;
                 const std::string name = TableLanguageName(Languages(), slot, lang);

@@ -30,7 +30,11 @@ public:
             engines.prepend(QStringLiteral("speechd"));
         for (const QString& name : engines) {
             auto* engine = new QTextToSpeech(name, this);
-            connect(engine, &QTextToSpeech::stateChanged, this, &Speaker::supportChanged);
+            connect(engine, &QTextToSpeech::stateChanged, this, [this, engine] {
+                if (engine->state() == QTextToSpeech::Error) m_lastError = engine->errorString();
+                emit supportChanged();
+            });
+            if (engine->state() == QTextToSpeech::Error) m_lastError = engine->errorString();
             m_engines.push_back(engine);
         }
     }
@@ -56,6 +60,8 @@ public:
         }
     }
 
+    QString LastError() const override { return m_lastError; }
+
 private:
     static std::optional<QLocale> LocaleFor(QTextToSpeech* engine, const QString& code) {
         const QLocale::Language language = QLocale(code).language();
@@ -70,6 +76,7 @@ private:
     }
 
     std::vector<QTextToSpeech*> m_engines;
+    QString m_lastError;
 };
 
 #else

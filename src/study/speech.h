@@ -24,6 +24,8 @@ public:
     virtual SpeechSupport Support(const QString& languageCode) = 0;
     // Starts saying `text` in that language and returns at once.
     virtual void Say(const QString& text, const QString& languageCode) = 0;
+    // Why the last engine that failed gave up ("No audio device available"), or empty.
+    virtual QString LastError() const { return {}; }
 
 signals:
     // The engines or their voices changed (an engine finished starting, or failed).
