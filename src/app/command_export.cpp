@@ -90,9 +90,15 @@ std::optional<int> RunCommandLineExport(int argc, char* argv[]) {
         LoadPair(argv[0]);
         const ExportSheet sheet = PairSheet(request.Study);
         switch (request.Format) {
-            case ExportFormat::Anki: ReplaceFileBytes(request.Output, AnkiText(sheet)); break;
-            case ExportFormat::Csv: ReplaceFileBytes(request.Output, CsvText(sheet)); break;
-            case ExportFormat::Pdf: WritePdf(sheet, request.Output, argc, argv); break;
+            case ExportFormat::Anki:
+                ReplaceFileBytes(request.Output, AnkiText(sheet));
+                break;
+            case ExportFormat::Csv:
+                ReplaceFileBytes(request.Output, CsvText(sheet));
+                break;
+            case ExportFormat::Pdf:
+                WritePdf(sheet, request.Output, argc, argv);
+                break;
         }
         std::printf("%zu words exported to %s\n", sheet.Rows.size(), request.Output.c_str());
         return 0;

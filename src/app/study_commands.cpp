@@ -136,10 +136,12 @@ StudyCommands::~StudyCommands() = default;
 void StudyCommands::SetTexts() {
     const int lang = App().Lang;
     m_studyMenu->setTitle(QStringLiteral("&") + Text(StudyText::StudyMenu));
-    const std::pair<QAction*, StudyText> captions[] = {
-        {m_star, StudyText::Star},           {m_showStudy, StudyText::ShowStudy},
-        {m_exportStudy, StudyText::ExportStudy}, {m_speak, StudyText::Speak},
-        {m_exportList, StudyText::ExportList},   {m_print, StudyText::Print}};
+    const std::pair<QAction*, StudyText> captions[] = {{m_star, StudyText::Star},
+                                                       {m_showStudy, StudyText::ShowStudy},
+                                                       {m_exportStudy, StudyText::ExportStudy},
+                                                       {m_speak, StudyText::Speak},
+                                                       {m_exportList, StudyText::ExportList},
+                                                       {m_print, StudyText::Print}};
     for (const auto& [action, text] : captions) action->setText(Text(text));
     m_speakButton->setAccessibleName(Text(StudyText::Speak));
     ApplySlotFont(m_speakButton, lang);
@@ -167,11 +169,9 @@ void StudyCommands::NoteDamage(const StudyList& list) {
     const bool queued = !m_damageToReport.empty();
     for (const StudyLine* line : DamagedLines(list)) {
         if (!m_reportedDamage.insert(line->Damaged).second) continue;
-        m_damageToReport.push_back(QFileInfo(QFile::decodeName(StudyPath().c_str()))
-                                       .fileName()
-                                       .toStdString() +
-                                   ", line " + std::to_string(line->LineNumber) + ": " +
-                                   line->Damaged);
+        m_damageToReport.push_back(
+            QFileInfo(QFile::decodeName(StudyPath().c_str())).fileName().toStdString() + ", line " +
+            std::to_string(line->LineNumber) + ": " + line->Damaged);
     }
     // Shown once the running command is over, never in the middle of a list rebuild.
     if (!queued && !m_damageToReport.empty())
@@ -220,8 +220,8 @@ void StudyCommands::RefreshStarState() {
     m_star->setEnabled(shown);
     bool starred = false;
     if (shown) {
-        const std::string headword = DecodeToUtf8(CodePageOfSlot(App().LangA),
-                                                  rows.Headwords[static_cast<size_t>(row)]);
+        const std::string headword =
+            DecodeToUtf8(CodePageOfSlot(App().LangA), rows.Headwords[static_cast<size_t>(row)]);
         for (const StudyWord& word : m_pairWords) starred = starred || word.Headword == headword;
     }
     m_star->setChecked(starred);
@@ -244,12 +244,10 @@ void StudyCommands::ToggleStar() {
 void StudyCommands::ShowStudy() {
     if (!m_study) {
         m_study = new TfrmStudy(m_host.Window);
-        connect(m_study, &TfrmStudy::goTo, this, [this](const QString& headword) {
-            Guarded([&] { GoTo(headword); });
-        });
-        connect(m_study, &TfrmStudy::removeRequested, this, [this](const QStringList& words) {
-            Guarded([&] { RemoveWords(words); });
-        });
+        connect(m_study, &TfrmStudy::goTo, this,
+                [this](const QString& headword) { Guarded([&] { GoTo(headword); }); });
+        connect(m_study, &TfrmStudy::removeRequested, this,
+                [this](const QStringList& words) { Guarded([&] { RemoveWords(words); }); });
         connect(m_study, &TfrmStudy::clearRequested, this,
                 [this] { Guarded([this] { ClearPair(); }); });
         connect(m_study, &TfrmStudy::exportRequested, this, [this] { ExportAsked(true); });
@@ -269,7 +267,8 @@ void StudyCommands::RefreshStudyWindow() {
     std::vector<StudyWindowRow> rows;
     rows.reserve(m_pairWords.size());
     for (const StudyWord& word : m_pairWords) {
-        const int32_t entry = FindHeadwordEntry(sheetSlots.LangA, EncodeFromUtf8(pageA, word.Headword));
+        const int32_t entry =
+            FindHeadwordEntry(sheetSlots.LangA, EncodeFromUtf8(pageA, word.Headword));
         ExportRow row = entry != 0 ? GroupExportRow(Languages(), sheetSlots, entry) : ExportRow{};
         row.Headword = word.Headword;
         rows.push_back({std::move(row), word.Added});
@@ -323,12 +322,19 @@ ExportSheet StudyCommands::Sheet(bool study) {
 void StudyCommands::ExportTo(ExportFormat format, const QString& path, bool study) {
     const ExportSheet sheet = Sheet(study);
     switch (format) {
-        case ExportFormat::Anki: ReplaceFileBytes(FileName(path), AnkiText(sheet)); break;
-        case ExportFormat::Csv: ReplaceFileBytes(FileName(path), CsvText(sheet)); break;
-        case ExportFormat::Pdf: WriteSheetPdf(sheet, path); break;
+        case ExportFormat::Anki:
+            ReplaceFileBytes(FileName(path), AnkiText(sheet));
+            break;
+        case ExportFormat::Csv:
+            ReplaceFileBytes(FileName(path), CsvText(sheet));
+            break;
+        case ExportFormat::Pdf:
+            WriteSheetPdf(sheet, path);
+            break;
     }
     QString done = Text(StudyText::Exported);
-    done.replace(QStringLiteral("<count>"), QString::number(sheet.Rows.size()), Qt::CaseInsensitive);
+    done.replace(QStringLiteral("<count>"), QString::number(sheet.Rows.size()),
+                 Qt::CaseInsensitive);
     done.replace(QStringLiteral("<file>"), QFileInfo(path).fileName(), Qt::CaseInsensitive);
     if (QStatusBar* status = m_host.Window->statusBar()) status->showMessage(done, 10000);
 }
@@ -345,15 +351,17 @@ void StudyCommands::ExportAsked(bool study) {
     QStringList filters;
     for (const auto& f : formats)
         filters << Text(f.Name) + QStringLiteral(" (") + QLatin1String(f.Pattern) + ')';
-    QFileDialog dialog(m_host.Window, Text(study ? StudyText::ExportStudy : StudyText::ExportList)
-                                          .remove(QStringLiteral("...")));
+    QFileDialog dialog(
+        m_host.Window,
+        Text(study ? StudyText::ExportStudy : StudyText::ExportList).remove(QStringLiteral("...")));
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    const QString pair = SlotText(App().Lang, TableLanguageName(Languages(), App().LangA, App().Lang)) +
-                         '-' + SlotText(App().Lang, TableLanguageName(Languages(), App().LangB, App().Lang));
+    const QString pair =
+        SlotText(App().Lang, TableLanguageName(Languages(), App().LangA, App().Lang)) + '-' +
+        SlotText(App().Lang, TableLanguageName(Languages(), App().LangB, App().Lang));
     dialog.selectFile(pair + QStringLiteral(".txt"));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
         const int index = static_cast<int>(filters.indexOf(filter));
@@ -361,7 +369,8 @@ void StudyCommands::ExportAsked(bool study) {
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
-    ExportFormat format = formats[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))].Format;
+    ExportFormat format =
+        formats[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))].Format;
     // A typed suffix of another format wins over the chosen filter.
     for (const auto& f : formats) {
         if (QFileInfo(path).suffix().compare(QLatin1String(f.Suffix), Qt::CaseInsensitive) == 0)
@@ -404,10 +413,12 @@ void StudyCommands::RefreshSpeakState() {
     QString why;
     bool ready = false;
     if (m_speaker && slot != 0 && !text.trimmed().isEmpty()) {
-        const QString code = QString::fromLatin1(LanguageSlot(slot).code.data(),
-                                                 static_cast<qsizetype>(LanguageSlot(slot).code.size()));
+        const QString code = QString::fromLatin1(
+            LanguageSlot(slot).code.data(), static_cast<qsizetype>(LanguageSlot(slot).code.size()));
         switch (code.isEmpty() ? SpeechSupport::NoVoice : m_speaker->Support(code)) {
-            case SpeechSupport::Ready: ready = true; break;
+            case SpeechSupport::Ready:
+                ready = true;
+                break;
             case SpeechSupport::NoEngine:
                 why = Text(StudyText::NoSpeechEngine);
                 if (!m_speaker->LastError().isEmpty())
@@ -459,8 +470,8 @@ void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption
     try {
         work();
     } catch (const std::exception& error) {
-        QMessageBox box(QMessageBox::Critical, Text(caption),
-                        ProgramText(App().Lang, error.what()), QMessageBox::Ok, m_host.Window);
+        QMessageBox box(QMessageBox::Critical, Text(caption), ProgramText(App().Lang, error.what()),
+                        QMessageBox::Ok, m_host.Window);
         box.setObjectName(QStringLiteral("StudyErrorBox"));
         box.exec();
     }

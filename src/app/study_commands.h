@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/word_list.h"
 #include "study/export_arguments.h"
 #include "study/speech.h"
 #include "study/study_list.h"
-#include "app/word_list.h"
 #include "study/study_rows.h"
 #include "study/study_texts.h"
 #include "study/study_window.h"
@@ -37,12 +37,12 @@ struct StudyHost {
     QMenu* File = nullptr;
     QAction* FileExit = nullptr;  // the file menu's items go before it
     QLineEdit* WordBox = nullptr;
-    QListView* WordList = nullptr;     // lbLangA
-    QListView* EntryLines = nullptr;   // lbLangB
-    std::function<const WordListRows&()> Rows;  // the rows lbLangA shows
-    std::function<int32_t()> ShownRow;           // the selected row of lbLangA, or -1
-    std::function<void(int32_t row)> ShowRow;    // selects, scrolls to and shows a row
-    std::function<void()> ClearSearch;           // drops the search text, rebuilds the list
+    QListView* WordList = nullptr;                       // lbLangA
+    QListView* EntryLines = nullptr;                     // lbLangB
+    std::function<const WordListRows&()> Rows;           // the rows lbLangA shows
+    std::function<int32_t()> ShownRow;                   // the selected row of lbLangA, or -1
+    std::function<void(int32_t row)> ShowRow;            // selects, scrolls to and shows a row
+    std::function<void()> ClearSearch;                   // drops the search text, rebuilds the list
     std::function<void(std::vector<uint8_t>)> MarkRows;  // the starred marks of the rows
 };
 

@@ -6,8 +6,8 @@ namespace kalm {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> ColumnNames = {
-    "Headword", "Translations", "Word type", "Gender", "Variant", "Categories"};
+constexpr std::array<std::string_view, 6> ColumnNames = {"Headword", "Translations", "Word type",
+                                                         "Gender",   "Variant",      "Categories"};
 
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
@@ -52,7 +52,7 @@ std::string AnkiTag(std::string_view name) {
 
 std::string AnkiField(std::string_view text) {
     return text.find_first_of("\t\"\r\n") == std::string_view::npos ? std::string(text)
-                                                                      : Quoted(text);
+                                                                    : Quoted(text);
 }
 
 std::string AnkiText(const ExportSheet& sheet) {
@@ -79,7 +79,7 @@ std::string AnkiText(const ExportSheet& sheet) {
 
 std::string CsvField(std::string_view text) {
     return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text)
-                                                                    : Quoted(text);
+                                                                   : Quoted(text);
 }
 
 std::string CsvText(const ExportSheet& sheet) {

@@ -92,9 +92,11 @@ bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device) {
     for (const ExportRow& row : sheet.Rows) {
         texts.push_back(TextsOf(row));
         const RowTexts& t = texts.back();
-        qreal left = headMetrics.boundingRect(QRectF(0, 0, leftWidth, 1e9), wrap, t.Headword).height();
+        qreal left =
+            headMetrics.boundingRect(QRectF(0, 0, leftWidth, 1e9), wrap, t.Headword).height();
         if (!t.Detail.isEmpty())
-            left += detailMetrics.boundingRect(QRectF(0, 0, leftWidth, 1e9), wrap, t.Detail).height();
+            left +=
+                detailMetrics.boundingRect(QRectF(0, 0, leftWidth, 1e9), wrap, t.Detail).height();
         const qreal right =
             wordMetrics.boundingRect(QRectF(0, 0, rightWidth, 1e9), wrap, t.Translations).height();
         const qreal height = std::max(left, right) + gap;
@@ -117,10 +119,9 @@ bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device) {
                          Qt::AlignLeft, Utf8(sheet.Date));
         painter.drawLine(QPointF(0, bodyTop - gap), QPointF(page.width(), bodyTop - gap));
         painter.setFont(footFont);
-        painter.drawText(QRectF(0, page.height() - footMetrics.height(), page.width(),
-                                footMetrics.height()),
-                         Qt::AlignHCenter,
-                         QStringLiteral("%1 / %2").arg(pageIndex + 1).arg(pages));
+        painter.drawText(
+            QRectF(0, page.height() - footMetrics.height(), page.width(), footMetrics.height()),
+            Qt::AlignHCenter, QStringLiteral("%1 / %2").arg(pageIndex + 1).arg(pages));
     };
     paintFrame(0);
     for (size_t i = 0; i < texts.size(); ++i) {

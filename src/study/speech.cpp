@@ -96,8 +96,6 @@ std::unique_ptr<Speaker> MakeSystemSpeaker() { return std::make_unique<SystemSpe
 
 void SetSpeakerFactory(SpeakerFactory factory) { Factory() = std::move(factory); }
 
-std::unique_ptr<Speaker> MakeSpeaker() {
-    return Factory() ? Factory()() : MakeSystemSpeaker();
-}
+std::unique_ptr<Speaker> MakeSpeaker() { return Factory() ? Factory()() : MakeSystemSpeaker(); }
 
 }  // namespace kalm::gui

@@ -69,11 +69,20 @@ std::optional<std::string> Unescape(std::string_view text) {
         }
         if (++i == text.size()) return std::nullopt;
         switch (text[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            default: return std::nullopt;
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            default:
+                return std::nullopt;
         }
     }
     return out;
@@ -84,11 +93,20 @@ std::string Escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -137,8 +155,8 @@ StudyList ParseStudyList(std::string_view bytes) {
         ++lineNumber;
         start = end;
         if (start < bytes.size()) {
-            const bool crlf = bytes[start] == '\r' && start + 1 < bytes.size() &&
-                              bytes[start + 1] == '\n';
+            const bool crlf =
+                bytes[start] == '\r' && start + 1 < bytes.size() && bytes[start + 1] == '\n';
             start += crlf ? 2 : 1;
         }
         if (text.empty()) continue;

@@ -122,8 +122,7 @@ ExportSheet StudySheet(const LanguageTables& tables, const SheetSlots& slots,
     std::vector<std::pair<int32_t, ExportRow>> found;
     std::vector<ExportRow> missing;
     for (const StudyWord& word : words) {
-        const int32_t entry =
-            FindHeadwordEntry(slots.LangA, EncodeFromUtf8(pageA, word.Headword));
+        const int32_t entry = FindHeadwordEntry(slots.LangA, EncodeFromUtf8(pageA, word.Headword));
         if (entry == 0) {
             missing.push_back(ExportRow{word.Headword, {}, {}, {}, {}, {}});
         } else {

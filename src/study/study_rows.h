@@ -45,8 +45,7 @@ std::string JoinWords(const std::vector<std::string>& items, std::string_view se
 
 // The row of the headword group that starts at entry `firstEntry` of `slots.LangA`: that entry
 // and the following ones with the same headword. Decodes into WordRecord[LangA].
-ExportRow GroupExportRow(const LanguageTables& tables, const SheetSlots& slots,
-                         int32_t firstEntry);
+ExportRow GroupExportRow(const LanguageTables& tables, const SheetSlots& slots, int32_t firstEntry);
 
 // The first entry of `langA` whose headword is exactly `headword` (8-bit), or 0.
 int32_t FindHeadwordEntry(int langA, std::string_view headword);

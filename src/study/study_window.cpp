@@ -46,6 +46,7 @@ TfrmStudy::TfrmStudy(QWidget* parent) : QDialog(parent) {
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->setWordWrap(false);
@@ -84,14 +85,14 @@ void TfrmStudy::SetTexts(int lang) {
     const LanguageTables& tables = Languages();
     auto text = [&](StudyText t) { return SlotText(lang, StudyMessage(tables, t, lang)); };
     setWindowTitle(text(StudyText::StudyCaption));
-    m_model->setHorizontalHeaderLabels({text(StudyText::HeadwordColumn),
-                                        text(StudyText::TranslationsColumn),
-                                        text(StudyText::WordTypeColumn),
-                                        text(StudyText::AddedColumn)});
-    const std::pair<QPushButton*, StudyText> captions[] = {
-        {m_goTo, StudyText::GoTo},     {m_remove, StudyText::Remove},
-        {m_clear, StudyText::Clear},   {m_export, StudyText::ExportStudy},
-        {m_close, StudyText::Close}};
+    m_model->setHorizontalHeaderLabels(
+        {text(StudyText::HeadwordColumn), text(StudyText::TranslationsColumn),
+         text(StudyText::WordTypeColumn), text(StudyText::AddedColumn)});
+    const std::pair<QPushButton*, StudyText> captions[] = {{m_goTo, StudyText::GoTo},
+                                                           {m_remove, StudyText::Remove},
+                                                           {m_clear, StudyText::Clear},
+                                                           {m_export, StudyText::ExportStudy},
+                                                           {m_close, StudyText::Close}};
     for (const auto& [button, t] : captions) {
         button->setText(text(t));
         button->setAccessibleName(button->text().remove(QStringLiteral("...")));
@@ -108,11 +109,10 @@ void TfrmStudy::SetRows(const std::vector<StudyWindowRow>& rows) {
     m_model->removeRows(0, m_model->rowCount());
     for (const StudyWindowRow& r : rows) {
         const QString headword = Utf8(r.Row.Headword);
-        QList<QStandardItem*> items = {
-            new QStandardItem(headword),
-            new QStandardItem(Utf8(JoinWords(r.Row.Translations, "; "))),
-            new QStandardItem(Utf8(JoinWords(r.Row.WordTypes, ", "))),
-            new QStandardItem(Utf8(r.Added))};
+        QList<QStandardItem*> items = {new QStandardItem(headword),
+                                       new QStandardItem(Utf8(JoinWords(r.Row.Translations, "; "))),
+                                       new QStandardItem(Utf8(JoinWords(r.Row.WordTypes, ", "))),
+                                       new QStandardItem(Utf8(r.Added))};
         for (QStandardItem* item : items) item->setData(headword, HeadwordRole);
         m_model->appendRow(items);
     }

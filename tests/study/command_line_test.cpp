@@ -57,7 +57,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         for (const char* file : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"})
             QVERIFY(QFile::copy(FixtureDir + file, Path(QString::fromLatin1(file))));
-        QVERIFY(Write(Path("Kalmduoennl.INI"), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
+        QVERIFY(
+            Write(Path("Kalmduoennl.INI"), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
         QVERIFY(Write(Path("Kalmduoennl.STUDY"),
                       "1\t2\tbird\t2025-01-03\n2\t1\tappel\t2025-01-01\n1\t2\tbank\t2025-01-02\n"));
         QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), Path("kalmviewennl")));
@@ -111,8 +112,8 @@ private slots:
     void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("no format") << QStringList{"--export"}
-                                   << QByteArray("--export needs a format and an output file");
+        QTest::newRow("no format")
+            << QStringList{"--export"} << QByteArray("--export needs a format and an output file");
         QTest::newRow("unknown format") << QStringList{"--export", "xls", "out.xls"}
                                         << QByteArray("unknown export format 'xls'");
         QTest::newRow("unknown option") << QStringList{"--export", "csv", "o.csv", "--quick"}

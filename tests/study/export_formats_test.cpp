@@ -82,7 +82,8 @@ protected:
         App().LangA = langA;
         App().LangB = langB;
         App().Lang = lang;
-        for (int slot : {langA, langB}) Store().DataFileName[slot] = DataFilePath(App().AppDir, slot);
+        for (int slot : {langA, langB})
+            Store().DataFileName[slot] = DataFilePath(App().AppDir, slot);
         LoadDictionary(langA);
         LoadDictionary(langB);
         return {langA, langB, lang};

@@ -43,34 +43,41 @@ TEST_P(StudyFileTest, ReadsWordsKeepsDamagedLinesAndWritesThemBack) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StudyFileTest,
     ::testing::Values(
-        FileCase{"empty", "", 0, {}, ""},
-        FileCase{"only_line_ends", "\n\r\n\r", 0, {}, ""},
+        FileCase{"empty", "", 0, {}, ""}, FileCase{"only_line_ends", "\n\r\n\r", 0, {}, ""},
         FileCase{"one_word", "1\t2\thouse\t2026-01-31\n", 1, {}, "1\t2\thouse\t2026-01-31\n"},
-        FileCase{"crlf_and_no_last_line_end", "1\t2\ta\t2026-01-01\r\n2\t1\tb\t2026-01-02", 2, {},
+        FileCase{"crlf_and_no_last_line_end",
+                 "1\t2\ta\t2026-01-01\r\n2\t1\tb\t2026-01-02",
+                 2,
+                 {},
                  "1\t2\ta\t2026-01-01\n2\t1\tb\t2026-01-02\n"},
         FileCase{"other_pairs_words_are_kept",
                  "1\t2\thouse\t2026-01-01\n5\t1\t\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99"
                  "\t2026-01-02\n",
-                 2, {},
+                 2,
+                 {},
                  "1\t2\thouse\t2026-01-01\n5\t1\t\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99"
                  "\t2026-01-02\n"},
-        FileCase{"escaped_tab_and_backslash", "1\t2\ta\\tb\\\\c\t2026-01-01\n", 1, {},
+        FileCase{"escaped_tab_and_backslash",
+                 "1\t2\ta\\tb\\\\c\t2026-01-01\n",
+                 1,
+                 {},
                  "1\t2\ta\\tb\\\\c\t2026-01-01\n"},
         FileCase{"damaged_lines_stay_where_they_were",
                  "1\t2\ta\t2026-01-01\nnot a word\n1\t9\tb\t2026-01-01\n1\t1\tc\t2026-01-01\n"
                  "1\t2\t\t2026-01-01\n1\t2\td\t2026-13-01\n1\t2\te\n1\t2\tf\t2026-01-01\textra\n"
                  "1\t2\t\xC3\x28\t2026-01-01\n1\t2\tg\\x\t2026-01-01\n2\t1\th\t2026-02-02\n",
-                 2, {2, 3, 4, 5, 6, 7, 8, 9, 10},
+                 2,
+                 {2, 3, 4, 5, 6, 7, 8, 9, 10},
                  "1\t2\ta\t2026-01-01\nnot a word\n1\t9\tb\t2026-01-01\n1\t1\tc\t2026-01-01\n"
                  "1\t2\t\t2026-01-01\n1\t2\td\t2026-13-01\n1\t2\te\n1\t2\tf\t2026-01-01\textra\n"
                  "1\t2\t\xC3\x28\t2026-01-01\n1\t2\tg\\x\t2026-01-01\n2\t1\th\t2026-02-02\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StudyList, ALineRoundTripsThroughItsText) {
-    const StudyWord words[] = {{1, 2, "house", "2026-01-31"},
-                               {5, 1, "\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99",
-                                "2000-02-29"},
-                               {3, 4, "tab\there\\ and\r\nbreaks", "2026-12-01"}};
+    const StudyWord words[] = {
+        {1, 2, "house", "2026-01-31"},
+        {5, 1, "\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99", "2000-02-29"},
+        {3, 4, "tab\there\\ and\r\nbreaks", "2026-12-01"}};
     for (const StudyWord& word : words) {
         SCOPED_TRACE(word.Headword);
         const std::string line = FormatStudyLine(word);
@@ -102,10 +109,13 @@ TEST(StudyList, UpdateReadsTheFileAsItIsNowAndWritesOnlyOnChange) {
     EXPECT_FALSE(FileExists(path));
     ReplaceFileBytes(path, "junk line\n");
     // Another program adds a word between two of our changes: both stay.
-    UpdateStudyList(path, lock, [](StudyList& l) { return AddStudyWord(l, {1, 2, "a", "2026-01-01"}); });
+    UpdateStudyList(path, lock, [](StudyList& l) {
+        return AddStudyWord(l, {1, 2, "a", "2026-01-01"});
+    });
     AppendLine(path, "1\t2\tb\t2026-01-02");
-    const StudyList after = UpdateStudyList(
-        path, lock, [](StudyList& l) { return AddStudyWord(l, {1, 2, "c", "2026-01-03"}); });
+    const StudyList after = UpdateStudyList(path, lock, [](StudyList& l) {
+        return AddStudyWord(l, {1, 2, "c", "2026-01-03"});
+    });
     EXPECT_EQ(after.Lines.size(), 4u);
     EXPECT_EQ(ReadFileBytes(path),
               "junk line\n1\t2\ta\t2026-01-01\n1\t2\tb\t2026-01-02\n1\t2\tc\t2026-01-03\n");

@@ -1,6 +1,8 @@
 // Starring, the study window, the exports and speech on the real main window, driven by object
 // name on a fixture folder in a temporary directory; speech through a recording speaker.
 
+#include "study/study_window.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include "app/study_commands.h"
 #include "app/window_test_support.h"
 #include "study/speech.h"
-#include "study/study_window.h"
 
 using kalm::gui::frmListMenu;
 using kalm::test::Child;
@@ -96,7 +97,8 @@ class StudyWindowTest : public QObject {
                                  "Kalmoria.D02", "Kalmoria.D05"}) {
             QVERIFY(QFile::copy(FixtureDir + file, Path(QString::fromLatin1(file))));
         }
-        QVERIFY(WriteBytes(Path("Kalmduoennl.INI"), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
+        QVERIFY(WriteBytes(Path("Kalmduoennl.INI"),
+                           "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
         if (!study.isNull()) QVERIFY(WriteBytes(StudyFile(), study));
         const QString exe = Path(QStringLiteral("kalmviewennl"));
         QVERIFY(WriteBytes(exe, QByteArray()));
@@ -107,7 +109,9 @@ class StudyWindowTest : public QObject {
     QListView* ListA() { return Child<QListView>("lbLangA"); }
     QListView* ListB() { return Child<QListView>("lbLangB"); }
     QAction* Action(const char* name) { return Child<QAction>(name); }
-    kalm::gui::StudyCommands* Commands() { return Child<kalm::gui::StudyCommands>("StudyCommands"); }
+    kalm::gui::StudyCommands* Commands() {
+        return Child<kalm::gui::StudyCommands>("StudyCommands");
+    }
 
     int RowOf(const QString& word) {
         QAbstractItemModel* model = ListA()->model();
@@ -171,8 +175,8 @@ private slots:
             if (how == "menu") {
                 Action("Star1")->trigger();
             } else {
-                QWidget* target = how == "box" ? static_cast<QWidget*>(Child<QLineEdit>("edStart"))
-                                               : ListA();
+                QWidget* target =
+                    how == "box" ? static_cast<QWidget*>(Child<QLineEdit>("edStart")) : ListA();
                 target->setFocus();
                 QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier);
             }
@@ -212,7 +216,8 @@ private slots:
         OnNextModal(answer);
         Start(QByteArray("this is no study line\n1\t2\tbird\t2025-01-01\n"));
         QTRY_COMPARE(boxes, 1);
-        QVERIFY2(text.contains("Kalmduoennl.STUDY, line 1: this is no study line"), qPrintable(text));
+        QVERIFY2(text.contains("Kalmduoennl.STUDY, line 1: this is no study line"),
+                 qPrintable(text));
         ClickRow(RowOf("apple"));
         Action("Star1")->trigger();
         Child<QPushButton>("btnSwitch")->click();
@@ -220,13 +225,16 @@ private slots:
         OnNextModal(answer);
         QTest::qWait(300);
         QCOMPARE(boxes, 1);
-        QCOMPARE(ReadBytes(StudyFile()), QByteArray("this is no study line\n1\t2\tbird\t2025-01-01\n"
-                                                    "1\t2\tapple\t") + Today().toLatin1() + "\n");
+        QCOMPARE(ReadBytes(StudyFile()),
+                 QByteArray("this is no study line\n1\t2\tbird\t2025-01-01\n"
+                            "1\t2\tapple\t") +
+                     Today().toLatin1() + "\n");
     }
 
     void studyWindowShowsGoesToRemovesAndClears() {
-        Start(QByteArray("1\t2\tbird\t2025-01-03\n1\t2\tbank\t2025-01-02\n2\t1\tappel\t2025-01-01\n"
-                         "1\t2\tunicorn\t2025-01-04\n"));
+        Start(
+            QByteArray("1\t2\tbird\t2025-01-03\n1\t2\tbank\t2025-01-02\n2\t1\tappel\t2025-01-01\n"
+                       "1\t2\tunicorn\t2025-01-04\n"));
         Action("ShowStudy1")->trigger();
         auto* study = frmListMenu->findChild<kalm::gui::TfrmStudy*>("frmStudy");
         QVERIFY(study);
@@ -306,9 +314,11 @@ private slots:
         });
         Action("ExportList1")->trigger();
         const QList<QByteArray> lines = ReadBytes(csv).split('\n');
-        QCOMPARE(lines.value(0), QByteArray("Headword,Translations,Word type,Gender,Variant,Categories\r"));
+        QCOMPARE(lines.value(0),
+                 QByteArray("Headword,Translations,Word type,Gender,Variant,Categories\r"));
         QCOMPARE(lines.size() - 2, ListA()->model()->rowCount());
-        for (int i = 1; i + 1 < lines.size(); ++i) QVERIFY2(lines[i].startsWith('b'), lines[i].constData());
+        for (int i = 1; i + 1 < lines.size(); ++i)
+            QVERIFY2(lines[i].startsWith('b'), lines[i].constData());
 
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
