@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -333,6 +335,23 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("bank; oever; vertrouwen")));
         QVERIFY(text.contains(QStringLiteral("vogel")));
         QVERIFY(QString(text).remove(' ').contains(QStringLiteral("\n1/1\n")));
+    }
+
+    void printShowsAPreviewOfTheShownList() {
+        Start();
+        QString opened;
+        int pages = 0;
+        OnNextModal([&](QWidget* modal) {
+            opened = modal->objectName();
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+            if (auto* widget = modal->findChild<QPrintPreviewWidget*>())
+                pages = widget->pageCount();
+            if (preview) preview->reject();
+        });
+        QTest::keyClick(ListA(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(opened, QStringLiteral("PrintPreview"));
+        // 66 rows of the fixture fill more than one page.
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
     }
 
     void speechThroughTheReplaceableSpeaker() {
