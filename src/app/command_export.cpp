@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "app/word_list.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
+#include "lists/word_list.h"
 #include "ordering/load_logs.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "study/export_arguments.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
@@ -35,7 +35,7 @@ std::string ProgramName(const char* argv0) {
 // The dictionaries of the pair in the settings file, loaded as the window's start-up loads them.
 void LoadPair(const char* argv0) {
     DeriveIdentity(argv0);
-    LoadLanguageConfig(App().AppDir);
+    LoadLanguageConfig(App().AppDir, Store().GroupCount);
     ReadLanguageSettings();
     SetLogDirectory(App().AppDir);
     for (int slot : {App().LangA, App().LangB}) {

@@ -17,14 +17,14 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "languages/captions.h"
 #include "languages/language_slots.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
 #include "study/study_pictures.h"

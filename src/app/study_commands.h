@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/word_list.h"
+#include "lists/word_list.h"
 #include "study/export_arguments.h"
 #include "study/speech.h"
 #include "study/study_list.h"

@@ -1,6 +1,6 @@
 #include "app/word_list_model.h"
 
-#include "app/identity.h"
+#include "program/identity.h"
 #include "languages/slot_text.h"
 #include "study/study_pictures.h"
 #include "study/study_texts.h"

@@ -32,7 +32,7 @@ QString ProgramText(int slot, std::string_view bytes) {
 }
 
 void ApplySlotFont(QWidget* widget, int slot) {
-    if (slot < 1 || slot > LanguageCount) return;
+    if (!IsLanguageSlot(slot)) return;
     const std::string& name = Languages().FontName[slot];
     const QString face = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     static const QStringList families = QFontDatabase::families();

@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/codepage.h"
+#include "program/program.h"
 
 namespace kalm {
 
@@ -19,16 +20,15 @@ constexpr const char* DefaultFontName = "MS Sans Serif";
 }  // namespace
 
 LanguageTables& Languages() {
-    // The font defaults hold from the start, before any reset.
-    struct Holder {
-        LanguageTables tables;
-        Holder() {
-            for (int slot = 1; slot <= LanguageCount; ++slot)
-                tables.FontName[slot] = DefaultFontName;
-        }
-    };
-    static Holder holder;
-    return holder.tables;
+    // A part keeps its address for the whole run, so the look-up is done once.
+    static LanguageTables& tables = TheProgram().Part<LanguageTables>();
+    return tables;
+}
+
+std::array<std::string, LanguageCount + 1> DefaultFontNames() {
+    std::array<std::string, LanguageCount + 1> names;
+    for (int slot = 1; slot <= LanguageCount; ++slot) names[slot] = DefaultFontName;
+    return names;
 }
 
 void ResetLanguages() {
@@ -54,7 +54,7 @@ void ResetLanguages() {
 }
 
 int CodePageOfSlot(int slot) {
-    const int charset = slot >= 1 && slot <= LanguageCount ? Languages().FontCharset[slot] : 0;
+    const int charset = IsLanguageSlot(slot) ? Languages().FontCharset[slot] : 0;
     // The font API reads only the low 8 bits of the character set number.
     return CodePageForCharset(charset & 0xFF);
 }

@@ -8,17 +8,18 @@
 
 #include <filesystem>
 
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "app/word_list.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
+#include "lists/word_list.h"
 #include "ordering/load_logs.h"
 #include "platform/scratch_folder.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/program.h"
 #include "study/study_rows.h"
 
 namespace kalm {
@@ -66,15 +67,12 @@ protected:
     void SetUp() override {
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C05", "Kalmoria.D01", "Kalmoria.D05"})
             std::filesystem::copy_file(FixtureDir + name, m_folder.File(name));
-        ResetStore();
-        ResetApp();
-        ResetLanguages();
-        Splash() = SplashState{};
+        ResetProgram();
         App().AppDir = m_folder.path() + "/";
         // A Kalmduo identity only reads the data files.
         App().SettingsIdentity = "Kalmduoenth";
         SetLogDirectory(App().AppDir);
-        LoadLanguageConfig(App().AppDir);
+        LoadLanguageConfig(App().AppDir, Store().GroupCount);
     }
     void TearDown() override { CloseEventLog(); }
 

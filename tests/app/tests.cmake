@@ -1,7 +1,0 @@
-# Tests of src/app/.
-kalm_core_test(app_tests
-    app/app_files_test.cpp
-    app/identity_test.cpp
-    app/settings_test.cpp
-)
-kalm_core_test(app_word_list_tests app/word_list_test.cpp)
