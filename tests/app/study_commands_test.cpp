@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -63,8 +64,8 @@ public:
     void Changed() { emit supportChanged(); }
 };
 
-// Answers the next modal window once it is up.
-void OnNextModal(std::function<void(QWidget*)> answer) {
+// Answers the next modal window once it is up; the timer can be stopped before it answers.
+QPointer<QTimer> OnNextModal(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
     timer->setInterval(10);
@@ -76,6 +77,7 @@ void OnNextModal(std::function<void(QWidget*)> answer) {
         if (modal) answer(modal);
     });
     timer->start();
+    return timer;
 }
 
 QString Today() { return QDate::currentDate().toString(Qt::ISODate); }
@@ -224,9 +226,10 @@ private slots:
         Action("Star1")->trigger();
         Child<QPushButton>("btnSwitch")->click();
         Child<QPushButton>("btnSwitch")->click();
-        OnNextModal(answer);
+        const QPointer<QTimer> second = OnNextModal(answer);
         QTest::qWait(300);
         QCOMPARE(boxes, 1);
+        delete second.data();
         QCOMPARE(ReadBytes(StudyFile()),
                  QByteArray("this is no study line\n1\t2\tbird\t2025-01-01\n"
                             "1\t2\tapple\t") +
@@ -311,7 +314,10 @@ private slots:
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
             dialog->selectNameFilter(dialog->nameFilters().at(1));
-            dialog->selectFile(csv);
+            // Typed into the name box, as a user does (selectFile leaves a focused box alone).
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(csv);
             static_cast<QDialog*>(dialog)->accept();
         });
         Action("ExportList1")->trigger();
