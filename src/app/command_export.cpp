@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
-#include "study/export_arguments.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
 #include "study/study_list.h"
@@ -26,15 +26,10 @@ namespace kalm::gui {
 
 namespace {
 
-std::string ProgramName(const char* argv0) {
-    const std::string path = argv0 != nullptr ? argv0 : "kalmview";
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The dictionaries of the pair in the settings file, loaded as the window's start-up loads them.
-void LoadPair(const char* argv0) {
+void LoadPair(const char* argv0, const FolderChoice& folder) {
     DeriveIdentity(argv0);
+    if (!folder.Folder.empty()) App().AppDir = folder.Folder;
     LoadLanguageConfig(App().AppDir, Store().GroupCount);
     ReadLanguageSettings();
     SetLogDirectory(App().AppDir);
@@ -76,31 +71,32 @@ void WritePdf(const ExportSheet& sheet, const std::string& output, int argc, cha
 
 }  // namespace
 
-std::optional<int> RunCommandLineExport(int argc, char* argv[]) {
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const ExportRequest request = ParseExportArguments(arguments);
-    if (!request.Requested) return std::nullopt;
-    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    if (!request.Error.empty()) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), request.Error.c_str(),
-                     ExportUsage(program).c_str());
+int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder, int argc,
+                         char* argv[]) {
+    const std::string program(ProgramFileName(argc > 0 ? argv[0] : "kalmview"));
+    const std::optional<ExportFormat> format = ExportFormatNamed(option.Format);
+    if (!format) {
+        std::fprintf(stderr, "%s: unknown export format '%s'\n", program.c_str(),
+                     option.Format.c_str());
         return 2;
     }
     try {
-        LoadPair(argv[0]);
-        const ExportSheet sheet = PairSheet(request.Study);
-        switch (request.Format) {
+        // A new folder gets the sample files first, as at a start with a window.
+        LayOutFolder(folder);
+        LoadPair(argv[0], folder);
+        const ExportSheet sheet = PairSheet(option.Study);
+        switch (*format) {
             case ExportFormat::Anki:
-                ReplaceFileBytes(request.Output, AnkiText(sheet));
+                ReplaceFileBytes(option.Output, AnkiText(sheet));
                 break;
             case ExportFormat::Csv:
-                ReplaceFileBytes(request.Output, CsvText(sheet));
+                ReplaceFileBytes(option.Output, CsvText(sheet));
                 break;
             case ExportFormat::Pdf:
-                WritePdf(sheet, request.Output, argc, argv);
+                WritePdf(sheet, option.Output, argc, argv);
                 break;
         }
-        std::printf("%zu words exported to %s\n", sheet.Rows.size(), request.Output.c_str());
+        std::printf("%zu words exported to %s\n", sheet.Rows.size(), option.Output.c_str());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());

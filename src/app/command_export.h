@@ -3,12 +3,17 @@
 // (or the study list) of the language pair in the settings file and ends, with no window and,
 // for anki and csv, no display.
 
-#include <optional>
+#include <string>
+
+#include "program/command_line.h"
+#include "program/program_folder.h"
 
 namespace kalm::gui {
 
-// Runs the export when the arguments ask for it and gives the exit code: 0 when the file was
-// written, 2 with a message on the error stream otherwise. Nothing when no export is asked for.
-std::optional<int> RunCommandLineExport(int argc, char* argv[]);
+// Writes what `option` asks for from the files of `folder`, the identity taken from `argv0`,
+// and gives the exit code: 0 when the file was written, 2 with a message on the error stream
+// otherwise. `argc` and `argv` go to the application object a PDF needs.
+int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder, int argc,
+                         char* argv[]);
 
 }  // namespace kalm::gui

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lists/word_list.h"
-#include "study/export_arguments.h"
+#include "study/export_formats.h"
 #include "study/speech.h"
 #include "study/study_list.h"
 #include "study/study_rows.h"

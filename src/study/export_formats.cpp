@@ -41,6 +41,13 @@ std::array<std::string, 6> Cells(const ExportRow& row) {
 
 }  // namespace
 
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+    if (name == "anki") return ExportFormat::Anki;
+    if (name == "csv") return ExportFormat::Csv;
+    if (name == "pdf") return ExportFormat::Pdf;
+    return std::nullopt;
+}
+
 std::string AnkiTag(std::string_view name) {
     std::string tag;
     for (char c : name) {

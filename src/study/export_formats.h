@@ -2,12 +2,18 @@
 // The text exports of a sheet: Anki's importable text (UTF-8, tab-separated, with the header
 // lines Anki reads) and CSV (RFC 4180, UTF-8, header row, CR LF). Pure functions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "study/study_rows.h"
 
 namespace kalm {
+
+enum class ExportFormat { Anki, Csv, Pdf };
+
+// The format of a name of the command line ("anki", "csv", "pdf"); nothing for another name.
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
 // A name as one Anki tag: tags are separated by spaces, so blanks inside become "_".
 std::string AnkiTag(std::string_view name);

@@ -19,10 +19,26 @@ SpeakerFactory& Factory() {
 
 #ifdef KALM_HAS_SPEECH
 
+QtMessageHandler& PreviousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void QuietAboutSoundServer(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("PulseAudioService:"))) return;
+    if (PreviousHandler() != nullptr) PreviousHandler()(type, context, message);
+}
+
 // The engines Qt finds, each asked for its languages; an engine that cannot start is left out.
 class SystemSpeaker : public Speaker {
 public:
     SystemSpeaker() {
+        // An engine opens its sound output at once; without a sound server Qt's audio layer
+        // complains on the error stream although nothing is being said yet. A failed attempt
+        // to speak is still reported through the engine's state and shown in the tooltip.
+        const QtMessageHandler previous = qInstallMessageHandler(QuietAboutSoundServer);
+        PreviousHandler() = previous;
         QStringList engines = QTextToSpeech::availableEngines();
         // speech-dispatcher knows the voices of every installed synthesizer; the others
         // come after it.
@@ -37,6 +53,7 @@ public:
             if (engine->state() == QTextToSpeech::Error) m_lastError = engine->errorString();
             m_engines.push_back(engine);
         }
+        qInstallMessageHandler(previous);
     }
 
     SpeechSupport Support(const QString& languageCode) override {

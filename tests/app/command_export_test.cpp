@@ -113,11 +113,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("no format")
-            << QStringList{"--export"} << QByteArray("--export needs a format and an output file");
-        QTest::newRow("unknown format") << QStringList{"--export", "xls", "out.xls"}
-                                        << QByteArray("unknown export format 'xls'");
+            << QStringList{"--export"} << QByteArray("option '--export' needs a value");
+        QTest::newRow("unknown format")
+            << QStringList{"--export", "xls", "out.xls"}
+            << QByteArray("unknown export format 'xls' (anki, csv or pdf)\nUsage: kalmviewennl");
         QTest::newRow("unknown option") << QStringList{"--export", "csv", "o.csv", "--quick"}
-                                        << QByteArray("unknown option --quick");
+                                        << QByteArray("unknown option '--quick'");
         QTest::newRow("folder missing")
             << QStringList{"--export", "csv", "/nonexistent-folder/o.csv"}
             << QByteArray("/nonexistent-folder/o.csv");

@@ -55,6 +55,14 @@ TEST(ExportFields, QuoteOnlyWhatTheFormatNeeds) {
     EXPECT_EQ(AnkiTag("a\tb\nc"), "a_b_c");
 }
 
+TEST(ExportFields, TheCommandLineNamesOfTheFormats) {
+    EXPECT_EQ(ExportFormatNamed("anki"), ExportFormat::Anki);
+    EXPECT_EQ(ExportFormatNamed("csv"), ExportFormat::Csv);
+    EXPECT_EQ(ExportFormatNamed("pdf"), ExportFormat::Pdf);
+    EXPECT_EQ(ExportFormatNamed("PDF"), std::nullopt);
+    EXPECT_EQ(ExportFormatNamed(""), std::nullopt);
+}
+
 TEST(ExportFields, AHeadwordBeginningWithAHashIsQuotedSoAnkiReadsNoComment) {
     ExportSheet sheet{"English", "Dutch", "2026-01-01", {ExportRow{"#1", {"een"}, {}, {}, {}, {}}}};
     const std::string text = AnkiText(sheet);
