@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,29 +11,38 @@
 
 namespace kalm {
 
-std::string LockFilePathFor(const std::string& path) { return path + ".lock"; }
-
-FileLock::FileLock(const std::string& lockPath) {
-    do {
-        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0) throw IoErrorFromErrno(errno, lockPath);
-    // flock, not fcntl: its lock belongs to this open file, so two writers inside one process
-    // exclude each other too, and closing another descriptor of the file does not drop it.
-    int locked;
-    do {
-        locked = ::flock(m_fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const int err = errno;
+FileLock::FileLock(const std::string& lockPath) : m_path(lockPath) {
+    for (;;) {
+        do {
+            m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0) throw IoErrorFromErrno(errno, lockPath);
+        // flock, not fcntl: its lock belongs to this open file, so closing another
+        // descriptor of the same file in this process does not drop it.
+        int locked;
+        do {
+            locked = ::flock(m_fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            const int err = errno;
+            ::close(m_fd);
+            throw IoErrorFromErrno(err, lockPath);
+        }
+        // The holder before us removes the file before it lets go; a lock on a removed file
+        // guards nothing, so we start again on the file the name now gives.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(m_fd, &held) == 0 && ::stat(lockPath.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return;
+        }
         ::close(m_fd);
-        throw IoErrorFromErrno(err, lockPath);
     }
 }
 
 FileLock::~FileLock() {
-    // Closing the descriptor releases the lock.
-    if (m_fd >= 0) ::close(m_fd);
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
 }
 
 }  // namespace kalm

@@ -1,7 +1,5 @@
 #include "program/app_files.h"
 
-#include "platform/file_lock.h"
-
 namespace kalm {
 
 std::string DataFilePath(const std::string& appDir, int slot) {
@@ -21,7 +19,8 @@ std::string StudyFilePath(const std::string& appDir, const std::string& settings
 }
 
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {
-    return LockFilePathFor(SettingsFilePath(appDir, settingsIdentity));
+    // The lock the settings file's own writes take (platform/profile.cpp).
+    return SettingsFilePath(appDir, settingsIdentity) + ".lock";
 }
 
 std::string EventLogPath(const std::string& appDir) { return appDir + "Kalmoria.EVT"; }

@@ -1,7 +1,7 @@
 #pragma once
 // The interface texts of starring, the study window, the exports and speech: messages 150 on
-// of the language configuration files, with the English wording where a folder's files hold
-// none (files written before these messages existed).
+// of the language configuration files, with the built-in English wording where a folder's
+// files hold none (files written before these messages existed).
 
 #include <string>
 
@@ -39,14 +39,8 @@ enum class StudyText : int {
     Exported,  // "<count>" becomes the number of words, "<file>" the file's name
 };
 
-inline constexpr int FirstStudyMessage = static_cast<int>(StudyText::StudyMenu);
-inline constexpr int LastStudyMessage = static_cast<int>(StudyText::Exported);
-
-// The English wording of a study text.
-const char* StudyEnglish(StudyText text);
-
-// The text in the language of `lang` (bytes in its code page), or the English wording when
-// the tables hold none.
+// The text in the language of `lang` (bytes in its code page), or the built-in English
+// wording when the tables hold none.
 std::string StudyMessage(const LanguageTables& tables, StudyText text, int lang);
 
 }  // namespace kalm

@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -32,6 +32,7 @@
 #include "study/study_window.h"
 
 using kalm::gui::frmListMenu;
+using kalm::test::AnswerNextModal;
 using kalm::test::Child;
 using kalm::test::DeleteWindows;
 using kalm::test::ReadBytes;
@@ -64,22 +65,6 @@ public:
     void Changed() { emit supportChanged(); }
 };
 
-// Answers the next modal window once it is up; the timer can be stopped before it answers.
-QPointer<QTimer> OnNextModal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) answer(modal);
-    });
-    timer->start();
-    return timer;
-}
-
 QString Today() { return QDate::currentDate().toString(Qt::ISODate); }
 
 }  // namespace
@@ -94,7 +79,7 @@ class StudyWindowTest : public QObject {
 
     // The fixture folder with English on the left and Dutch on the right, and `study` as the
     // study file when given.
-    void Start(const QByteArray& study = {}) {
+    void Start(const QByteArray& study = {}, const QByteArray& lang = "1") {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         for (const char* file : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05", "Kalmoria.D01",
@@ -102,7 +87,7 @@ class StudyWindowTest : public QObject {
             QVERIFY(QFile::copy(FixtureDir + file, Path(QString::fromLatin1(file))));
         }
         QVERIFY(WriteBytes(Path("Kalmduoennl.INI"),
-                           "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
+                           "[Kalmduoennl]\r\nLang=" + lang + "\r\nLangA=1\r\nLangB=2\r\n"));
         if (!study.isNull()) QVERIFY(WriteBytes(StudyFile(), study));
         const QString exe = Path(QStringLiteral("kalmviewennl"));
         QVERIFY(WriteBytes(exe, QByteArray()));
@@ -158,6 +143,23 @@ private slots:
     void cleanup() {
         DeleteWindows();
         m_dir.reset();
+    }
+
+    void studyTextsComeFromTheInterfaceLanguage_data() {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QString>("star");
+        QTest::newRow("English") << QByteArray("1") << "Star the word";
+        QTest::newRow("Dutch") << QByteArray("2") << "Woord markeren";
+        QTest::newRow("Thai file without the texts falls back to English")
+            << QByteArray("5") << "Star the word";
+    }
+
+    void studyTextsComeFromTheInterfaceLanguage() {
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, star);
+        Start({}, lang);
+        QCOMPARE(Action("Star1")->text(), star);
+        QVERIFY(!Action("Speak1")->text().isEmpty());
     }
 
     void starAndUnstar_data() {
@@ -217,7 +219,7 @@ private slots:
             text = qobject_cast<QMessageBox*>(modal)->text();
             qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
         };
-        OnNextModal(answer);
+        AnswerNextModal(answer);
         Start(QByteArray("this is no study line\n1\t2\tbird\t2025-01-01\n"));
         QTRY_COMPARE(boxes, 1);
         QVERIFY2(text.contains("Kalmduoennl.STUDY, line 1: this is no study line"),
@@ -226,7 +228,7 @@ private slots:
         Action("Star1")->trigger();
         Child<QPushButton>("btnSwitch")->click();
         Child<QPushButton>("btnSwitch")->click();
-        const QPointer<QTimer> second = OnNextModal(answer);
+        const QPointer<QTimer> second = AnswerNextModal(answer);
         QTest::qWait(300);
         QCOMPARE(boxes, 1);
         delete second.data();
@@ -264,13 +266,13 @@ private slots:
         QVERIFY(!ReadBytes(StudyFile()).contains("bird"));
         QVERIFY(!Marked(RowOf("bird")));
 
-        OnNextModal([](QWidget* modal) {
+        AnswerNextModal([](QWidget* modal) {
             QCOMPARE(modal->objectName(), QStringLiteral("ClearStudyBox"));
             qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
         });
         study->findChild<QPushButton*>("btnClear")->click();
         QCOMPARE(table->model()->rowCount(), 2);
-        OnNextModal([](QWidget* modal) {
+        AnswerNextModal([](QWidget* modal) {
             qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
         });
         study->findChild<QPushButton*>("btnClear")->click();
@@ -310,7 +312,7 @@ private slots:
         kalm::App().SearchText = "b*";
         frmListMenu->BuildList();
         const QString csv = Path("list.csv");
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);
             dialog->selectNameFilter(dialog->nameFilters().at(1));
@@ -347,7 +349,7 @@ private slots:
         Start();
         QString opened;
         int pages = 0;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             opened = modal->objectName();
             auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
             if (auto* widget = modal->findChild<QPrintPreviewWidget*>())
