@@ -18,13 +18,17 @@ public:
     void SetRows(WordListRows rows, int slot);
     void Clear();
     const WordListRows& Rows() const { return m_rows; }
+    // Which rows show the star of a starred word (one flag per row; missing flags count as 0).
+    void SetStarred(std::vector<uint8_t> starred);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool IsStarred(int row) const;
 
 private:
     WordListRows m_rows;
     int m_slot = 0;
+    std::vector<uint8_t> m_starred;
 };
 
 // The lines of lbLangB, each decoded in the code page of its own slot.
