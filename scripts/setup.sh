@@ -14,6 +14,9 @@ KALM_PACKAGES=(
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
     clang libclang-rt-14-dev
     desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
+    poppler-utils
+    zlib1g-dev dict-freedict-eng-nld
 )
 
 kalm_install_packages() {

@@ -25,6 +25,8 @@ class UpdateCheck;
 
 namespace kalm::gui {
 
+class StudyCommands;
+
 class TfrmListMenu : public QMainWindow {
     Q_OBJECT
 public:
@@ -107,6 +109,7 @@ private:
     QAction* AboutApp1 = nullptr;
     QAction* CheckForUpdate = nullptr;
     UpdateCheck* m_updateCheck = nullptr;
+    StudyCommands* m_study = nullptr;  // starring, study list, exports, printing, speech
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

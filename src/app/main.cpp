@@ -3,8 +3,10 @@
 #include <clocale>
 #include <iostream>
 
+#include "app/command_export.h"
 #include "app/entry.h"
 #include "app/list_menu.h"
+#include "app/termination_signals.h"
 #include "program/command_line.h"
 #include "program/identity.h"
 #include "program/prev_inst.h"
@@ -21,16 +23,17 @@ int main(int argc, char* argv[]) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
     // The load logs stamp their lines in the user's date and time formats.
     std::setlocale(LC_ALL, "");
-    kalm::gui::CatchTerminationSignals();
-
     const std::string startPath = kalm::StartPath(argv[0]);
     const kalm::FolderChoice folder =
         kalm::ChooseProgramFolder(kalm::GatherFolderFacts(startPath, command.Folder));
+    // --export writes a file from the folder's files and ends, without a window or the guard.
+    if (command.Export) return kalm::gui::RunCommandLineExport(*command.Export, folder, argc, argv);
+    kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings
     // the running window forward and ends here, before any window exists.
-    if (kalm::PrevInstCheck(
-            QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(folder, startPath))), 1,
-            tokens)) {
+    if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(
+                                folder, startPath, kalm::CanonicalFilePath(startPath)))),
+                            1, tokens)) {
         kalm::PrevInstRelease();
         return 0;
     }
@@ -45,6 +48,7 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         QApplication application(argc, argv);
+        kalm::gui::ListenForTerminationSignals();
         kalm::PrevInstListener* guard = kalm::PrevInstListen();
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();

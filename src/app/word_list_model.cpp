@@ -1,6 +1,9 @@
 #include "app/word_list_model.h"
 
+#include "program/identity.h"
 #include "languages/slot_text.h"
+#include "study/study_pictures.h"
+#include "study/study_texts.h"
 
 namespace kalm::gui {
 
@@ -8,7 +11,18 @@ void WordListModel::SetRows(WordListRows rows, int slot) {
     beginResetModel();
     m_rows = std::move(rows);
     m_slot = slot;
+    m_starred.clear();
     endResetModel();
+}
+
+void WordListModel::SetStarred(std::vector<uint8_t> starred) {
+    m_starred = std::move(starred);
+    if (m_rows.RowCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows.RowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+bool WordListModel::IsStarred(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < m_starred.size() && m_starred[row] != 0;
 }
 
 void WordListModel::Clear() { SetRows(WordListRows{}, m_slot); }
@@ -27,6 +41,14 @@ QVariant WordListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         return SlotText(m_slot, m_rows.Headwords[static_cast<size_t>(index.row())]);
     }
+    if (role == Qt::DecorationRole) {
+        // Every row reserves the star's place, so the words stay in line.
+        static const QPixmap star = StarPicture(QSize(12, 12), true);
+        static const QPixmap none = StarPicture(QSize(12, 12), false);
+        return IsStarred(index.row()) ? star : none;
+    }
+    if (role == Qt::AccessibleDescriptionRole && IsStarred(index.row()))
+        return SlotText(App().Lang, StudyMessage(Languages(), StudyText::Starred, App().Lang));
     return {};
 }
 

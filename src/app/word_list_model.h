@@ -18,9 +18,12 @@ public:
     void SetRows(WordListRows rows, int slot);
     void Clear();
     const WordListRows& Rows() const { return m_rows; }
+    // Which rows show the star of a starred word (one flag per row; missing flags count as 0).
+    void SetStarred(std::vector<uint8_t> starred);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool IsStarred(int row) const;
     // The view asks for every row's index when it lays out the list: answered without the
     // base class's calls back into rowCount and columnCount.
     QModelIndex index(int row, int column,
@@ -29,6 +32,7 @@ public:
 private:
     WordListRows m_rows;
     int m_slot = 0;
+    std::vector<uint8_t> m_starred;
 };
 
 // The lines of lbLangB, each decoded in the code page of its own slot.

@@ -51,6 +51,9 @@ int32_t ReadRecordCount(int slot);
 // (started for the same slot), uses what it prepared.
 void LoadDictionary(int slot, LoadAhead* ahead = nullptr);
 
+// Begins the comment line that keeps an earlier record whose single value a merge replaced.
+inline constexpr std::string_view MergedLineMark = "#merged: ";
+
 // Two adjacent records of one word brought together.
 struct RecordMerge {
     std::string line;           // the canonical line of the merged record

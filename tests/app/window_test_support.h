@@ -3,10 +3,18 @@
 // the windows deleted after it, the main window started as the program starts it, and its
 // controls found by object name.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "app/about.h"
 #include "app/entry.h"
@@ -61,6 +69,57 @@ T* Child(const char* name) {
     T* child = kalm::gui::frmListMenu->findChild<T*>(QString::fromLatin1(name));
     if (!child) qFatal("no control %s", name);
     return child;
+}
+
+// Runs `answer` on the next modal window (message box or dialog) once it is up. The timer
+// that waits for it may be deleted by a test that ends before any modal window came.
+inline QPointer<QTimer> AnswerNextModal(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal) answer(modal);
+    });
+    timer->start();
+    return timer;
+}
+
+// What a message box showed, read while it was up.
+struct ShownBox {
+    bool Shown = false;
+    QString Caption;
+    QString Text;  // as the reader sees it
+};
+
+inline QString ShownText(const QLabel* label);
+
+// Answers the next message box with `button` and records what it showed.
+inline void ReadNextBox(ShownBox& seen, QMessageBox::StandardButton button) {
+    AnswerNextModal([&seen, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return;
+        seen.Shown = true;
+        seen.Caption = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.Text = ShownText(label);
+        box->button(button)->click();
+    });
+}
+
+// The text a reader sees in `label`: its text itself when it is shown as plain text, else
+// what the markup renders to.
+inline QString ShownText(const QLabel* label) {
+    const Qt::TextFormat format = label->textFormat();
+    const bool rich =
+        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich) return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
 }
 
 }  // namespace kalm::test
