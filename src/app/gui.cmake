@@ -2,9 +2,13 @@
 target_sources(kalmgui PRIVATE
     app/about.cpp
     app/entry.cpp
+    app/languages_menu.cpp
     app/list_menu.cpp
+    app/list_menu_learner.cpp
     app/pictures.cpp
+    app/qt_translations.cpp
     app/splash.cpp
+    app/view_menus.cpp
     app/word_list_model.cpp
 )
 

@@ -188,6 +188,31 @@ void WriteLanguageSettings() {
     WriteProfileString(a.IniFileName, a.SettingsIdentity, "LangB", std::to_string(a.LangB));
 }
 
+bool LanguageSettingStored() {
+    const AppState& a = App();
+    return IsPresent(ReadProfileString(a.IniFileName, a.SettingsIdentity, "Lang", ""));
+}
+
+int32_t ReadZoomSetting() {
+    const AppState& a = App();
+    return ReadProfileInt(a.IniFileName, a.AppName, "Zoom", 0);
+}
+
+void WriteZoomSetting(int32_t percent) {
+    const AppState& a = App();
+    WriteProfileString(a.IniFileName, a.AppName, "Zoom", std::to_string(percent));
+}
+
+bool ReadShowGrammarSetting() {
+    const AppState& a = App();
+    return ReadProfileInt(a.IniFileName, a.AppName, "ShowGrammar", 0) != 0;
+}
+
+void WriteShowGrammarSetting(bool show) {
+    const AppState& a = App();
+    WriteProfileString(a.IniFileName, a.AppName, "ShowGrammar", show ? "1" : "0");
+}
+
 Placement ParsePlacement(std::string_view value) {
     Placement placement;
     if (value.size() < 2) return placement;

@@ -66,6 +66,18 @@ LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB)
 // Writes Lang, LangA, LangB in this order; throws ProfileWriteError.
 void WriteLanguageSettings();
 
+// Whether the settings file holds the interface language (key Lang of the settings identity's
+// section); a first start without it takes the desktop's language.
+bool LanguageSettingStored();
+
+// The learner's view settings in section AppName: the lists' zoom in percent (key Zoom, 0
+// when missing) and whether entries show their grammar lines (key ShowGrammar, 0 or 1, off
+// when missing). The writers throw ProfileWriteError.
+int32_t ReadZoomSetting();
+void WriteZoomSetting(int32_t percent);
+bool ReadShowGrammarSetting();
+void WriteShowGrammarSetting(bool show);
+
 // Reads key `key` of section AppName into `placement`.
 void ReadPlacement(const std::string& key, Placement& placement);
 

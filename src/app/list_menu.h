@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "app/language_choice.h"
+#include "app/word_history.h"
 #include "app/word_list_model.h"
 
 class QAction;
@@ -15,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QMenuBar;
 class QModelIndex;
 class QPushButton;
 class QStatusBar;
@@ -24,6 +27,9 @@ class UpdateCheck;
 }
 
 namespace kalm::gui {
+
+class LanguagesMenu;
+class ViewMenus;
 
 class TfrmListMenu : public QMainWindow {
     Q_OBJECT
@@ -56,6 +62,16 @@ public slots:
     // The Help menu's update check: the place where the update check is started.
     void CheckForUpdateClick();
 
+    // The learner's controls (list_menu_learner.cpp).
+    void ChooseListLanguage(kalm::ListSide side, int slot);
+    void ChooseInterfaceLanguage(int slot);
+    void ZoomLists(int direction);
+    void ShowGrammarClick(bool show);
+    void GoBack();
+    void GoForward();
+    void FollowLine(int row);
+    void FocusWordBox();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +90,38 @@ private:
     void SelectRow(int32_t row);
     int32_t FirstSelectedRow() const;
     void SetListsEnabled(bool enabled);
+
+    // The learner's controls (list_menu_learner.cpp): the hooks the window's own handlers
+    // call, and what they work with.
+    void CreateLearnerControls(QMenuBar* menu);
+    void ReadLearnerSettings();
+    void StartLearnerControls();
+    void InterfaceLanguageChanged(int oldLang);
+    void PairChanged();
+    void NoteShown(int32_t row);
+    void TitleSearchDialog(QWidget* dialog) const;
+    bool LearnerEventFilter(QObject* watched, QEvent* event);
+    void RetranslateMenus();
+    void LoadPairDictionaries();
+    void ShowPair(int langA, int langB);
+    void GoTo(const WordStep& step);
+    void ApplyListZoom();
+    void DescribeRow(int32_t row);
+
+    std::array<bool, LanguageCount + 1> m_hasLanguageFile{};
+    LoadedAgainst m_loaded{};
+    WordHistory m_history;
+    StepSource m_stepSource = StepSource::Other;
+    bool m_restoringStep = false;
+    bool m_showGrammar = false;
+    int m_zoom = 100;
+    // Set once the learner chooses an interface language from the menu: from then on every
+    // change of it also retitles the open About box and names the search dialog.
+    bool m_liveTexts = false;
+    LanguagesMenu* m_languagesMenu = nullptr;
+    ViewMenus* m_viewMenus = nullptr;
+    QAction* m_findWord = nullptr;
+    QAction* m_wordLabelKey = nullptr;
 
     std::string m_startPath;
     bool m_terminated = false;

@@ -8,7 +8,14 @@ void WordListModel::SetRows(WordListRows rows, int slot) {
     beginResetModel();
     m_rows = std::move(rows);
     m_slot = slot;
+    m_describedRow = -1;
+    m_description.clear();
     endResetModel();
+}
+
+void WordListModel::SetRowDescription(int row, const QString& description) {
+    m_describedRow = row;
+    m_description = description;
 }
 
 void WordListModel::Clear() { SetRows(WordListRows{}, m_slot); }
@@ -22,6 +29,9 @@ QVariant WordListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         return SlotText(m_slot, m_rows.Headwords[static_cast<size_t>(index.row())]);
     }
+    if (role == Qt::AccessibleDescriptionRole && index.row() == m_describedRow) {
+        return m_description;
+    }
     return {};
 }
 
@@ -29,14 +39,25 @@ void EntryLinesModel::SetLines(const std::vector<DisplayLine>& lines) {
     beginResetModel();
     m_lines.clear();
     m_lines.reserve(static_cast<qsizetype>(lines.size()));
-    for (const DisplayLine& line : lines) m_lines.append(SlotText(line.Slot, line.Text));
+    for (const DisplayLine& line : lines) {
+        QString text = SlotText(line.Slot, line.Text);
+        if (!line.Value.empty()) text += SlotText(line.ValueSlot, line.Value);
+        m_lines.append(text);
+    }
+    m_source = lines;
     endResetModel();
 }
 
 void EntryLinesModel::Clear() {
     beginResetModel();
     m_lines.clear();
+    m_source.clear();
     endResetModel();
+}
+
+const DisplayLine* EntryLinesModel::Line(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_source.size())) return nullptr;
+    return &m_source[static_cast<size_t>(row)];
 }
 
 int EntryLinesModel::rowCount(const QModelIndex& parent) const {

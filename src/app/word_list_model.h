@@ -18,6 +18,8 @@ public:
     void SetRows(WordListRows rows, int slot);
     void Clear();
     const WordListRows& Rows() const { return m_rows; }
+    // The entry text a screen reader gives as the description of `row`; one row at a time.
+    void SetRowDescription(int row, const QString& description);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -25,6 +27,8 @@ public:
 private:
     WordListRows m_rows;
     int m_slot = 0;
+    int m_describedRow = -1;
+    QString m_description;
 };
 
 // The lines of lbLangB, each decoded in the code page of its own slot.
@@ -36,12 +40,15 @@ public:
     void SetLines(const std::vector<DisplayLine>& lines);
     void Clear();
     QStringList Lines() const { return m_lines; }
+    // The line behind row `row`, with its role; null outside the rows.
+    const DisplayLine* Line(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     QStringList m_lines;
+    std::vector<DisplayLine> m_source;
 };
 
 }  // namespace kalm::gui

@@ -15,7 +15,7 @@ namespace kalm {
 inline constexpr int LanguageNameRows = 8;
 inline constexpr int WordTypeRows = 15;
 inline constexpr int CategoryRows = 99;
-inline constexpr int MessageRows = 140;
+inline constexpr int MessageRows = 199;
 inline constexpr int GenderRows = 6;
 inline constexpr int AuxVerbRows = 3;
 inline constexpr int StTextRows = 25;
@@ -61,7 +61,7 @@ LanguageTables& Languages();
 // Back to the state before any configuration was read (program start; tests).
 void ResetLanguages();
 
-// Message n in the language of `slot`, or the empty text outside 1..140 / 1..8.
+// Message n in the language of `slot`, or the empty text outside 1..199 / 1..8.
 const std::string& Message(int n, int slot);
 
 // Replaces every occurrence of `placeholder` in `text`, ignoring ASCII letter case.

@@ -271,7 +271,7 @@ TEST_F(LanguageConfigTest, SurplusLinesOfAKindAreIgnored) {
     LoadLanguageConfig(dir);
 
     EXPECT_EQ(t.LanguageNames[LanguageNameRows][2], "name 8");
-    EXPECT_EQ(t.Messages[MessageRows][2], "message 140");
+    EXPECT_EQ(t.Messages[MessageRows][2], "message " + std::to_string(MessageRows));
     EXPECT_EQ(t.MessageCount, MessageRows);
     EXPECT_EQ(t.CategoryNames[CategoryRows][2], "cat 99");
     ASSERT_EQ(t.TranRecs[2].size(), static_cast<size_t>(TranRecRows));
