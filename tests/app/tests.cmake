@@ -5,3 +5,8 @@ kalm_core_test(app_tests
     app/settings_test.cpp
 )
 kalm_core_test(app_word_list_tests app/word_list_test.cpp)
+kalm_core_test(app_learner_tests
+    app/grammar_lines_test.cpp
+    app/learner_choices_test.cpp
+    app/word_history_test.cpp
+)
