@@ -74,11 +74,12 @@ void TfrmListMenu::CreateLearnerControls(QMenuBar* menu) {
     connect(m_viewMenus->Back1, &QAction::triggered, this, &TfrmListMenu::GoBack);
     connect(m_viewMenus->Forward1, &QAction::triggered, this, &TfrmListMenu::GoForward);
 
-    Exit1->setShortcut(QKeySequence::Quit);
-    AboutApp1->setShortcut(QKeySequence::HelpContents);
+    Exit1->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    AboutApp1->setShortcuts(StandardKeys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)));
     m_findWord = new QAction(this);
     m_findWord->setObjectName(QStringLiteral("FindWord1"));
-    m_findWord->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence::Find});
+    m_findWord->setShortcuts(StandardKeys(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F))
+                             << QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(m_findWord, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
     addAction(m_findWord);
     // The word label's mnemonic: its caption comes from the tables without a "&", so the key
@@ -90,9 +91,9 @@ void TfrmListMenu::CreateLearnerControls(QMenuBar* menu) {
 
     connect(lbLangB, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { FollowLine(index.row()); });
-    for (QObject* watched : {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
-                             static_cast<QObject*>(lbLangA->viewport()),
-                             static_cast<QObject*>(lbLangB->viewport())}) {
+    for (QObject* watched :
+         {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
+          static_cast<QObject*>(lbLangA->viewport()), static_cast<QObject*>(lbLangB->viewport())}) {
         watched->installEventFilter(this);
     }
 }
@@ -345,7 +346,8 @@ void TfrmListMenu::GoTo(const WordStep& step) {
         if (row < 0 && step.Row < rows.RowCount()) row = step.Row;
         if (row < 0) return;
         SelectRow(row);
-        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0), QAbstractItemView::PositionAtTop);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
         DispWord(row);
     });
     m_restoringStep = false;
@@ -375,8 +377,8 @@ void TfrmListMenu::DescribeRow(int32_t row) {
     std::vector<std::string> lines;
     for (const QString& line : m_linesModel->Lines()) lines.push_back(line.toUtf8().toStdString());
     const std::string spoken = SpokenEntryText(lines);
-    m_rowsModel->SetRowDescription(row, QString::fromUtf8(spoken.data(),
-                                                          static_cast<qsizetype>(spoken.size())));
+    m_rowsModel->SetRowDescription(
+        row, QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size())));
     if (QAccessible::isActive()) {
         QAccessibleEvent event(lbLangA, QAccessible::DescriptionChanged);
         event.setChild(row);

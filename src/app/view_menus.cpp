@@ -37,13 +37,23 @@ void SetCaption(QMenu* menu, int lang, const std::string& bytes, char preferred,
 
 }  // namespace
 
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& fallback) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty()) keys << fallback;
+    return keys;
+}
+
 ViewMenus::ViewMenus(QMenuBar* bar, QAction* before, QObject* parent) : QObject(parent) {
     m_view = new QMenu(QStringLiteral("View"), bar);
     m_view->setObjectName(QStringLiteral("View1"));
     bar->insertMenu(before, m_view);
+    // Ctrl+= as well, the same key as Ctrl++ without Shift on most layouts.
     ZoomIn1 = AddAction(m_view, "ZoomIn1",
-                        {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOut1 = AddAction(m_view, "ZoomOut1", {QKeySequence(QKeySequence::ZoomOut)});
+                        StandardKeys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus))
+                            << QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    ZoomOut1 =
+        AddAction(m_view, "ZoomOut1",
+                  StandardKeys(QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)));
     ZoomReset1 = AddAction(m_view, "ZoomReset1", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     m_view->addSeparator();
     ShowGrammar1 = AddAction(m_view, "ShowGrammar1", {});
@@ -52,8 +62,11 @@ ViewMenus::ViewMenus(QMenuBar* bar, QAction* before, QObject* parent) : QObject(
     m_go = new QMenu(QStringLiteral("Go"), bar);
     m_go->setObjectName(QStringLiteral("Go1"));
     bar->insertMenu(before, m_go);
-    Back1 = AddAction(m_go, "Back1", {QKeySequence(QKeySequence::Back)});
-    Forward1 = AddAction(m_go, "Forward1", {QKeySequence(QKeySequence::Forward)});
+    Back1 = AddAction(m_go, "Back1",
+                      StandardKeys(QKeySequence::Back, QKeySequence(Qt::ALT | Qt::Key_Left)));
+    Forward1 =
+        AddAction(m_go, "Forward1",
+                  StandardKeys(QKeySequence::Forward, QKeySequence(Qt::ALT | Qt::Key_Right)));
     Back1->setEnabled(false);
     Forward1->setEnabled(false);
 }

@@ -2,6 +2,8 @@
 // The View menu (zoom of the lists, grammar lines) and the Go menu (Back and Forward over the
 // words shown), with their standard keys.
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <string>
 
@@ -10,6 +12,9 @@ class QMenu;
 class QMenuBar;
 
 namespace kalm::gui {
+
+// The platform's keys for `key`, or `fallback` where the platform has none.
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& fallback);
 
 class ViewMenus : public QObject {
     Q_OBJECT

@@ -3,10 +3,14 @@
 // the windows deleted after it, the main window started as the program starts it, and its
 // controls found by object name.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QString>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "app/about.h"
 #include "app/entry.h"
@@ -67,6 +71,40 @@ T* Child(const char* name) {
     T* child = kalm::gui::frmListMenu->findChild<T*>(QString::fromLatin1(name));
     if (!child) qFatal("no control %s", name);
     return child;
+}
+
+}  // namespace kalm::test
+
+namespace kalm::test {
+
+// Answers the next modal window (message box or dialog) once it is up; gives up after five
+// seconds without one.
+inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal) answer(modal);
+    });
+    timer->start();
+}
+
+// The texts of a list's rows, and its selected row (-1 for none).
+inline QStringList RowTexts(QAbstractItemView* list) {
+    QStringList rows;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        rows << list->model()->index(r, 0).data().toString();
+    }
+    return rows;
+}
+
+inline int SelectedRowOf(QAbstractItemView* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 }  // namespace kalm::test
