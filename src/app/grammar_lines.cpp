@@ -18,8 +18,8 @@ const std::string& Cell(const Table& table, int row, int slot) {
 
 }  // namespace
 
-void AppendGrammarLines(const LanguageTables& tables, const RecordFields& entry,
-                        BlockSlots slots, std::vector<DisplayLine>& lines) {
+void AppendGrammarLines(const LanguageTables& tables, const RecordFields& entry, BlockSlots slots,
+                        std::vector<DisplayLine>& lines) {
     const int lang = slots.Lang;
     auto label = [&](int n, const char* fallback) {
         return "    " + LearnerText(tables, n, lang, fallback) + ": ";

@@ -14,7 +14,7 @@ namespace kalm {
 // Appends one line per grammar field present in `entry`: an indented label in the interface
 // language `slots.Lang` and the field's value, a word in language A's code page or a name
 // from the tables. A gender or auxiliary verb without a name shows its number.
-void AppendGrammarLines(const LanguageTables& tables, const RecordFields& entry,
-                        BlockSlots slots, std::vector<DisplayLine>& lines);
+void AppendGrammarLines(const LanguageTables& tables, const RecordFields& entry, BlockSlots slots,
+                        std::vector<DisplayLine>& lines);
 
 }  // namespace kalm

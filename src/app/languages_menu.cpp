@@ -45,7 +45,8 @@ LanguagesMenu::LanguagesMenu(QMenuBar* bar, QAction* before,
                     [this, slot] { emit listLanguageChosen(ListSide::B, slot); });
         }
         if (QAction* u = m_interface.Actions[slot]) {
-            connect(u, &QAction::triggered, this, [this, slot] { emit interfaceLanguageChosen(slot); });
+            connect(u, &QAction::triggered, this,
+                    [this, slot] { emit interfaceLanguageChosen(slot); });
         }
     }
 }

@@ -26,8 +26,8 @@ LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang) {
     c.GoMenu = M(MsgGoMenu, "Go");
     c.Back = M(MsgBack, "Back");
     c.Forward = M(MsgForward, "Forward");
-    c.EmptyListHint = M(MsgEmptyListHint,
-                        "No words for this pair: choose a pair in the Languages menu.");
+    c.EmptyListHint =
+        M(MsgEmptyListHint, "No words for this pair: choose a pair in the Languages menu.");
     c.SearchTitle = M(MsgSearchTitle, "Search the word list");
     return c;
 }

@@ -40,7 +40,7 @@ struct LanguageTables {
     TextTable<WordTypeRows> WordTypeNames;      // row 0 stays empty
     TextTable<CategoryRows> CategoryNames;      // row 0 stays empty
     std::array<std::array<uint8_t, LanguageCount + 1>, CategoryRows + 1> CategoryExcluded{};
-    TextTable<MessageRows> Messages;            // row 0 unused
+    TextTable<MessageRows> Messages;  // row 0 unused
     TextTable<GenderRows> GenderNames;
     TextTable<AuxVerbRows> AuxVerbNames;
     TextTable<StTextRows> StTexts;

@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"CodesWithoutNamesShowTheirNumber",
                     "X`1``5`3````",
                     {{"    Geslacht: ", 2, "5", 2}, {"    Hulpwerkwoord: ", 2, "3", 2}}},
-        GrammarCase{"NegativeCodeShowsItsNumber", "X`1``-2``````",
-                    {{"    Geslacht: ", 2, "-2", 2}}},
+        GrammarCase{
+            "NegativeCodeShowsItsNumber", "X`1``-2``````", {{"    Geslacht: ", 2, "-2", 2}}},
         GrammarCase{"BlankWordsLeftOut", "X^ `2```` `` ```", {}}),
     [](const testing::TestParamInfo<GrammarCase>& info) { return std::string(info.param.name); });
 

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PairCase{"NewLanguageForB", 1, 2, ListSide::B, 5, {1, 5, true, false}},
                     PairCase{"LanguageOfBForASwaps", 1, 2, ListSide::A, 2, {2, 1, true, true}},
                     PairCase{"LanguageOfAForBSwaps", 1, 2, ListSide::B, 1, {2, 1, true, true}},
-                    PairCase{"OwnLanguageChangesNothing", 1, 2, ListSide::A, 1, {1, 2, false, false}},
+                    PairCase{
+                        "OwnLanguageChangesNothing", 1, 2, ListSide::A, 1, {1, 2, false, false}},
                     PairCase{"OwnLanguageOfB", 1, 2, ListSide::B, 2, {1, 2, false, false}},
                     PairCase{"SlotOutsideIgnored", 1, 2, ListSide::A, 9, {1, 2, false, false}},
                     PairCase{"SlotZeroIgnored", 1, 2, ListSide::B, 0, {1, 2, false, false}}),
@@ -119,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
 
 TEST(Zoom, StoredValuesStepsAndPointSizes) {
-    const std::pair<int, int> stored[] = {{0, 100}, {125, 125}, {300, 300}, {120, 100},
-                                          {-50, 100}, {50, 50}, {1000, 100}};
-    for (const auto& [value, expected] : stored) EXPECT_EQ(ZoomFromSetting(value), expected) << value;
+    const std::pair<int, int> stored[] = {{0, 100},   {125, 125}, {300, 300}, {120, 100},
+                                          {-50, 100}, {50, 50},   {1000, 100}};
+    for (const auto& [value, expected] : stored)
+        EXPECT_EQ(ZoomFromSetting(value), expected) << value;
 
     struct Step {
         int from, direction, to;
@@ -162,17 +164,20 @@ TEST_P(WithMnemonicTest, MarksAFreeLetter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithMnemonicTest,
-    testing::Values(
-        MnemonicCase{"PreferredLetter", "Zoom in", 'i', "", "Zoom &in", "i"},
-        MnemonicCase{"PreferredInOtherCase", "View", 'v', "", "&View", "v"},
-        MnemonicCase{"PreferredTakenGivesFirstFree", "Go", 'g', "fg", "G&o", "fgo"},
-        MnemonicCase{"PreferredMissingGivesFirstFree", "Terug", 'b', "", "&Terug", "t"},
-        MnemonicCase{"AmpersandDoubled", "A & B", 'b', "", "A && &B", "b"},
-        MnemonicCase{"NoLatinLetterAppends", "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2",
-                     'l', "f", "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2 (&L)", "fl"},
-        MnemonicCase{"AppendedLetterFree", "\xE0\xB9\x84\xE0\xB8\x9B", 'g', "g", "\xE0\xB9\x84\xE0\xB8\x9B (&A)",
-                     "ga"},
-        MnemonicCase{"AccentedLettersSkipped", "\xC3\x9C" "ber", 'x', "", "\xC3\x9C&ber", "b"}),
+    testing::Values(MnemonicCase{"PreferredLetter", "Zoom in", 'i', "", "Zoom &in", "i"},
+                    MnemonicCase{"PreferredInOtherCase", "View", 'v', "", "&View", "v"},
+                    MnemonicCase{"PreferredTakenGivesFirstFree", "Go", 'g', "fg", "G&o", "fgo"},
+                    MnemonicCase{"PreferredMissingGivesFirstFree", "Terug", 'b', "", "&Terug", "t"},
+                    MnemonicCase{"AmpersandDoubled", "A & B", 'b', "", "A && &B", "b"},
+                    MnemonicCase{"NoLatinLetterAppends",
+                                 "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2", 'l', "f",
+                                 "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2 (&L)", "fl"},
+                    MnemonicCase{"AppendedLetterFree", "\xE0\xB9\x84\xE0\xB8\x9B", 'g', "g",
+                                 "\xE0\xB9\x84\xE0\xB8\x9B (&A)", "ga"},
+                    MnemonicCase{"AccentedLettersSkipped",
+                                 "\xC3\x9C"
+                                 "ber",
+                                 'x', "", "\xC3\x9C&ber", "b"}),
     [](const testing::TestParamInfo<MnemonicCase>& info) { return std::string(info.param.name); });
 
 TEST(SpokenEntryText, DropsTheMarksAndMakesSentences) {
@@ -187,12 +192,12 @@ TEST(SpokenEntryText, DropsTheMarksAndMakesSentences) {
           "    bench", "*****"},
          "noun: bank, oever. Categories: money. English-Synonyms: bench."},
         {"TwoBlocks",
-         {"noun:-", "    bank", "Categories:-", "*****", "verb:-", "    vertrouwen",
-          "Categories:-", "*****"},
+         {"noun:-", "    bank", "Categories:-", "*****", "verb:-", "    vertrouwen", "Categories:-",
+          "*****"},
          "noun: bank. Categories:. verb: vertrouwen. Categories:."},
-        {"UnnamedWordType", {":-", "    appel", "Categories:-", "*****"},
-         "appel. Categories:."},
-        {"GrammarLine", {"noun:-", "    Gender: neuter", "    huis", "*****"},
+        {"UnnamedWordType", {":-", "    appel", "Categories:-", "*****"}, "appel. Categories:."},
+        {"GrammarLine",
+         {"noun:-", "    Gender: neuter", "    huis", "*****"},
          "noun: Gender: neuter, huis."},
         {"Nothing", {}, ""},
     };
@@ -216,7 +221,9 @@ TEST(HoldsRecordLines, OnlyRecordsBeforeTheAlternativeIndexCount) {
         {"#R:1\r\n# a comment\r\n\r\n", false},
         {"#R:1\r\nhuis`1`\r\n", true},
         {"#ALTINDEX\r\nhuis`1`\r\n", false},
-        {"\x1A" "huis`1`\r\n", false},
+        {"\x1A"
+         "huis`1`\r\n",
+         false},
         {" \r\nhuis", true},
     };
     for (const auto& [bytes, holds] : cases) EXPECT_EQ(HoldsRecordLines(bytes), holds) << bytes;

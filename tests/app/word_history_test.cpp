@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"VisitAfterBackDropsForward", "vvvbbv", {1, 2, 3, 9}, {1, 9}, 1, {2, 1}},
         HistoryCase{"TypingIsOneStep", "vttt", {1, 5, 6, 7}, {1, 7}, 1, {}},
         HistoryCase{"TypingAfterAClickIsANewStep", "ttvt", {5, 6, 2, 8}, {6, 2, 8}, 2, {}},
-        HistoryCase{"TypingAfterBackKeepsTheStepGoneBackTo", "vvbtt", {1, 2, 5, 6}, {1, 6}, 1,
-                    {1}},
+        HistoryCase{"TypingAfterBackKeepsTheStepGoneBackTo", "vvbtt", {1, 2, 5, 6}, {1, 6}, 1, {1}},
         HistoryCase{"PairTakesPart", "vv", {3, 103}, {3, 103}, 1, {}}),
     [](const testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
 
