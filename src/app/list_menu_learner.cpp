@@ -55,11 +55,21 @@ std::string EnvText(const char* name) {
     return value.toStdString();
 }
 
+// How `slot` is held after its load with the current pair.
+int HeldAfterLoad(int slot) {
+    const AppState& app = App();
+    const bool leftOut = slot == app.LangA && !Store().LeftOutLines[slot].empty();
+    return leftOut ? app.LangB : 0;
+}
+
+QString EmptyListHint(int lang) {
+    return SlotText(lang, ComposeLearnerCaptions(Languages(), lang).EmptyListHint);
+}
+
 // The status texts that name something in the interface language, in the language `lang`.
 QStringList StatusTexts(int lang) {
     const UpdateCheckTexts update = UpdateCheckTextsFor(lang, App().SettingsIdentity);
-    return {update.NoOffer, update.NoServer, update.Checking,
-            SlotText(lang, ComposeLearnerCaptions(Languages(), lang).EmptyListHint)};
+    return {update.NoOffer, update.NoServer, update.Checking, EmptyListHint(lang)};
 }
 
 }  // namespace
@@ -121,9 +131,8 @@ void TfrmListMenu::ReadLearnerSettings() {
 void TfrmListMenu::StartLearnerControls() {
     const AppState& app = App();
     for (int slot : {app.LangA, app.LangB}) {
-        if (!IsSlot(slot) || Store().DataFileName[slot].empty()) continue;
-        const bool leftOut = slot == app.LangA && !Store().LeftOutLines[slot].empty();
-        m_loaded[slot] = leftOut ? app.LangB : 0;
+        if (IsSlot(slot) && !Store().DataFileName[slot].empty())
+            m_loaded[slot] = HeldAfterLoad(slot);
     }
     // The Languages menu lists what the folder holds, known once the identity is.
     m_hasLanguageFile = LanguageFiles(app.AppDir);
@@ -140,8 +149,7 @@ void TfrmListMenu::StartLearnerControls() {
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         if (slot == app.LangA || slot == app.LangB) continue;
         if (DataFileHoldsRecords(DataFilePath(app.AppDir, slot))) {
-            StatusBar1->showMessage(
-                SlotText(app.Lang, ComposeLearnerCaptions(Languages(), app.Lang).EmptyListHint));
+            StatusBar1->showMessage(EmptyListHint(app.Lang));
             return;
         }
     }
@@ -197,6 +205,10 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
 void TfrmListMenu::PairChanged() {
     const AppState& app = App();
     if (m_languagesMenu) m_languagesMenu->Check(app.LangA, app.LangB, app.Lang);
+    // The hint has done its work once the list holds words.
+    if (m_rowsModel->Rows().RowCount() != 0 &&
+        StatusBar1->currentMessage() == EmptyListHint(app.Lang))
+        StatusBar1->clearMessage();
 }
 
 void TfrmListMenu::TitleSearchDialog(QWidget* dialog) const {
@@ -251,8 +263,7 @@ void TfrmListMenu::LoadPairDictionaries() {
             Store().OutOfOrder[slot] = 0;
             m_loaded[slot] = NotLoaded;
             LoadDictionary(slot);
-            const bool leftOut = slot == app.LangA && !Store().LeftOutLines[slot].empty();
-            m_loaded[slot] = leftOut ? app.LangB : 0;
+            m_loaded[slot] = HeldAfterLoad(slot);
         }
     } catch (const std::exception& error) {
         const std::string& caption = TableMessage(Languages(), 137, app.Lang);

@@ -411,6 +411,7 @@ private slots:
         Action("LangAAction1")->trigger();
         QCOMPARE((QList<int>{kalm::App().LangA, kalm::App().LangB}), (QList<int>{1, 2}));
         QCOMPARE(RowTexts(ListA()).value(0), QStringLiteral("apple"));
+        QCOMPARE(status->currentMessage(), QString());
     }
 
     void noHintWhenNoOtherSlotHoldsRecords() {
