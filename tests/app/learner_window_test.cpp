@@ -237,6 +237,7 @@ private slots:
         watch.start(0);
         kalm::gui::frmListMenu->findChild<QAction*>(QStringLiteral("LangBAction5"))->trigger();
         watch.stop();
+        QVERIFY2(splashShown, "the splash window takes the load's progress");
         const QByteArray byMenu = ReadBytes(Path("Kalmoria.D05"));
         const QByteArray menuLog = ReadBytes(Path("Kalmoria.SRT"));
         kalm::test::DeleteWindows();
