@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 
 extern char** environ;
 

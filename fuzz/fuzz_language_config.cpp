@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_files.h"
-#include "dictionary/store.h"
 #include "fuzz_support.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/slots.h"
 
 namespace {
 
@@ -99,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "TranRecCount");
 
     kalm::ResetLanguages();
-    kalm::GroupCount = 1;
+    uint8_t groupCount = 1;
     const auto loaded =
-        kalm::fuzz::RunAllowingCoreErrors([&] { kalm::LoadLanguageConfig(folder); });
+        kalm::fuzz::RunAllowingCoreErrors([&] { kalm::LoadLanguageConfig(folder, groupCount); });
     KALM_FUZZ_CHECK(loaded == outcome, "the loader agrees with the one-file reader");
-    KALM_FUZZ_CHECK(kalm::GroupCount == kalm::LanguageCount, "GroupCount stays 8");
+    KALM_FUZZ_CHECK(groupCount == kalm::LanguageCount, "GroupCount stays 8");
     if (loaded == kalm::fuzz::Outcome::Returned) {
         for (int n = 1; n <= t.MessageCount; ++n) {
             for (int u = 2; u <= kalm::LanguageCount; ++u) {

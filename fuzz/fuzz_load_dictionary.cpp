@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -23,6 +21,8 @@
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 
 namespace {
 

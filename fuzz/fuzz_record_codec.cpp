@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     kalm::DictionaryStore& store = kalm::Store();
     kalm::LanguageTables& t = kalm::Languages();
-    kalm::GroupCount = kalm::LanguageCount;
+    kalm::Store().GroupCount = kalm::LanguageCount;
 
     for (const int charset : {0, 222}) {
         for (int slot = 1; slot <= kalm::LanguageCount; ++slot) {

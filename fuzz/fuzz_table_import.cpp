@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
@@ -20,6 +18,8 @@
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void LoadSampleLanguages() {
             }
         }
         kalm::ResetLanguages();
-        kalm::LoadLanguageConfig(folder);
+        kalm::LoadLanguageConfig(folder, kalm::Store().GroupCount);
         return true;
     }();
     (void)loaded;

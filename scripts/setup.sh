@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kalmview needs (only those missing), then configures and
-# builds it in build/ with all cores. Sourced by run.sh and test.sh.
+# builds it in build/ with all cores (or KALM_JOBS). Sourced by run.sh and test.sh.
 set -euo pipefail
 
 KALM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KALM_BUILD="${KALM_BUILD:-$KALM_ROOT/build}"
-KALM_JOBS="$(nproc)"
+KALM_JOBS="${KALM_JOBS:-$(nproc)}"
 
 KALM_PACKAGES=(
     g++ cmake ninja-build pkg-config

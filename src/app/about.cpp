@@ -5,17 +5,18 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/about_text.h"
-#include "app/pictures.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
+#include "program/about_text.h"
+#include "program/pictures.h"
+#include "program/program.h"
 
 namespace kalm::gui {
 
 QPointer<TfrmAbout> frmAbout;
-bool AboutCreated = false;
-Placement AboutPlacement;
+
+AboutState& About() { return TheProgram().Part<AboutState>(); }
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -55,16 +56,17 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TfrmAbout::FormCreate() {
-    if (!AboutCreated) {
+    const Placement& last = About().AboutPlacement;
+    if (!About().AboutCreated) {
         QRect place = geometry();
-        if (AboutPlacement.Left != 0) place.moveLeft(AboutPlacement.Left);
-        if (AboutPlacement.Top != 0) place.moveTop(AboutPlacement.Top);
-        if (AboutPlacement.Width != 0) place.setWidth(AboutPlacement.Width);
-        if (AboutPlacement.Height != 0) place.setHeight(AboutPlacement.Height);
+        if (last.Left != 0) place.moveLeft(last.Left);
+        if (last.Top != 0) place.moveTop(last.Top);
+        if (last.Width != 0) place.setWidth(last.Width);
+        if (last.Height != 0) place.setHeight(last.Height);
         move(place.topLeft());
         resize(place.size());
     }
-    AboutCreated = true;
+    About().AboutCreated = true;
     const QString copyright = QString::fromLatin1(CopyrightText.data(), CopyrightText.size());
     m_copyright->setText(copyright);
     m_copyright->setAccessibleName(copyright);
@@ -89,12 +91,12 @@ void TfrmAbout::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmAbout::FormClose() {
-    UpdatePlacement(AboutPlacement, x(), y(), width(), height());
-    AboutCreated = false;
+    UpdatePlacement(About().AboutPlacement, x(), y(), width(), height());
+    About().AboutCreated = false;
 }
 
 void ShowAboutBox() {
-    if (!AboutCreated || !frmAbout) frmAbout = new TfrmAbout;
+    if (!About().AboutCreated || !frmAbout) frmAbout = new TfrmAbout;
     frmAbout->show();
     frmAbout->raise();
     frmAbout->activateWindow();

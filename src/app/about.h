@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/identity.h"
+#include "program/identity.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -27,10 +27,16 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
 };
 
-// The About box while one exists, whether it has been created, and where the last one was.
+// The About box while one exists.
 extern QPointer<TfrmAbout> frmAbout;
-extern bool AboutCreated;
-extern Placement AboutPlacement;
+
+// Whether the About box has been created, and where the last one was; a part of the program
+// root, so a reset of the program clears it.
+struct AboutState {
+    bool AboutCreated = false;
+    Placement AboutPlacement;
+};
+AboutState& About();
 
 // The Help menu's About command: shows the existing box or creates a new one.
 void ShowAboutBox();

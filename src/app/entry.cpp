@@ -10,10 +10,10 @@
 #include <csignal>
 
 #include "app/about.h"
-#include "app/about_text.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
+#include "program/about_text.h"
 #include "search/search_dialog.h"
 
 namespace kalm::gui {

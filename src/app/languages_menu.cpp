@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/menu_mnemonic.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
 #include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
 #include "languages/slot_text.h"
 
 namespace kalm::gui {

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <array>
 
-#include "app/language_choice.h"
+#include "lists/language_choice.h"
 
 class QAction;
 class QActionGroup;

@@ -18,10 +18,6 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
-#include "app/about_text.h"
-#include "app/app_files.h"
-#include "app/identity.h"
-#include "app/pictures.h"
 #include "app/splash.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
@@ -34,6 +30,10 @@
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/profile.h"
+#include "program/about_text.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -275,7 +275,7 @@ void TfrmListMenu::FormCreate() {
         SetListsEnabled(false);
 
         DeriveIdentity(m_startPath.c_str());
-        LoadLanguageConfig(App().AppDir);
+        LoadLanguageConfig(App().AppDir, Store().GroupCount);
         m_copyright->setText(Latin1(CopyrightText));
         m_copyright->setAccessibleName(m_copyright->text());
         ReadLanguageSettings();
@@ -285,7 +285,7 @@ void TfrmListMenu::FormCreate() {
         hourglass = true;
 
         Placement& placement = App().MainPlacement;
-        ReadPlacement("ListMenu", placement);
+        ReadPlacement(Setting::ListMenu, placement);
         move(placement.Left != 0 ? placement.Left : x(), placement.Top != 0 ? placement.Top : y());
         resize(placement.Width != 0 ? placement.Width : width(),
                placement.Height != 0 ? placement.Height : height());
@@ -553,7 +553,7 @@ void TfrmListMenu::TermAppl() {
     m_terminated = true;
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     try {
-        WritePlacement("ListMenu", App().MainPlacement);
+        WritePlacement(Setting::ListMenu, App().MainPlacement);
     } catch (const std::exception& error) {
         // The program still ends; the message names the file that could not be written.
         ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "app/language_choice.h"
-#include "app/word_history.h"
 #include "app/word_list_model.h"
+#include "lists/language_choice.h"
+#include "lists/word_history.h"
 
 class QAction;
 class QLabel;

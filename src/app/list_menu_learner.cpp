@@ -15,24 +15,24 @@
 #include <QStatusBar>
 
 #include "app/about.h"
-#include "app/app_files.h"
 #include "app/entry.h"
-#include "app/entry_reading.h"
-#include "app/identity.h"
 #include "app/languages_menu.h"
 #include "app/list_menu.h"
-#include "app/menu_mnemonic.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/view_menus.h"
-#include "app/zoom.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
 #include "languages/slot_text.h"
+#include "lists/entry_reading.h"
+#include "lists/zoom.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 #include "search/update_check.h"
 
 namespace kalm::gui {
@@ -197,7 +197,7 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
         const qsizetype which = before.indexOf(shown);
         if (which >= 0) StatusBar1->showMessage(after.at(which));
     }
-    if (m_liveTexts && AboutCreated && frmAbout) {
+    if (m_liveTexts && About().AboutCreated && frmAbout) {
         frmAbout->setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
     }
 }

@@ -3,9 +3,9 @@
 #include <clocale>
 
 #include "app/entry.h"
-#include "app/identity.h"
 #include "app/list_menu.h"
-#include "platform/prev_inst.h"
+#include "program/identity.h"
+#include "program/prev_inst.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application object exists: it clears DESKTOP_STARTUP_ID.

@@ -9,11 +9,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/about_text.h"
-#include "app/identity.h"
-#include "app/pictures.h"
 #include "dictionary/store.h"
 #include "languages/slot_text.h"
+#include "program/about_text.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 
 namespace kalm::gui {
 

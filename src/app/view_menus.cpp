@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/menu_mnemonic.h"
 #include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
 #include "languages/slot_text.h"
 
 namespace kalm::gui {

@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
-#include "app/word_list.h"
+#include "lists/word_list.h"
 
 namespace kalm::gui {
 

@@ -5,18 +5,19 @@
 #include <utility>
 #include <vector>
 
-#include "app/identity.h"
+#include "dictionary/order_check.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
-#include "ordering/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/file_name.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
+#include "program/identity.h"
 
 namespace kalm {
 
@@ -25,16 +26,10 @@ namespace {
 constexpr std::string_view AltIndexMarkerText = "#ALTINDEX";
 constexpr std::string_view HeaderPrefix = "#R:";
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Where(const std::string& path, int64_t lineNumber) {
     return BaseName(path) + ", line " + std::to_string(lineNumber);
 }
 
-// Blanks and control characters off both ends.
 // Runs `read` (a ForEachTextLine over `path`) and gives any failure the place it happened:
 // the line being handled, or the line after the last one handled when reading itself failed.
 template <typename Read>
@@ -333,7 +328,7 @@ std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string
     unite(later.Synonyms, earlier.Synonyms);
     unite(later.Antonyms, earlier.Antonyms);
 
-    const int groups = GroupCount < LanguageCount ? GroupCount : LanguageCount;
+    const int groups = store.Groups();
     for (int g = 1; g <= groups; ++g) {
         for (const std::string& word : earlier.Translations[g]) {
             if (IsBlank(word)) break;

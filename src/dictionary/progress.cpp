@@ -1,11 +1,10 @@
 #include "dictionary/progress.h"
 
+#include "program/program.h"
+
 namespace kalm {
 
-SplashState& Splash() {
-    static SplashState state;
-    return state;
-}
+SplashState& Splash() { return TheProgram().Part<SplashState>(); }
 
 ProgressSink* ActiveSplash() {
     const SplashState& splash = Splash();

@@ -27,7 +27,7 @@ struct SplashState {
     std::string ApplicationTitle = "Kalmview List Words";
 };
 
-// The process-wide splash state.
+// The process-wide splash state, kept by the program root.
 SplashState& Splash();
 
 // The splash window while progress is to go to it (SplashActive set and frmSplash present),

@@ -31,7 +31,7 @@ enum Field {
 WordRecordBuffer& Record(int slot) { return Store().WordRecord.at(static_cast<size_t>(slot)); }
 
 // Never more groups than there are slots to hold them.
-int Groups() { return std::min<int>(GroupCount, LanguageCount); }
+int Groups() { return Store().Groups(); }
 
 // Codes are held in 8 bits; larger values keep their low byte.
 int8_t LowByte(int32_t value) { return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF)); }

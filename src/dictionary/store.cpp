@@ -1,17 +1,15 @@
 #include "dictionary/store.h"
 
+#include "program/program.h"
+
 namespace kalm {
 
-uint8_t GroupCount = LanguageCount;
-
 DictionaryStore& Store() {
-    static DictionaryStore store;
+    // A part keeps its address for the whole run, so the look-up is done once.
+    static DictionaryStore& store = TheProgram().Part<DictionaryStore>();
     return store;
 }
 
-void ResetStore() {
-    Store() = DictionaryStore{};
-    GroupCount = LanguageCount;
-}
+void ResetStore() { Store() = DictionaryStore{}; }
 
 }  // namespace kalm

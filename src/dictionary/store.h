@@ -2,8 +2,8 @@
 // The dictionary store: per language slot the record lines read from its data file, the
 // alternative-index lines, the flags of a load, and one decoded-record buffer per slot.
 //
-// Conventions of the whole core: language slots index arrays directly (1..8, with 0 the
-// scratch slot where it exists); entry numbers start at 1 (entry n is EntryLines[s][n - 1]);
+// Conventions of the whole core: language slots index arrays directly (program/slots.h);
+// entry numbers start at 1 (entry n is EntryLines[s][n - 1]);
 // positions inside a list (categories, synonyms, translations of one group) start at 0.
 
 #include <array>
@@ -12,32 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "ordering/record_layout.h"
+#include "platform/ascii.h"
+#include "program/slots.h"
+
 namespace kalm {
 
-inline constexpr int LanguageCount = 8;
-inline constexpr int ScratchSlot = 0;
 inline constexpr int MaxEntries = 16000;  // the original design's table size; ours grow past it
-inline constexpr int MaxCategories = 5;
 inline constexpr int MaxSynonyms = 20;
 inline constexpr int MaxAntonyms = 20;
 inline constexpr int MaxTranslations = 20;
-inline constexpr int IdentityKeyWidth = 30;
 inline constexpr int MaxFields = 20;
-
-inline constexpr char FieldSeparator = '`';
-inline constexpr char ItemSeparator = '^';
-inline constexpr char GroupSeparator = '#';
-
-// Number of translation groups per record; the configuration loader leaves it at 8.
-extern uint8_t GroupCount;
-
-// A text is present when it compares greater than a single blank byte by byte (unsigned);
-// the empty text, a lone blank and a text beginning with a byte below the blank are blank.
-inline bool IsPresent(std::string_view text) {
-    // char_traits<char> compares as unsigned char, as the test requires.
-    return text > std::string_view(" ");
-}
-inline bool IsBlank(std::string_view text) { return !IsPresent(text); }
 
 using WordList = std::array<std::string, MaxTranslations>;
 
@@ -96,17 +81,21 @@ struct DictionaryStore {
     std::array<uint8_t, LanguageCount + 1> Loading{};
     std::array<uint8_t, LanguageCount + 1> OutOfOrder{};
     std::array<WordRecordBuffer, LanguageCount + 1> WordRecord;  // 0 is the scratch slot
-    std::array<RecordFields, LanguageCount + 1> SavedRecords;     // 0 unused
+    std::array<RecordFields, LanguageCount + 1> SavedRecords;    // 0 unused
     int32_t ProgressMax = 0;
     int32_t ProgressMin = 0;
+    // Number of translation groups per record; the configuration loader leaves it at 8.
+    uint8_t GroupCount = LanguageCount;
 
     int32_t EntryCount(int slot) const { return static_cast<int32_t>(EntryLines[slot].size()); }
     int32_t AltIndexCount(int slot) const {
         return static_cast<int32_t>(AltIndexLines[slot].size());
     }
+    // The translation groups a record has: GroupCount, at most one per language slot.
+    int Groups() const { return GroupCount < LanguageCount ? GroupCount : LanguageCount; }
 };
 
-// The process-wide store.
+// The process-wide store, kept by the program root.
 DictionaryStore& Store();
 
 // Empties the whole store (program start; tests).

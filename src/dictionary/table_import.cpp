@@ -9,7 +9,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/app_files.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
 #include "languages/language_config.h"
@@ -19,7 +18,9 @@
 #include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/file_name.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
 
 namespace kalm {
 
@@ -589,11 +590,6 @@ std::string FolderWithSlash(std::string folder) {
     return folder;
 }
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string FormatProblem(const std::string& fileName, const ImportProblem& problem) {
@@ -622,7 +618,7 @@ ImportReport ImportTable(const ImportOptions& options) {
     const std::string folder = FolderWithSlash(options.Folder);
     if (!std::filesystem::is_directory(folder)) throw InOutError("Path not found", folder);
     ResetLanguages();
-    LoadLanguageConfig(folder);
+    LoadLanguageConfig(folder, Store().GroupCount);
 
     ImportReport report;
     const std::string bytes = ReadFileBytes(options.TablePath);

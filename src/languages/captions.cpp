@@ -2,12 +2,6 @@
 
 namespace kalm {
 
-namespace {
-
-bool IsSlot(int slot) { return slot >= 1 && slot <= LanguageCount; }
-
-}  // namespace
-
 const std::string& TableMessage(const LanguageTables& tables, int n, int lang) {
     static const std::string empty;
     if (n < 1 || n > MessageRows || lang < 0 || lang > LanguageCount) return empty;
@@ -16,7 +10,7 @@ const std::string& TableMessage(const LanguageTables& tables, int n, int lang) {
 
 const std::string& TableLanguageName(const LanguageTables& tables, int k, int lang) {
     static const std::string empty;
-    if (!IsSlot(k) || lang < 0 || lang > LanguageCount) return empty;
+    if (!IsLanguageSlot(k) || lang < 0 || lang > LanguageCount) return empty;
     return tables.LanguageNames[k][lang];
 }
 
@@ -30,10 +24,10 @@ FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInpu
 
     FormCaptions c;
     const int seqTarget = in.SeqLang == in.LangA ? in.LangB : in.LangA;
-    c.SeqPictureSlot = IsSlot(seqTarget) ? seqTarget : 0;
+    c.SeqPictureSlot = IsLanguageSlot(seqTarget) ? seqTarget : 0;
     // btnLang shows the language it would switch the interface to.
     const int langTarget = in.Lang == in.LangA ? in.LangB : in.LangA;
-    c.LangPictureSlot = IsSlot(langTarget) ? langTarget : 0;
+    c.LangPictureSlot = IsLanguageSlot(langTarget) ? langTarget : 0;
 
     c.WindowCaption = in.AppName + " " + M(2) + " " + N(in.SeqLang) + "-" + M(11);
     c.StartHint = M(127);

@@ -4,12 +4,13 @@
 #include <array>
 #include <vector>
 
-#include "app/app_files.h"
-#include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "platform/errors.h"
+#include "platform/file_name.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/slots.h"
 
 namespace kalm {
 
@@ -154,11 +155,6 @@ void ApplyLine(LanguageTables& t, int slot, std::string_view line, Ordinals& ord
     }
 }
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int KindIndex(TextKind kind) {
     for (size_t k = 0; k < Kinds.size(); ++k) {
         if (Kinds[k].kind == kind) return static_cast<int>(k);
@@ -174,7 +170,7 @@ void ResetTablesForLoad(LanguageTables& t) {
 }  // namespace
 
 void ApplyLanguageConfigLines(int slot, const std::string& fileName) {
-    if (slot < 1 || slot > LanguageCount) return;
+    if (!IsLanguageSlot(slot)) return;
     LanguageTables& t = Languages();
     Ordinals ordinals{};
     int lineNumber = 0;
@@ -191,20 +187,20 @@ void ApplyLanguageConfigLines(int slot, const std::string& fileName) {
     t.MessageCount = std::max(t.MessageCount, messages);
 }
 
-void LoadLanguageConfig(const std::string& appDir) {
+void LoadLanguageConfig(const std::string& appDir, uint8_t& groupCount) {
     LanguageTables& t = Languages();
     if (t.LanguageConfigLoaded) return;
     ResetTablesForLoad(t);
     try {
         for (int slot = 1; slot <= LanguageCount; ++slot) {
-            GroupCount = static_cast<uint8_t>(slot);
+            groupCount = static_cast<uint8_t>(slot);
             const std::string fileName = ConfigFilePath(appDir, slot);
             if (!FileExists(fileName)) continue;
             ApplyLanguageConfigLines(slot, fileName);
         }
     } catch (...) {
         // Records must keep all their translation groups even after a failed load.
-        GroupCount = LanguageCount;
+        groupCount = LanguageCount;
         throw;
     }
     // Slot 1 is the fallback language of every message.

@@ -12,7 +12,7 @@
 namespace kalm::gui {
 
 int SlotCodePage(int slot) {
-    const int charset = slot >= 1 && slot <= LanguageCount ? Languages().FontCharset[slot] : 0;
+    const int charset = IsLanguageSlot(slot) ? Languages().FontCharset[slot] : 0;
     // The font API reads only the low 8 bits of the character set number.
     return CodePageForCharset(charset & 0xFF);
 }
@@ -36,7 +36,7 @@ QString ProgramText(int slot, std::string_view bytes) {
 }
 
 void ApplySlotFont(QWidget* widget, int slot) {
-    if (slot < 1 || slot > LanguageCount) return;
+    if (!IsLanguageSlot(slot)) return;
     const std::string& name = Languages().FontName[slot];
     const QString face = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     static const QStringList families = QFontDatabase::families();

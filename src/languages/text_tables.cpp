@@ -1,6 +1,7 @@
 #include "languages/text_tables.h"
 
 #include "platform/ascii.h"
+#include "program/program.h"
 
 namespace kalm {
 
@@ -18,16 +19,15 @@ constexpr const char* DefaultFontName = "MS Sans Serif";
 }  // namespace
 
 LanguageTables& Languages() {
-    // The font defaults hold from the start, before any reset.
-    struct Holder {
-        LanguageTables tables;
-        Holder() {
-            for (int slot = 1; slot <= LanguageCount; ++slot)
-                tables.FontName[slot] = DefaultFontName;
-        }
-    };
-    static Holder holder;
-    return holder.tables;
+    // A part keeps its address for the whole run, so the look-up is done once.
+    static LanguageTables& tables = TheProgram().Part<LanguageTables>();
+    return tables;
+}
+
+std::array<std::string, LanguageCount + 1> DefaultFontNames() {
+    std::array<std::string, LanguageCount + 1> names;
+    for (int slot = 1; slot <= LanguageCount; ++slot) names[slot] = DefaultFontName;
+    return names;
 }
 
 void ResetLanguages() {

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/store.h"
+#include "platform/ascii.h"
+#include "program/slots.h"
 
 namespace kalm {
 
@@ -35,6 +36,9 @@ struct TranRec {
     uint8_t Value3 = 0;
 };
 
+// The font name of every slot before a configuration names one; slot 0 has none.
+std::array<std::string, LanguageCount + 1> DefaultFontNames();
+
 struct LanguageTables {
     TextTable<LanguageNameRows> LanguageNames;  // [k][u]: name of slot k in slot u's language
     TextTable<WordTypeRows> WordTypeNames;      // row 0 stays empty
@@ -50,12 +54,12 @@ struct LanguageTables {
 
     // Per-slot font settings.
     std::array<int32_t, LanguageCount + 1> FontCharset{};
-    std::array<std::string, LanguageCount + 1> FontName;
+    std::array<std::string, LanguageCount + 1> FontName = DefaultFontNames();
     std::array<int32_t, LanguageCount + 1> TransLang{};
     bool LanguageConfigLoaded = false;
 };
 
-// The process-wide tables.
+// The process-wide tables, kept by the program root.
 LanguageTables& Languages();
 
 // Back to the state before any configuration was read (program start; tests).

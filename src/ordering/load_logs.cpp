@@ -8,9 +8,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/app_files.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
+#include "program/app_files.h"
+#include "program/program.h"
 
 namespace kalm {
 
@@ -21,21 +23,17 @@ struct LogState {
     std::FILE* eventLog = nullptr;
     bool EventLogOpen = false;
     std::string eventLogPath;
+
+    LogState() = default;
+    LogState(const LogState&) = delete;
+    LogState& operator=(const LogState&) = delete;
+    // A reset of the program closes the event log as CloseEventLog does.
+    ~LogState() {
+        if (eventLog != nullptr) std::fclose(eventLog);
+    }
 };
 
-LogState& Logs() {
-    static LogState state;
-    return state;
-}
-
-// Length of the UTF-8 sequence that starts with `lead`, or 0 when `lead` cannot start one.
-size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
+LogState& Logs() { return TheProgram().Part<LogState>(); }
 
 // The characters of a date or time text. A UTF-8 locale may write a date with multi-byte
 // characters; cutting inside one would leave a broken byte in the log, so a text that is
@@ -43,18 +41,13 @@ size_t Utf8Length(unsigned char lead) {
 std::vector<std::string_view> Characters(std::string_view text) {
     std::vector<std::string_view> chars;
     for (size_t i = 0; i < text.size();) {
-        size_t length = Utf8Length(static_cast<unsigned char>(text[i]));
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
-        if (!valid) {
+        const size_t start = i;
+        if (!NextCodePoint(text, i)) {
             chars.clear();
             for (size_t b = 0; b < text.size(); ++b) chars.push_back(text.substr(b, 1));
             return chars;
         }
-        chars.push_back(text.substr(i, length));
-        i += length;
+        chars.push_back(text.substr(start, i - start));
     }
     return chars;
 }

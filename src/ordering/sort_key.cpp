@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "ordering/record_layout.h"
 #include "platform/ascii.h"
 #include "platform/byte_scan.h"
 #include "platform/int_conv.h"
+#include "program/slots.h"
 
 namespace kalm {
 
@@ -87,7 +88,7 @@ size_t MarkerSkip(int slot, std::string_view word) {
 }
 
 int32_t SlotCharset(int slot) {
-    if (slot < 1 || slot > LanguageCount) return 0;
+    if (!IsLanguageSlot(slot)) return 0;
     return Languages().FontCharset[slot];
 }
 

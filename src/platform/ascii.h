@@ -1,6 +1,6 @@
 #pragma once
-// ASCII-only letter case and trimming: wherever the program ignores case it does so for the
-// letters a to z alone, and every other byte of an 8-bit text stays as it is.
+// ASCII-only letter case, trimming and the blank test: wherever the program ignores case it does so
+// for the letters a to z alone, and every other byte of an 8-bit text stays as it is.
 
 #include <string>
 #include <string_view>
@@ -45,5 +45,13 @@ inline std::string_view TrimControls(std::string_view text) {
     while (!text.empty() && control(text.back())) text.remove_suffix(1);
     return text;
 }
+
+// A text is present when it compares greater than a single blank byte by byte (unsigned);
+// the empty text, a lone blank and a text beginning with a byte below the blank are blank.
+inline bool IsPresent(std::string_view text) {
+    // char_traits<char> compares as unsigned char, as the test requires.
+    return text > std::string_view(" ");
+}
+inline bool IsBlank(std::string_view text) { return !IsPresent(text); }
 
 }  // namespace kalm

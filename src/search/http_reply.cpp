@@ -19,7 +19,7 @@ std::string TooLongText() {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // A field of the request line or a header, with control bytes dropped so it stays one line.
 std::string OneLine(std::string_view text) {
@@ -156,7 +156,7 @@ void HttpReplyReader::headLine(std::string_view line) {
     }
     std::string* value = nullptr;
     std::string_view text;
-    if (IsBlank(line.front())) {
+    if (IsSpaceOrTab(line.front())) {
         // A folded line continues the header before it.
         if (m_lastHeader.empty()) {
             fail(MalformedHeaderText);
@@ -169,7 +169,7 @@ void HttpReplyReader::headLine(std::string_view line) {
         const std::size_t colon = line.find(':');
         const std::string_view name = line.substr(0, colon);
         if (colon == std::string_view::npos || name.empty() ||
-            std::any_of(name.begin(), name.end(), IsBlank)) {
+            std::any_of(name.begin(), name.end(), IsSpaceOrTab)) {
             fail(MalformedHeaderText);
             return;
         }

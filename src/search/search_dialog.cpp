@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "app/identity.h"
-#include "app/pictures.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"
+#include "program/identity.h"
+#include "program/pictures.h"
 
 namespace kalm::gui {
 

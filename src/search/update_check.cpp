@@ -14,10 +14,10 @@
 #include <QWidget>
 #include <string_view>
 
-#include "app/identity.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
-#include "platform/profile.h"
+#include "program/identity.h"
+#include "program/settings.h"
 #include "search/http_reply.h"
 
 namespace kalm {
@@ -171,10 +171,7 @@ UpdateCheckTexts UpdateCheckTextsFor(int lang, const std::string& settingsIdenti
     return texts;
 }
 
-std::string ReadUpdateServerSetting() {
-    const AppState& a = App();
-    return ReadProfileString(a.IniFileName, a.SettingsIdentity, "UpdateServer", "");
-}
+std::string ReadUpdateServerSetting() { return ReadTextSetting(Setting::UpdateServer); }
 
 void OpenUrlInBrowser(const QUrl& url) {
     if (!QDesktopServices::openUrl(url))

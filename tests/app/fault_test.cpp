@@ -29,11 +29,11 @@
 #include <string>
 #include <thread>
 
-#include "app/identity.h"
 #include "app/list_menu.h"
 #include "app/window_test_support.h"
 #include "platform/profile.h"
 #include "platform/scratch_folder.h"
+#include "program/identity.h"
 
 using kalm::gui::frmListMenu;
 using kalm::test::Child;

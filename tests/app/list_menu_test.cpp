@@ -26,7 +26,6 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "app/identity.h"
 #include "app/splash.h"
 #include "app/window_test_support.h"
 #include "dictionary/progress.h"
@@ -34,6 +33,7 @@
 #include "languages/flag_pictures.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "program/identity.h"
 #include "search/search_dialog.h"
 
 using kalm::gui::frmListMenu;
@@ -485,7 +485,7 @@ private slots:
         first->move(300, 200);
         first->resize(320, 340);
         first->close();
-        QVERIFY(!kalm::gui::AboutCreated);
+        QVERIFY(!kalm::gui::About().AboutCreated);
         QTRY_VERIFY(!first);
 
         Child<QAction>("AboutApp1")->trigger();

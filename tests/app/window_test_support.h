@@ -14,13 +14,14 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "app/identity.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "program/identity.h"
+#include "program/program.h"
 
 namespace kalm::test {
 
@@ -37,14 +38,7 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // The state a fresh program starts with, before a case.
-inline void ResetProgramState() {
-    kalm::ResetApp();
-    kalm::ResetStore();
-    kalm::ResetLanguages();
-    kalm::Splash() = kalm::SplashState{};
-    kalm::gui::AboutCreated = false;
-    kalm::gui::AboutPlacement = kalm::Placement{};
-}
+inline void ResetProgramState() { kalm::ResetProgram(); }
 
 // Deletes the windows a case left and closes the event log, so that the next case starts
 // from nothing.

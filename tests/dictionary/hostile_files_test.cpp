@@ -23,11 +23,13 @@
 #include "dictionary/store.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
+#include "platform/process_status.h"
 
 namespace kalm {
 namespace {
 
 using namespace std::string_literals;
+using kalm::test::StatusKilobytes;
 using testing_support::LoadTest;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
@@ -213,16 +215,6 @@ struct ChildRun {
     bool succeeded = false;
     int64_t peakGrowth = 0;
 };
-
-int64_t StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-    }
-    return -1;
-}
 
 ChildRun RunInChild(const std::function<bool()>& work) {
     int pipeEnds[2];

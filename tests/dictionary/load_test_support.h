@@ -12,12 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "program/program.h"
 
 namespace kalm::testing_support {
 
@@ -98,13 +99,7 @@ private:
 
 // The store, settings, language tables and splash as a fresh process has them, the event
 // log closed.
-inline void ResetProcessState() {
-    ResetStore();
-    ResetApp();
-    ResetLanguages();
-    Splash() = SplashState{};
-    CloseEventLog();
-}
+inline void ResetProcessState() { ResetProgram(); }
 
 // A fresh program folder for each test, with the whole process-wide state reset.
 class LoadTest : public ::testing::Test {

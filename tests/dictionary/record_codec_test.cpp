@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/order_check.h"
 #include "languages/text_tables.h"
-#include "ordering/order_check.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
 
@@ -327,7 +327,7 @@ TEST_F(CodecTest, GlanceReadsEveryLineAsDecodingDoes) {
 
     WordRecordBuffer& record = Store().WordRecord[2];
     for (const uint8_t groups : {uint8_t{8}, uint8_t{3}}) {
-        GroupCount = groups;
+        Store().GroupCount = groups;
         for (const std::string& line : lines) {
             record.RecordLine = line;
             std::string decodeError;
@@ -625,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundTripTest, testing::ValuesIn(RoundTripCases)
                          });
 
 TEST_F(CodecTest, EncodeWritesGroupCountGroups) {
-    GroupCount = 3;
+    Store().GroupCount = 3;
     Store().WordRecord[1].Headword = "x";
     Store().WordRecord[1].Translations[4][0] = "beyond";
     EncodeRecord(1);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_files.h"
-#include "app/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/load_test_support.h"
 #include "dictionary/loader.h"
@@ -25,6 +23,8 @@
 #include "platform/codepage.h"
 #include "platform/scratch_folder.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
 
 namespace kalm {
 namespace {
@@ -105,7 +105,7 @@ std::vector<std::string> UnmergedRecords(int slot) {
 }
 
 TEST_F(SampleDataTest, MergedRecordsAreThoseLoadingMakesOfTheRowsAlone) {
-    LoadLanguageConfig(SampleFolder);
+    LoadLanguageConfig(SampleFolder, Store().GroupCount);
     int merges = 0;
     for (int slot : SampleSlots) {
         const std::vector<std::string> unmerged = UnmergedRecords(slot);
@@ -135,7 +135,7 @@ class SamplePairs : public SampleDataTest, public testing::WithParamInterface<Pa
 
 TEST_P(SamplePairs, LoadWithoutErrorAndWithoutDisorder) {
     CopySample("Kalmoria.");
-    LoadLanguageConfig(Folder());
+    LoadLanguageConfig(Folder(), Store().GroupCount);
     const auto [a, b] = GetParam();
     App().LangA = a;
     App().LangB = b;
@@ -217,7 +217,7 @@ TEST_F(SampleDataTest, KeepsTheWordsWhoseSortKeysSkipOrFoldCharacters) {
 }
 
 TEST_F(SampleDataTest, EveryLanguageFileCarriesTheWholeInterface) {
-    LoadLanguageConfig(SampleFolder);
+    LoadLanguageConfig(SampleFolder, Store().GroupCount);
     const LanguageTables& t = Languages();
     EXPECT_EQ(t.MessageCount, MessageRows);
     for (int slot : SampleSlots) {

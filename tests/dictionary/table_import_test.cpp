@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/identity.h"
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
@@ -19,6 +18,7 @@
 #include "ordering/load_logs.h"
 #include "platform/errors.h"
 #include "platform/scratch_folder.h"
+#include "program/identity.h"
 
 namespace kalm {
 namespace {
@@ -75,7 +75,7 @@ protected:
     // Builds from table text with the fixture configuration, without touching files.
     ImportedDictionary Build(const std::string& tsv, char separator = ';') {
         ResetLanguages();
-        LoadLanguageConfig(FixtureFolder);
+        LoadLanguageConfig(FixtureFolder, Store().GroupCount);
         return BuildDictionary(ParseDelimitedText(tsv, '\t').Rows, separator);
     }
 
@@ -229,7 +229,7 @@ TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
 
 TEST_F(TableImportTest, MergingKeepsEachGroupAtTwentyWords) {
     ResetLanguages();
-    LoadLanguageConfig(FixtureFolder);
+    LoadLanguageConfig(FixtureFolder, Store().GroupCount);
     std::string many;
     std::string others;
     for (int i = 1; i <= 20; ++i) many += (i > 1 ? "^w" : "w") + std::to_string(i);

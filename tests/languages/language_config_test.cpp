@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "platform/errors.h"
+#include "program/slots.h"
 
 namespace kalm {
 namespace {
@@ -28,7 +28,6 @@ protected:
     }
     void TearDown() override {
         ResetLanguages();
-        GroupCount = LanguageCount;
         if (!m_tempDir.empty()) fs::remove_all(m_tempDir);
     }
 
@@ -46,13 +45,14 @@ protected:
     }
 
     LanguageTables& t = Languages();
+    uint8_t GroupCount = 3;  // the count the store would keep
 
 private:
     std::string m_tempDir;
 };
 
 TEST_F(LanguageConfigTest, SettingLinesMatchAnyCaseAndLaterOnesOverride) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     EXPECT_EQ(t.FontCharset[1], 0);
     EXPECT_EQ(t.FontName[1], " Arial Narrow ");
     EXPECT_EQ(t.TransLang[1], 0x1F);
@@ -62,7 +62,7 @@ TEST_F(LanguageConfigTest, SettingLinesMatchAnyCaseAndLaterOnesOverride) {
 }
 
 TEST_F(LanguageConfigTest, TextLinesAreNumberedByTheirOrdinalPerKindAndFile) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     EXPECT_EQ(t.LanguageNames[1][1], "English");
     EXPECT_EQ(t.LanguageNames[2][1], "Dutch");
     EXPECT_EQ(t.LanguageNames[3][1], "German");
@@ -82,7 +82,7 @@ TEST_F(LanguageConfigTest, TextLinesAreNumberedByTheirOrdinalPerKindAndFile) {
 }
 
 TEST_F(LanguageConfigTest, MessagesSkipEmptyTextsCommentsAndOtherKinds) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     const char* expected[] = {"",
                               "File",
                               "Dictionary, with a comma",
@@ -95,7 +95,7 @@ TEST_F(LanguageConfigTest, MessagesSkipEmptyTextsCommentsAndOtherKinds) {
 }
 
 TEST_F(LanguageConfigTest, BlankOrMissingMessagesFallBackToSlotOne) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     EXPECT_EQ(t.Messages[1][2], "Bestand");
     EXPECT_EQ(t.Messages[2][2], "Dictionary, with a comma");  // was a single blank
     EXPECT_EQ(t.Messages[3][2], "derde");
@@ -107,7 +107,7 @@ TEST_F(LanguageConfigTest, BlankOrMissingMessagesFallBackToSlotOne) {
 }
 
 TEST_F(LanguageConfigTest, SlotWithoutFileKeepsDefaultsAndEmptyNames) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     EXPECT_EQ(t.FontName[3], "MS Sans Serif");
     EXPECT_EQ(t.FontCharset[3], 0);
     EXPECT_EQ(t.TransLang[3], 0);
@@ -120,7 +120,7 @@ TEST_F(LanguageConfigTest, SlotWithoutFileKeepsDefaultsAndEmptyNames) {
 }
 
 TEST_F(LanguageConfigTest, CategoryStarMarksExclusion) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     struct {
         int row;
         const char* name;
@@ -138,7 +138,7 @@ TEST_F(LanguageConfigTest, CategoryStarMarksExclusion) {
 }
 
 TEST_F(LanguageConfigTest, TranRecsTakePresentFieldsAndTheirDefaults) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     ASSERT_EQ(t.TranRecs[1].size(), 3u);
     const TranRec& first = t.TranRecs[1][0];
     EXPECT_EQ(first.Number, 5);
@@ -163,17 +163,17 @@ TEST_F(LanguageConfigTest, TranRecsTakePresentFieldsAndTheirDefaults) {
 }
 
 TEST_F(LanguageConfigTest, CtrlZEndsTheData) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     EXPECT_EQ(t.Messages[1][5], "File");  // the M line after Ctrl-Z was not read
 }
 
 TEST_F(LanguageConfigTest, GroupCountEndsAtEight) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
     EXPECT_EQ(GroupCount, LanguageCount);
 }
 
 TEST_F(LanguageConfigTest, AllFilesMissingLeavesEverythingEmpty) {
-    LoadLanguageConfig(TempDir());
+    LoadLanguageConfig(TempDir(), GroupCount);
     EXPECT_EQ(t.MessageCount, 0);
     EXPECT_EQ(GroupCount, LanguageCount);
     EXPECT_TRUE(t.LanguageConfigLoaded);
@@ -186,19 +186,19 @@ TEST_F(LanguageConfigTest, AllFilesMissingLeavesEverythingEmpty) {
 }
 
 TEST_F(LanguageConfigTest, SecondLoadDoesNothingUntilReset) {
-    LoadLanguageConfig(FixtureDir("two_slots"));
-    LoadLanguageConfig(FixtureDir("good_integers"));
+    LoadLanguageConfig(FixtureDir("two_slots"), GroupCount);
+    LoadLanguageConfig(FixtureDir("good_integers"), GroupCount);
     EXPECT_EQ(t.FontCharset[2], 0);
     EXPECT_EQ(t.Messages[1][1], "File");
 
     ResetLanguages();
-    LoadLanguageConfig(FixtureDir("good_integers"));
+    LoadLanguageConfig(FixtureDir("good_integers"), GroupCount);
     EXPECT_EQ(t.FontCharset[2], 222);
     EXPECT_EQ(t.Messages[1][1], "");
 }
 
 TEST_F(LanguageConfigTest, IntegerSettingsAcceptSignsLeadingBlanksAndHex) {
-    LoadLanguageConfig(FixtureDir("good_integers"));
+    LoadLanguageConfig(FixtureDir("good_integers"), GroupCount);
     EXPECT_EQ(t.FontCharset[1], 222);
     EXPECT_EQ(t.TransLang[1], -5);
     EXPECT_EQ(t.FontCharset[2], 0xDE);
@@ -223,7 +223,7 @@ class LanguageConfigBadIntegerTest : public LanguageConfigTest,
 TEST_P(LanguageConfigBadIntegerTest, ConversionErrorNamesFileAndLine) {
     const BadIntegerCase& c = GetParam();
     try {
-        LoadLanguageConfig(FixtureDir(c.folder));
+        LoadLanguageConfig(FixtureDir(c.folder), GroupCount);
         FAIL() << "no error";
     } catch (const ConvertError& e) {
         EXPECT_EQ(e.offendingText(), c.offending);
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LanguageConfigTest, FailedLoadKeepsWhatWasReadAndStops) {
-    EXPECT_THROW(LoadLanguageConfig(FixtureDir("bad_fontchar_blank")), ConvertError);
+    EXPECT_THROW(LoadLanguageConfig(FixtureDir("bad_fontchar_blank"), GroupCount), ConvertError);
     EXPECT_EQ(t.Messages[1][1], "File");
     EXPECT_EQ(t.LanguageNames[1][5], "Thai");
     EXPECT_EQ(t.LanguageNames[2][5], "");  // after the bad line
@@ -268,7 +268,7 @@ TEST_F(LanguageConfigTest, SurplusLinesOfAKindAreIgnored) {
     file += "WT,word type 1\r\n";
     WriteFile(dir + "Kalmoria.C02", file);
 
-    LoadLanguageConfig(dir);
+    LoadLanguageConfig(dir, GroupCount);
 
     EXPECT_EQ(t.LanguageNames[LanguageNameRows][2], "name 8");
     EXPECT_EQ(t.Messages[MessageRows][2], "message " + std::to_string(MessageRows));

@@ -26,10 +26,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process_status.h"
 #include "search/update_check.h"
 #include "search/update_reply.h"
 
 namespace {
+using kalm::test::StatusKilobytes;
 
 const kalm::UpdateCheckTexts Texts{
     QStringLiteral("A newer wordsennl is ready. Download it?"),
@@ -136,16 +138,6 @@ std::string RandomBytes(size_t size, uint32_t seed) {
     std::string bytes(size, '\0');
     for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
     return bytes;
-}
-
-int64_t StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-    }
-    return -1;
 }
 
 // One line a person can read: no control characters, not longer than the status text's

@@ -17,8 +17,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/identity.h"
 #include "languages/text_tables.h"
+#include "program/identity.h"
 #include "search/update_test_server.h"
 
 namespace {

@@ -1,0 +1,245 @@
+#include "dictionary/order_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/progress.h"
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+#include "ordering/sort_key.h"
+#include "platform/text_file.h"
+#include "program/identity.h"
+
+namespace kalm {
+
+namespace {
+
+int SavedSlotCount() { return Store().Groups(); }
+
+// Puts the decoded records back however CheckOrder ends, so a failed write-back does not
+// leave another language's current record changed either.
+struct RestoreOnExit {
+    ~RestoreOnExit() { RestoreRecords(); }
+};
+
+// Entry i's identity key: from the loader's table when there is one, else computed into
+// `scratch` (which the result then views).
+std::string_view EntryKey(int slot, const EntryKeyTable* keys, size_t i, std::string& scratch) {
+    if (keys != nullptr) return keys->Key(i);
+    IdentityKeyInto(slot, Store().EntryLines[slot][i], scratch);
+    return scratch;
+}
+
+// True when no neighbours stand in descending identity-key order; scans from the end, as a
+// file is most often disordered by entries added at its end.
+bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
+    const size_t n = Store().EntryLines[slot].size();
+    if (n < 2) return true;
+    std::string laterScratch;
+    std::string earlierScratch;
+    std::string_view later = EntryKey(slot, keys, n - 1, laterScratch);
+    for (size_t i = n - 1; i-- > 0;) {
+        const std::string_view earlier = EntryKey(slot, keys, i, earlierScratch);
+        if (earlier > later) return false;
+        if (keys == nullptr) {
+            std::swap(earlierScratch, laterScratch);
+            later = laterScratch;
+        } else {
+            later = earlier;
+        }
+    }
+    return true;
+}
+
+void ShowSortCount(ProgressSink& splash, size_t i) {
+    splash.SetCounter("1," + std::to_string(i));
+    splash.SetBarPosition(static_cast<int>(i));
+    splash.ProcessPendingEvents();
+}
+
+// Orders by identity key with one key computation per entry; equal keys keep the order in
+// which they came (what repeated neighbour exchanges gave, without their quadratic cost).
+void FullSort(int slot, const EntryKeyTable* given) {
+    std::vector<std::string>& lines = Store().EntryLines[slot];
+    const size_t n = lines.size();
+    EntryKeyTable computed;
+    PumpThrottle throttle;
+    size_t shown = 0;
+    std::string key;
+    for (size_t i = 0; i < n; ++i) {
+        if (given == nullptr) {
+            IdentityKeyInto(slot, lines[i], key);
+            computed.Append(key);
+        }
+        if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
+            ShowSortCount(*splash, i + 1);
+            shown = i + 1;
+        }
+    }
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr && shown != n) {
+        ShowSortCount(*splash, n);
+    }
+    const EntryKeyTable& keys = given != nullptr ? *given : computed;
+
+    // Sorting the first eight key bytes beside each index keeps most comparisons out of the
+    // key buffer; equal prefixes fall back to the whole keys.
+    struct Item {
+        uint64_t prefix;
+        uint32_t index;
+    };
+    std::vector<Item> order(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint64_t prefix = 0;
+        const std::string_view k = keys.Key(i);
+        for (size_t b = 0; b < 8; ++b) {
+            prefix = (prefix << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+        }
+        order[i] = {prefix, i};
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return keys.Key(a.index) < keys.Key(b.index);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(n);
+    for (const Item& item : order) sorted.push_back(std::move(lines[item.index]));
+    lines = std::move(sorted);
+}
+
+// Moves the last entry to its place when it alone is out of place; other disorder stays.
+void LastEntryMove(int slot, const EntryKeyTable* keys) {
+    std::vector<std::string>& lines = Store().EntryLines[slot];
+    const size_t n = lines.size();
+    if (n < 2) return;
+    std::string lastScratch;
+    std::string scratch;
+    const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
+    if (!(EntryKey(slot, keys, n - 2, scratch) > last)) return;
+    for (size_t j = 0; j + 1 < n; ++j) {
+        if (EntryKey(slot, keys, j, scratch) > last) {
+            std::rotate(lines.begin() + static_cast<std::ptrdiff_t>(j), lines.end() - 1,
+                        lines.end());
+            return;
+        }
+    }
+}
+
+void SortEntriesWith(int slot, const EntryKeyTable* keys) {
+    DictionaryStore& store = Store();
+    const size_t n = store.EntryLines[slot].size();
+    store.ProgressMin = 0;
+    store.ProgressMax = static_cast<int32_t>(n);
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr) {
+        const int lang = App().Lang;
+        const std::string& languageName =
+            (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
+        splash->SetBarMaximum(static_cast<int>(n));
+        splash->SetPhase("Sorting " + languageName + " " + Message(11, lang) + "....");
+        splash->SetCounter("");
+        splash->ProcessPendingEvents();
+    }
+    bool fullSort = store.OutOfOrder[slot] != 0;
+    if (!fullSort && n > 1) {
+        std::string lastScratch;
+        std::string scratch;
+        const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
+        fullSort = last > EntryKey(slot, keys, n - 2, scratch);
+    }
+    if (fullSort) {
+        FullSort(slot, keys);
+    } else {
+        LastEntryMove(slot, keys);
+    }
+}
+
+void CheckOrderWith(int slot, bool knownInOrder, const EntryKeyTable* keys) {
+    SaveRecords();
+    RestoreOnExit restore;
+    DictionaryStore& store = Store();
+    if (store.Loading[slot] != 0) {
+        if (!knownInOrder && !EntriesInOrder(slot, keys)) SortEntriesWith(slot, keys);
+        WriteDataFile(slot);
+    }
+    store.OutOfOrder[slot] = 0;
+}
+
+}  // namespace
+
+void EntryKeyTable::Reserve(size_t keys, size_t bytes) {
+    m_start.reserve(keys + 1);
+    m_bytes.reserve(bytes);
+}
+
+void EntryKeyTable::Append(std::string_view key) {
+    m_bytes.append(key);
+    m_start.push_back(m_bytes.size());
+}
+
+void EntryKeyTable::ReplaceLast(std::string_view key) {
+    m_start.pop_back();
+    m_bytes.resize(m_start.back());
+    Append(key);
+}
+
+void SaveRecords() {
+    DictionaryStore& store = Store();
+    for (int s = 1; s <= SavedSlotCount(); ++s) {
+        store.SavedRecords[s] = static_cast<const RecordFields&>(store.WordRecord[s]);
+    }
+}
+
+void RestoreRecords() {
+    DictionaryStore& store = Store();
+    for (int s = 1; s <= SavedSlotCount(); ++s) {
+        static_cast<RecordFields&>(store.WordRecord[s]) = store.SavedRecords[s];
+    }
+}
+
+void CheckOrder(int slot) { CheckOrderWith(slot, false, nullptr); }
+
+void CheckOrder(int slot, const KnownEntryKeys& known) {
+    const bool matches = known.keys.size() == Store().EntryLines[slot].size();
+    CheckOrderWith(slot, known.inOrder, matches ? &known.keys : nullptr);
+}
+
+void SortEntries(int slot) { SortEntriesWith(slot, nullptr); }
+
+void WriteDataFile(int slot) {
+    DictionaryStore& store = Store();
+    if (IsSharedIdentity(App().SettingsIdentity)) return;
+    if (store.Loading[slot] == 0) return;
+
+    const std::vector<std::string>& entries = store.EntryLines[slot];
+    const std::vector<std::string>& leftOut = store.LeftOutLines[slot];
+    // Nothing the old file held is dropped: comments, the records left out of this view and
+    // the alternative index go back with the sorted entries.
+    ReplaceFileStreamed(store.DataFileName[slot], [&](const auto& write) {
+        // Blocks of at least a quarter megabyte go to the file without a further copy.
+        constexpr size_t blockSize = 1 << 18;
+        std::string buffer;
+        buffer.reserve(blockSize + (1 << 12));
+        auto line = [&](std::string_view text) {
+            buffer += text;
+            buffer += "\r\n";
+            if (buffer.size() >= blockSize) {
+                write(buffer);
+                buffer.clear();
+            }
+        };
+        line("#R:" + std::to_string(entries.size() + leftOut.size()));
+        for (const std::string& text : store.CommentLines[slot]) line(text);
+        for (const std::string& text : entries) line(text);
+        for (const std::string& text : leftOut) line(text);
+        if (!store.AltIndexMarker[slot].empty()) {
+            line(store.AltIndexMarker[slot]);
+            for (const std::string& text : store.AltIndexLines[slot]) line(text);
+        }
+        if (!buffer.empty()) write(buffer);
+    });
+}
+
+}  // namespace kalm

@@ -1,6 +1,0 @@
-# Core sources of ordering/ (no Qt here).
-target_sources(kalmcore PRIVATE
-    ordering/sort_key.cpp
-    ordering/order_check.cpp
-    ordering/load_logs.cpp
-)

@@ -1,5 +1,0 @@
-# GUI-side sources of platform/ (Qt).
-target_sources(kalmgui PRIVATE
-    platform/prev_inst.h
-    platform/prev_inst.cpp
-)

@@ -1,0 +1,21 @@
+#include "program/app_files.h"
+
+namespace kalm {
+
+std::string DataFilePath(const std::string& appDir, int slot) {
+    return appDir + "Kalmoria.D0" + std::to_string(slot);
+}
+
+std::string ConfigFilePath(const std::string& appDir, int slot) {
+    return appDir + "Kalmoria.C0" + std::to_string(slot);
+}
+
+std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".INI";
+}
+
+std::string EventLogPath(const std::string& appDir) { return appDir + "Kalmoria.EVT"; }
+
+std::string SortLogPath(const std::string& appDir) { return appDir + "Kalmoria.SRT"; }
+
+}  // namespace kalm

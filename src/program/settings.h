@@ -1,0 +1,60 @@
+#pragma once
+// Every key of the settings file, declared once: its section, its type and its default. All
+// reads and writes of the settings file go through this table, one profile call per key.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kalm {
+
+enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer, Zoom, ShowGrammar };
+
+// Whose section of the settings file a key lives in.
+enum class SettingSection {
+    SettingsIdentity,  // shared by the programs of one language pair (the language choice)
+    AppName,           // the program's own (window placements, the view)
+};
+
+enum class SettingType {
+    Integer,
+    Text,
+    Placement,  // "left,top,width,height"
+};
+
+struct SettingInfo {
+    Setting setting;
+    std::string_view key;
+    SettingSection section;
+    SettingType type;
+    std::string_view defaultValue;  // what a missing key reads as
+};
+
+inline constexpr std::array<SettingInfo, 7> SettingsTable{{
+    {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
+    {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
+    {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
+    {Setting::ListMenu, "ListMenu", SettingSection::AppName, SettingType::Placement, ""},
+    {Setting::UpdateServer, "UpdateServer", SettingSection::SettingsIdentity, SettingType::Text,
+     ""},
+    // The lists' zoom in percent; 0 or any value that is no zoom step is the normal size.
+    {Setting::Zoom, "Zoom", SettingSection::AppName, SettingType::Integer, "0"},
+    // 1: entries show their grammar lines.
+    {Setting::ShowGrammar, "ShowGrammar", SettingSection::AppName, SettingType::Integer, "0"},
+}};
+
+// The row of `setting` in SettingsTable.
+const SettingInfo& SettingOf(Setting setting);
+
+// The value of `setting` in the settings file IniFileName, read as the profile reader reads
+// an integer; the table's default when the key is missing or no number.
+int32_t ReadIntSetting(Setting setting);
+
+// The text of `setting` in the settings file IniFileName, or the table's default.
+std::string ReadTextSetting(Setting setting);
+
+// Writes `value` to `setting` in the settings file IniFileName; throws ProfileWriteError.
+void WriteSetting(Setting setting, std::string_view value);
+
+}  // namespace kalm

@@ -1,0 +1,246 @@
+#include "lists/word_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+
+namespace kalm {
+namespace {
+
+// Record line of slot 1 with the given headword, word type and translation into slot 2.
+std::string Line(const std::string& head, const std::string& toSlot2,
+                 const std::string& type = "1") {
+    return head + "`" + type + "`````````#" + toSlot2;
+}
+
+TEST(UpperAscii, FoldsOnlyAsciiLetters) {
+    EXPECT_EQ(UpperAscii("house"), "HOUSE");
+    EXPECT_EQ(UpperAscii("caf\xE9 [a-z]*?"), "CAF\xE9 [A-Z]*?");
+}
+
+TEST(TrimControls, RemovesBlanksAndControlCharactersAtBothEnds) {
+    EXPECT_EQ(TrimControls(" \t hou \r\n"), "hou");
+    EXPECT_EQ(TrimControls("a b"), "a b");
+    EXPECT_EQ(TrimControls("\x01\x02"), "");
+    EXPECT_EQ(TrimControls("\xA0x\xA0"), "\xA0x\xA0");
+}
+
+struct SearchCase {
+    const char* name;
+    const char* headword;
+    const char* search;
+    bool passes;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class PassesSearchTest : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(PassesSearchTest, Decides) {
+    EXPECT_EQ(PassesSearch(GetParam().headword, GetParam().search), GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassesSearchTest,
+    testing::Values(SearchCase{"EmptySearchPassesAll", "house", "", true},
+                    SearchCase{"SingleBlankCountsAsNone", "house", " ", true},
+                    SearchCase{"StarPassesAll", "house", "*", true},
+                    SearchCase{"LowerPatternFoldsCase", "House", "hou*", true},
+                    SearchCase{"UpperPatternFoldsCase", "house", "HOU*", true},
+                    SearchCase{"PlainTextMustEqualWholeWord", "houses", "house", false},
+                    SearchCase{"PlainTextEqualInOtherCase", "HOUSE", "house", true},
+                    SearchCase{"AccentsAreNotFolded", "caf\xE9", "CAF\xC9", false},
+                    SearchCase{"LoneBracketMatchesNothing", "house", "[", false},
+                    SearchCase{"UnclosedSetMatchesNothing", "house", "[hou*", false},
+                    SearchCase{"LeadingBlankIsPartOfPattern", "house", " hou*", false}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+struct RowsCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string search;
+    std::vector<int32_t> rowMap;
+    std::vector<std::string> headwords;
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
+class BuildWordRowsTest : public testing::TestWithParam<RowsCase> {
+protected:
+    void SetUp() override {
+        ResetStore();
+        ResetLanguages();
+    }
+    void TearDown() override {
+        ResetStore();
+        ResetLanguages();
+    }
+};
+
+TEST_P(BuildWordRowsTest, Rows) {
+    const RowsCase& c = GetParam();
+    Store().EntryLines[1] = c.lines;
+    const WordListRows rows = BuildWordRows(1, 2, c.search);
+    EXPECT_EQ(rows.RowMap, c.rowMap);
+    EXPECT_EQ(rows.Headwords, c.headwords);
+    ASSERT_EQ(rows.RowKeys.size(), rows.RowMap.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildWordRowsTest,
+    testing::Values(RowsCase{"OneRowPerHeadwordRun",
+                             {Line("bank", "bank"), Line("bank", "oever", "2"), Line("cat", "kat")},
+                             "",
+                             {1, 3},
+                             {"bank", "cat"}},
+                    RowsCase{"RunsAreCaseSensitive",
+                             {Line("Bank", "bank"), Line("bank", "bank")},
+                             "",
+                             {1, 2},
+                             {"Bank", "bank"}},
+                    RowsCase{"NoTranslationGivesNoRowButTheRunGoesOn",
+                             {Line("bank", ""), Line("bank", "oever", "2"), Line("cat", "")},
+                             "",
+                             {2},
+                             {"bank"}},
+                    RowsCase{"BlankHeadwordBeforeAnyRowGivesNone",
+                             {Line("", "leeg"), Line("cat", "kat")},
+                             "",
+                             {2},
+                             {"cat"}},
+                    RowsCase{
+                        "SearchFiltersWithFoldedCase",
+                        {Line("house", "huis"), Line("Houses", "huizen"), Line("mouse", "muis")},
+                        "hou*",
+                        {1, 2},
+                        {"house", "Houses"}},
+                    RowsCase{"SearchWithoutWildcardsIsWholeWord",
+                             {Line("house", "huis"), Line("houses", "huizen")},
+                             "HOUSE",
+                             {1},
+                             {"house"}},
+                    RowsCase{"MalformedPatternGivesEmptyList",
+                             {Line("house", "huis"), Line("mouse", "muis")},
+                             "[",
+                             {},
+                             {}},
+                    RowsCase{"BlankSearchTextListsAll",
+                             {Line("house", "huis"), Line("mouse", "muis")},
+                             " ",
+                             {1, 2},
+                             {"house", "mouse"}},
+                    RowsCase{"NoEntriesNoRows", {}, "", {}, {}}),
+    [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+class EntryBlockTest : public testing::Test {
+protected:
+    void SetUp() override {
+        tables = std::make_unique<LanguageTables>();
+        tables->Messages[56][1] = "Categories";
+        tables->Messages[62][1] = "Synonyms";
+        tables->Messages[65][1] = "Antonyms";
+        tables->LanguageNames[1][1] = "English";
+        tables->WordTypeNames[1][1] = "noun";
+        tables->CategoryNames[5][1] = "money";
+    }
+    std::vector<DisplayLine> Block(const RecordFields& entry) {
+        std::vector<DisplayLine> lines;
+        AppendEntryBlock(*tables, entry, BlockSlots{1, 2, 1}, lines);
+        return lines;
+    }
+    std::unique_ptr<LanguageTables> tables;
+};
+
+TEST_F(EntryBlockTest, FullBlockInOrderWithEachLineInItsSlot) {
+    RecordFields entry;
+    entry.WordType = 1;
+    entry.Translations[2][0] = "bank";
+    entry.Translations[2][1] = "oever";
+    entry.Translations[2][3] = "after a gap";
+    entry.Categories = {5, 42, 0, 7, 0};
+    entry.Synonyms[0] = "bench";
+    entry.Synonyms[1] = "shore";
+    entry.Antonyms[0] = "debt";
+    const std::vector<DisplayLine> expected = {
+        {"noun:-", 1},
+        {"    bank", 2},
+        {"    oever", 2},
+        {"Categories:-", 1},
+        {"    money", 1},
+        {"    42", 1},
+        {"English-Synonyms:-", 1},
+        {"    bench", 1},
+        {"    shore", 1},
+        {"English-Antonyms:-", 1},
+        {"    debt", 1},
+        {"*****", 1},
+    };
+    EXPECT_EQ(Block(entry), expected);
+}
+
+TEST_F(EntryBlockTest, LabelsOnlyWhenPresentButCategoriesAlways) {
+    RecordFields entry;
+    entry.WordType = 1;
+    entry.Synonyms[1] = "second without first";
+    const std::vector<DisplayLine> expected = {{"noun:-", 1}, {"Categories:-", 1}, {"*****", 1}};
+    EXPECT_EQ(Block(entry), expected);
+}
+
+TEST_F(EntryBlockTest, CodesWithoutNames) {
+    struct Case {
+        const char* name;
+        int8_t wordType;
+        std::string firstLine;
+    } cases[] = {
+        {"ZeroIsNoWordType", 0, ":-"},
+        {"UnnamedRowShowsNumber", 15, "15:-"},
+        {"BeyondTableShowsNumber", 99, "99:-"},
+        {"NegativeShowsNumber", -3, "-3:-"},
+    };
+    for (const Case& c : cases) {
+        RecordFields entry;
+        entry.WordType = c.wordType;
+        EXPECT_EQ(Block(entry).front().Text, c.firstLine) << c.name;
+    }
+}
+
+struct StartCase {
+    const char* name;
+    std::string startKey;
+    std::optional<int32_t> row;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class FindStartRowTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(FindStartRowTest, Finds) {
+    const std::vector<std::string> keys = {"APPLE", "BANK", "BARK", "CAT"};
+    EXPECT_EQ(FindStartRow(keys, GetParam().startKey), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindStartRowTest,
+    testing::Values(StartCase{"EmptyKeySelectsFirstRow", "", 0},
+                    StartCase{"BeforeEveryRow", "0", 0}, StartCase{"PrefixOfARow", "BA", 1},
+                    StartCase{"BetweenRows", "BAP", 2},
+                    StartCase{"LongerThanTheRowKey", "BANKS", 2}, StartCase{"ExactRow", "CAT", 3},
+                    StartCase{"BeyondTheLastRow", "D", std::nullopt}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST(FindStartRow, NoRows) { EXPECT_EQ(FindStartRow({}, ""), std::nullopt); }
+
+TEST(StartTopRow, FoundRowIsTheSixthVisible) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {4, 0}, {5, 0}, {6, 1}, {40, 35}};
+    for (auto [row, top] : cases) EXPECT_EQ(StartTopRow(row), top) << row;
+}
+
+}  // namespace
+}  // namespace kalm
