@@ -25,6 +25,7 @@ dictionary_of() {
         split_lines | codepage | delimited_text | table_import | update_reply) echo "" ;;
         http_reply) echo http ;;
         wildcard) echo wildcard ;;
+        program) echo program ;;
         *) echo record ;;
     esac
 }

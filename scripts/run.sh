@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # Set-up, then the viewer on the bundled sample data in a portable folder (build/portable:
 # the program linked as kalmviewennl beside copies of the sample files, so data/sample stays
-# pristine). Without a display it runs under Xvfb, saves a screenshot and ends the program.
+# pristine). Each run refreshes the program's link and adds missing sample files; what the
+# learner changed there is kept. Without a display it runs under Xvfb, saves a screenshot
+# and ends the program.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 program="$KALM_BUILD/src/app/kalmview"
 folder="$KALM_BUILD/portable"
-rm -rf "$folder"
-mkdir -p "$folder"
-cp "$KALM_ROOT"/data/sample/Kalmoria.* "$folder"/ 2>/dev/null || true
+bash "$KALM_ROOT/scripts/refresh_portable.sh" "$program" "$KALM_ROOT/data/sample" "$folder"
 
 if [ ! -x "$program" ]; then
     echo "The viewer is not built yet; the core library and its tools are in $KALM_BUILD."
     exit 0
 fi
-ln -sf "$program" "$folder/kalmviewennl"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$folder/kalmviewennl"

@@ -14,6 +14,7 @@ KALM_PACKAGES=(
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
     qt6-translations-l10n
     clang libclang-rt-14-dev
+    desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file
 )
 
 kalm_install_packages() {

@@ -5,8 +5,16 @@
 #include <vector>
 
 #include "dictionary/table_import.h"
+#include "program/command_line.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--version") {
+            std::cout << kalm::VersionText("kalmimport");
+            return 0;
+        }
+    }
     return kalm::RunImportCommand(args, std::cout, std::cerr);
 }

@@ -56,6 +56,8 @@ void CloseOnTerminationSignal(QWidget& window) {
 void SetApplicationTitle() {
     Splash().ApplicationTitle = std::string(ApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("Kalmview"));
+    // Lets the desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kalmview.Kalmview"));
 }
 
 void ShowSplash() {

@@ -120,8 +120,8 @@ private:
 
 }  // namespace
 
-TfrmListMenu::TfrmListMenu(const std::string& startPath, QWidget* parent)
-    : QMainWindow(parent), m_startPath(startPath) {
+TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& folder, QWidget* parent)
+    : QMainWindow(parent), m_startPath(startPath), m_folder(folder) {
     setObjectName(QStringLiteral("frmListMenu"));
     frmListMenu = this;
     CreateControls();
@@ -275,6 +275,7 @@ void TfrmListMenu::FormCreate() {
         SetListsEnabled(false);
 
         DeriveIdentity(m_startPath.c_str());
+        if (!m_folder.empty()) App().AppDir = m_folder;
         LoadLanguageConfig(App().AppDir, Store().GroupCount);
         m_copyright->setText(Latin1(CopyrightText));
         m_copyright->setAccessibleName(m_copyright->text());

@@ -35,7 +35,9 @@ class TfrmListMenu : public QMainWindow {
     Q_OBJECT
 public:
     // `startPath` is the path the program was started by; the identity comes from its name.
-    explicit TfrmListMenu(const std::string& startPath, QWidget* parent = nullptr);
+    // `folder` holds the program's files; empty means the folder of `startPath`.
+    explicit TfrmListMenu(const std::string& startPath, const std::string& folder = {},
+                          QWidget* parent = nullptr);
     ~TfrmListMenu() override;
 
     void BuildForm();
@@ -124,6 +126,7 @@ private:
     QAction* m_wordLabelKey = nullptr;
 
     std::string m_startPath;
+    std::string m_folder;
     bool m_terminated = false;
     bool m_centred = false;
     bool m_showingEntry = false;

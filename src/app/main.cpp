@@ -1,25 +1,45 @@
 #include <QApplication>
 #include <QFile>
 #include <clocale>
+#include <iostream>
 
 #include "app/entry.h"
 #include "app/list_menu.h"
+#include "program/command_line.h"
 #include "program/identity.h"
 #include "program/prev_inst.h"
+#include "program/program_folder.h"
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong option are answered before any window system is touched.
+    const kalm::CommandLine command = kalm::ParseCommandLine({argv + 1, argv + argc});
+    if (command.Action != kalm::CommandAction::Run) {
+        return kalm::AnswerCommandLine(command, kalm::ProgramFileName(argv[0]), std::cout,
+                                       std::cerr);
+    }
     // Read before the application object exists: it clears DESKTOP_STARTUP_ID.
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
     // The load logs stamp their lines in the user's date and time formats.
     std::setlocale(LC_ALL, "");
     kalm::gui::CatchTerminationSignals();
 
-    // Single-instance guard: a second start from the same path brings the running
-    // window forward and ends here, before any window exists.
-    if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::StartPath(argv[0]))),
-                            1, tokens)) {
+    const std::string startPath = kalm::StartPath(argv[0]);
+    const kalm::FolderChoice folder =
+        kalm::ChooseProgramFolder(kalm::GatherFolderFacts(startPath, command.Folder));
+    // Single-instance guard: a second start of the same program on the same folder brings
+    // the running window forward and ends here, before any window exists.
+    if (kalm::PrevInstCheck(
+            QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(folder, startPath))), 1,
+            tokens)) {
         kalm::PrevInstRelease();
         return 0;
+    }
+    // The first start in a new folder copies the sample files there.
+    try {
+        kalm::LayOutFolder(folder);
+    } catch (const std::exception& error) {
+        // The start-up then reports each file it cannot read or write in its own message box.
+        std::cerr << kalm::ProgramFileName(argv[0]) << ": " << error.what() << "\n";
     }
 
     int code = 0;
@@ -28,12 +48,16 @@ int main(int argc, char* argv[]) {
         kalm::PrevInstListener* guard = kalm::PrevInstListen();
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();
-        kalm::gui::TfrmListMenu listMenu(argv[0]);
+        kalm::gui::TfrmListMenu listMenu(argv[0], folder.Folder);
         if (guard) guard->setWindow(&listMenu);
         kalm::gui::CreateHiddenWindows(listMenu);
         kalm::gui::SetApplicationHint();
         kalm::gui::CloseOnTerminationSignal(listMenu);
-        listMenu.show();
+        if (command.Minimized) {
+            listMenu.showMinimized();
+        } else {
+            listMenu.show();
+        }
         code = application.exec();
         // Before the windows and the application object go, so the guard's socket closes
         // while its lock is still held.

@@ -1,0 +1,176 @@
+#include "program/command_line.h"
+
+#include <array>
+#include <ostream>
+
+namespace kalm {
+
+namespace {
+
+// An option and the number of values that follow it; `apply` stores them.
+struct OptionSpec {
+    std::string_view Name;
+    size_t ValueCount;
+    void (*Apply)(CommandLine& command, const std::vector<std::string>& values);
+};
+
+constexpr std::array Options{
+    OptionSpec{"--help", 0, [](CommandLine& c, const auto&) { c.Action = CommandAction::Help; }},
+    OptionSpec{"--version", 0,
+               [](CommandLine& c, const auto&) { c.Action = CommandAction::Version; }},
+    OptionSpec{"--folder", 1, [](CommandLine& c, const auto& v) { c.Folder = v[0]; }},
+    OptionSpec{"--minimized", 0, [](CommandLine& c, const auto&) { c.Minimized = true; }},
+};
+
+// Qt's own options that a user may pass (Qt reads them from the same arguments), with the
+// number of values each takes. Qt takes them with one dash or two.
+struct QtOption {
+    std::string_view Name;
+    size_t ValueCount;
+};
+
+constexpr std::array QtOptions{
+    QtOption{"platform", 1},
+    QtOption{"platformpluginpath", 1},
+    QtOption{"platformtheme", 1},
+    QtOption{"plugin", 1},
+    QtOption{"qwindowgeometry", 1},
+    QtOption{"qwindowtitle", 1},
+    QtOption{"qwindowicon", 1},
+    QtOption{"style", 1},
+    QtOption{"stylesheet", 1},
+    QtOption{"session", 1},
+    QtOption{"display", 1},
+    QtOption{"geometry", 1},
+    QtOption{"title", 1},
+    QtOption{"name", 1},
+    QtOption{"reverse", 0},
+    QtOption{"widgetcount", 0},
+    QtOption{"nograb", 0},
+    QtOption{"dograb", 0},
+    QtOption{"sync", 0},
+};
+
+const QtOption* FindQtOption(std::string_view arg) {
+    if (arg.starts_with("--")) {
+        arg.remove_prefix(2);
+    } else if (arg.starts_with('-')) {
+        arg.remove_prefix(1);
+    } else {
+        return nullptr;
+    }
+    for (const QtOption& option : QtOptions) {
+        if (option.Name == arg) return &option;
+    }
+    return nullptr;
+}
+
+CommandLine Fail(std::string error) {
+    CommandLine command;
+    command.Action = CommandAction::UsageError;
+    command.Error = std::move(error);
+    return command;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine command;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // "--folder=DIR" is the same as "--folder DIR".
+        const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& option : Options) {
+            if (option.Name == name) spec = &option;
+        }
+        if (spec == nullptr) {
+            if (equals == std::string::npos) {
+                if (const QtOption* qt = FindQtOption(arg)) {
+                    if (args.size() - i - 1 < qt->ValueCount) {
+                        return Fail("option '" + arg + "' needs a value");
+                    }
+                    i += qt->ValueCount;
+                    continue;
+                }
+            }
+            if (arg.starts_with('-') && arg.size() > 1) {
+                return Fail("unknown option '" + arg + "'");
+            }
+            return Fail("unexpected argument '" + arg + "'");
+        }
+
+        std::vector<std::string> values;
+        if (equals != std::string::npos) {
+            if (spec->ValueCount != 1) {
+                return Fail("option '" + std::string(name) + "' takes no value");
+            }
+            values.push_back(arg.substr(equals + 1));
+        } else {
+            if (args.size() - i - 1 < spec->ValueCount) {
+                return Fail("option '" + arg + "' needs a value");
+            }
+            values.assign(args.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                          args.begin() + static_cast<std::ptrdiff_t>(i + 1 + spec->ValueCount));
+            i += spec->ValueCount;
+        }
+        for (const std::string& value : values) {
+            if (value.empty()) return Fail("option '" + std::string(name) + "' needs a value");
+        }
+        spec->Apply(command, values);
+        if (command.Action != CommandAction::Run) return command;
+    }
+    return command;
+}
+
+std::string UsageText(std::string_view programName) {
+    const std::string name(programName);
+    return "Usage: " + name +
+           " [OPTION]...\n"
+           "Kalmview, a vocabulary-list viewer: the words of one language on the left,\n"
+           "their entries and translations into another on the right.\n"
+           "\n"
+           "  --folder DIR   keep the data, language, settings and log files in DIR\n"
+           "                 (KALMVIEW_FOLDER does the same); a new or empty DIR gets\n"
+           "                 copies of the bundled sample files\n"
+           "  --minimized    start with the window minimised\n"
+           "  --help         show this help and end\n"
+           "  --version      show the version and end\n"
+           "\n"
+           "Without --folder the program keeps its files in its own folder when it may\n"
+           "write there, and otherwise in $XDG_DATA_HOME/kalmview (by default\n"
+           "~/.local/share/kalmview), which the first start fills with the bundled sample\n"
+           "files. Qt's own options, such as -platform NAME or -style NAME, are passed on.\n";
+}
+
+std::string VersionText(std::string_view programName) {
+    return std::string(programName) + " (Kalmview) " KALM_VERSION "\n";
+}
+
+int AnswerCommandLine(const CommandLine& command, std::string_view programName, std::ostream& out,
+                      std::ostream& err) {
+    switch (command.Action) {
+        case CommandAction::Run:
+            return 0;
+        case CommandAction::Help:
+            out << UsageText(programName);
+            out.flush();
+            return out ? 0 : 1;
+        case CommandAction::Version:
+            out << VersionText(programName);
+            out.flush();
+            return out ? 0 : 1;
+        case CommandAction::UsageError:
+            err << programName << ": " << command.Error << "\n" << UsageText(programName);
+            return 2;
+    }
+    return 2;
+}
+
+std::string_view ProgramFileName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace kalm

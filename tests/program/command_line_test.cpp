@@ -1,0 +1,163 @@
+#include "program/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kalm {
+namespace {
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    CommandAction action;
+    std::optional<std::string> folder;
+    bool minimized;
+    const char* error;  // the start of the error text, for UsageError
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, GivesActionAndOptions) {
+    const ParseCase& c = GetParam();
+    const CommandLine command = ParseCommandLine(c.args);
+    EXPECT_EQ(command.Action, c.action);
+    EXPECT_EQ(command.Folder, c.folder);
+    EXPECT_EQ(command.Minimized, c.minimized);
+    if (c.action == CommandAction::UsageError) {
+        EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
+    } else {
+        EXPECT_EQ(command.Error, "");
+    }
+}
+
+using A = CommandAction;
+const std::optional<std::string> None;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCommandLineTest,
+    testing::Values(
+        ParseCase{"Nothing", {}, A::Run, None, false, ""},
+        ParseCase{"Help", {"--help"}, A::Help, None, false, ""},
+        ParseCase{"Version", {"--version"}, A::Version, None, false, ""},
+        ParseCase{"HelpWinsOverLaterError", {"--help", "--bogus"}, A::Help, None, false, ""},
+        ParseCase{"ErrorBeforeHelpWins",
+                  {"--bogus", "--help"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "unknown option '--bogus'"},
+        ParseCase{"FolderSeparate", {"--folder", "/d/x"}, A::Run, "/d/x", false, ""},
+        ParseCase{"FolderJoined", {"--folder=rel/x"}, A::Run, "rel/x", false, ""},
+        ParseCase{"FolderLastWins", {"--folder", "a", "--folder", "b"}, A::Run, "b", false, ""},
+        ParseCase{"FolderMissingValue",
+                  {"--folder"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "option '--folder' needs a value"},
+        ParseCase{"FolderEmptyValue",
+                  {"--folder="},
+                  A::UsageError,
+                  None,
+                  false,
+                  "option '--folder' needs a value"},
+        ParseCase{"Minimized", {"--minimized"}, A::Run, None, true, ""},
+        ParseCase{"FlagWithValue",
+                  {"--minimized=yes"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "option '--minimized' takes no value"},
+        ParseCase{
+            "UnknownLong", {"--export"}, A::UsageError, None, false, "unknown option '--export'"},
+        ParseCase{"UnknownShort", {"-x"}, A::UsageError, None, false, "unknown option '-x'"},
+        ParseCase{"HelpWithValue",
+                  {"--help=1"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "option '--help' takes no value"},
+        ParseCase{"Positional",
+                  {"words.tsv"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "unexpected argument 'words.tsv'"},
+        ParseCase{"LoneDash", {"-"}, A::UsageError, None, false, "unexpected argument '-'"},
+        ParseCase{"QtPlatformTakesItsValue",
+                  {"-platform", "offscreen", "--minimized"},
+                  A::Run,
+                  None,
+                  true,
+                  ""},
+        ParseCase{"QtOptionWithTwoDashes", {"--style", "Fusion"}, A::Run, None, false, ""},
+        ParseCase{"QtFlag", {"-reverse"}, A::Run, None, false, ""},
+        ParseCase{"QtOptionWithoutValue",
+                  {"-platform"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "option '-platform' needs a value"},
+        ParseCase{"QtOptionJoinedIsUnknown",
+                  {"--platform=xcb"},
+                  A::UsageError,
+                  None,
+                  false,
+                  "unknown option '--platform=xcb'"}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    const char* out;  // the start of standard output
+    const char* err;  // the start of standard error
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswerCommandLineTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerCommandLineTest, PrintsAndGivesExitCode) {
+    const AnswerCase& c = GetParam();
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(AnswerCommandLine(ParseCommandLine(c.args), "kalmviewdenl", out, err), c.code);
+    EXPECT_TRUE(out.str().starts_with(c.out)) << out.str();
+    EXPECT_TRUE(err.str().starts_with(c.err)) << err.str();
+    if (c.code == 2) {
+        EXPECT_NE(err.str().find("\nUsage: kalmviewdenl [OPTION]...\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnswerCommandLineTest,
+    testing::Values(
+        AnswerCase{"RunPrintsNothing", {}, 0, "", ""},
+        AnswerCase{"HelpNamesTheProgram", {"--help"}, 0, "Usage: kalmviewdenl [OPTION]...\n", ""},
+        AnswerCase{"VersionLine", {"--version"}, 0, "kalmviewdenl (Kalmview) 1.0\n", ""},
+        AnswerCase{
+            "UnknownOption", {"--bogus"}, 2, "", "kalmviewdenl: unknown option '--bogus'\n"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpNamesEveryOption) {
+    const std::string help = UsageText("kalmview");
+    for (const char* option : {"--folder DIR", "--minimized", "--help", "--version",
+                               "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(CommandLine, ProgramFileNameIsTheLastPart) {
+    EXPECT_EQ(ProgramFileName("/usr/bin/kalmview"), "kalmview");
+    EXPECT_EQ(ProgramFileName("kalmviewennl"), "kalmviewennl");
+    EXPECT_EQ(ProgramFileName("./a/b/"), "");
+}
+
+}  // namespace
+}  // namespace kalm
