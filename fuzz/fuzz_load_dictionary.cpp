@@ -109,6 +109,20 @@ void CheckInOrder(int slot, const std::vector<std::string>& entries) {
     }
 }
 
+// `kept` holds the comments `read` in their order, and besides them only the lines of
+// earlier records that a merge could not take in whole ("#merged: ").
+bool CommentsKept(const std::vector<std::string>& kept, const std::vector<std::string>& read) {
+    size_t next = 0;
+    for (const std::string& line : kept) {
+        if (next < read.size() && line == read[next]) {
+            ++next;
+        } else if (!line.starts_with("#merged: ")) {
+            return false;
+        }
+    }
+    return next == read.size();
+}
+
 // The headword part of every record kept or left out covers every record of the input.
 void CheckNoHeadwordLost(int slot, const FileParts& input, const kalm::DictionaryStore& store) {
     std::set<std::string> heads;
@@ -174,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const FileParts parts = PartsOf(input);
         CheckInOrder(slot, store.EntryLines[slot]);
-        KALM_FUZZ_CHECK(store.CommentLines[slot] == parts.comments, "comments kept");
+        KALM_FUZZ_CHECK(CommentsKept(store.CommentLines[slot], parts.comments), "comments kept");
+        const std::vector<std::string> comments = store.CommentLines[slot];
         KALM_FUZZ_CHECK(store.AltIndexMarker[slot] == parts.marker &&
                             store.AltIndexLines[slot] == parts.altIndex,
                         "alternative index kept");
@@ -187,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { message = m; });
         KALM_FUZZ_CHECK(again == Outcome::Returned,
                         "the written file " + Quote(written) + " does not load again: " + message);
-        KALM_FUZZ_CHECK(store.CommentLines[slot] == parts.comments &&
+        KALM_FUZZ_CHECK(CommentsKept(store.CommentLines[slot], comments) &&
                             store.AltIndexMarker[slot] == parts.marker &&
                             store.AltIndexLines[slot] == parts.altIndex,
                         "the second load keeps comments and index");

@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::string_view AltIndexMarkerText = "#ALTINDEX";
 constexpr std::string_view HeaderPrefix = "#R:";
+// Marks the line of an earlier record kept beside the record it was merged into.
+constexpr std::string_view MergedMark = "#merged: ";
 
 std::string Where(const std::string& path, int64_t lineNumber) {
     return BaseName(path) + ", line " + std::to_string(lineNumber);
@@ -57,15 +59,16 @@ void ShowTitle(ProgressSink& splash) {
 }
 
 // Follows the identity keys of the stored entries as the order check will see them. While
-// no neighbours stand in descending order only the last two keys are kept; from the first
-// such pair on every entry's key is, for the check and the sort.
+// every key is greater than the one before it only the last two keys are kept; from the
+// first pair that is not (descending, or equal so that the rest of the headword decides)
+// every entry's key is, for the check and the sort.
 class EntryKeyFollower {
 public:
     explicit EntryKeyFollower(int slot) : m_slot(slot) { m_known.inOrder = true; }
 
     // `key` is that of the entry just stored at the end of `entries`.
     void Append(const std::vector<std::string>& entries, std::string_view key) {
-        if (m_known.inOrder && entries.size() >= 2 && m_last > key) KeepAll(entries);
+        if (m_known.inOrder && entries.size() >= 2 && m_last >= key) KeepAll(entries);
         if (!m_known.inOrder) {
             m_known.keys.Append(key);
             return;
@@ -76,7 +79,7 @@ public:
 
     // `key` is that of the last entry, which a merge has written anew.
     void ReplaceLast(const std::vector<std::string>& entries, std::string_view key) {
-        if (m_known.inOrder && entries.size() >= 2 && m_beforeLast > key) {
+        if (m_known.inOrder && entries.size() >= 2 && m_beforeLast >= key) {
             KeepAll(entries);
             m_known.keys.Append(key);
             return;
@@ -107,10 +110,50 @@ private:
     std::string m_beforeLast;  // key of the entry before it
 };
 
+// The record taken in last, as the next line is compared with it.
+struct PreviousRecord {
+    // The last record line taken in: views the entry or left-out line that holds it, or
+    // mergedLine when it went into a merged entry. Starts out empty, so blank lines at the top
+    // and runs of them are passed over too.
+    std::string_view line;
+    std::string mergedLine;
+    std::string sortKey;      // of the last kept record's headword
+    std::string identityKey;  // of the last kept record
+};
+
+// A line taken in is only glanced at (a full decode costs more than all else a line needs);
+// the slot's buffer, which a decode of every line would leave holding the last one, is
+// brought there at the end. This is the one place that knows whether it lags behind.
+class BufferLag {
+public:
+    explicit BufferLag(int slot) : m_slot(slot) {}
+    // The buffer now lags behind `line`, which must outlive the lag.
+    void FallBehind(std::string_view line) {
+        m_line = line;
+        m_behind = true;
+    }
+    // A decode or a merge has just filled the buffer with what it is to hold.
+    void CaughtUp() { m_behind = false; }
+    // Brings the slot's buffer to the record it would hold had every line been decoded.
+    void CatchUp() {
+        if (!m_behind) return;
+        WordRecordBuffer& record = Store().WordRecord[m_slot];
+        record.RecordLine.assign(m_line);
+        DecodeRecord(m_slot);
+        m_behind = false;
+    }
+
+private:
+    int m_slot;
+    std::string_view m_line;
+    bool m_behind = false;
+};
+
 // Everything one run of LoadDictionary gathers before it hands it to the store; built aside
-// so a failing line leaves the store as it was.
+// so a failing line leaves the store as it was. Each line goes through the steps of
+// TakeLine in turn; a step that returns true has dealt with the line.
 struct LoadRun {
-    explicit LoadRun(int s) : slot(s), keys(s) {}
+    explicit LoadRun(int s) : slot(s), keys(s), lag(s) {}
 
     int slot;
     std::vector<std::string> entries;
@@ -121,33 +164,70 @@ struct LoadRun {
     bool altMode = false;
     bool recordLineSeen = false;
     bool headerSeen = false;
-    // The last record line taken in: views the entry or left-out line that holds it, or
-    // mergedLine when it went into a merged entry.
-    std::string_view previousLine;
-    std::string mergedLine;
-    // A line taken in is only glanced at (a full decode costs more than all else a line
-    // needs); the slot's buffer, which a decode of every line would leave holding the last
-    // one, is brought there at the end. Set while the buffer lags behind previousLine.
-    bool bufferBehind = false;
-    std::string previousSortKey;
-    std::string previousIdentityKey;
+    PreviousRecord previous;
     std::string sortKey;
     std::string identityKey;
     std::string fieldZeroKey;
     EntryKeyFollower keys;
+    BufferLag lag;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
     void TakeLine(std::string_view line);
-    // Brings the slot's buffer to the record it would hold had every line been decoded.
-    void CatchUpDecoding();
     void ShowCount(ProgressSink& splash, size_t n);
 
 private:
-    int LeavingOutGroup() const;
+    bool SetAside(std::string_view line);
+    bool IsRepeat(std::string_view line);
     RecordGlance Glance(std::string_view line, int group);
-    void MergeIntoPrevious(std::string_view line);
+    bool LeaveOut(std::string_view line, const RecordGlance& glance);
+    void ComputeKeys(std::string_view line, const RecordGlance& glance);
+    bool MergeWithPrevious(std::string_view line);
+    void NoteOrder();
+    int LeavingOutGroup() const;
 };
+
+void LoadRun::TakeLine(std::string_view line) {
+    if (SetAside(line) || IsRepeat(line)) return;
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
+        ShowCount(*splash, entries.size() + 1);
+    }
+    const RecordGlance glance = Glance(line, LeavingOutGroup());
+    if (LeaveOut(line, glance)) return;
+    entries.emplace_back(line);
+    previous.line = entries.back();
+    lag.FallBehind(entries.back());
+    ComputeKeys(line, glance);
+    if (!MergeWithPrevious(line)) keys.Append(entries, identityKey);
+    NoteOrder();
+}
+
+// The alternative index, its marker, comments and the header: not records.
+bool LoadRun::SetAside(std::string_view line) {
+    if (altMode) {
+        altIndexLines.emplace_back(line);
+        return true;
+    }
+    if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
+        altMode = true;
+        altIndexMarker = line;
+        return true;
+    }
+    if (!line.empty() && line.front() == '#') {
+        // The header that announced the count is written anew; every other comment is kept.
+        if (!recordLineSeen && !headerSeen && line.substr(0, HeaderPrefix.size()) == HeaderPrefix) {
+            headerSeen = true;
+        } else {
+            commentLines.emplace_back(line);
+        }
+        return true;
+    }
+    recordLineSeen = true;
+    return false;
+}
+
+// A line that repeats the record line before it, byte for byte.
+bool LoadRun::IsRepeat(std::string_view line) { return line == previous.line; }
 
 int LoadRun::LeavingOutGroup() const {
     const AppState& app = App();
@@ -165,102 +245,66 @@ RecordGlance LoadRun::Glance(std::string_view line, int group) {
     } catch (const ConvertError&) {
         WordRecordBuffer& record = Store().WordRecord[slot];
         record.RecordLine.assign(line);
-        bufferBehind = false;  // what the decode leaves is what the buffer is to hold
+        lag.CaughtUp();  // what the decode leaves is what the buffer is to hold
         DecodeRecord(slot);
         throw;
     }
 }
 
-void LoadRun::CatchUpDecoding() {
-    if (!bufferBehind) return;
-    WordRecordBuffer& record = Store().WordRecord[slot];
-    record.RecordLine.assign(previousLine);
-    DecodeRecord(slot);
-    bufferBehind = false;
+// A record of language A without a word for language B is not shown; it is kept for the
+// rewrite, and the previous keys stay those of the last kept record.
+bool LoadRun::LeaveOut(std::string_view line, const RecordGlance& glance) {
+    if (LeavingOutGroup() == 0 || IsPresent(glance.FirstTranslation)) return false;
+    leftOutLines.emplace_back(line);
+    previous.line = leftOutLines.back();
+    lag.FallBehind(leftOutLines.back());
+    return true;
 }
 
-void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
-    splash.SetCounter(std::to_string(n) + "/" + std::to_string(Store().ProgressMax));
-    splash.SetBarPosition(static_cast<int>(n));
-    splash.ProcessPendingEvents();
-    shownCount = n;
-}
-
-void LoadRun::MergeIntoPrevious(std::string_view line) {
-    std::string merged = MergeRecordLines(slot, entries[entries.size() - 2], line);
-    entries.pop_back();
-    entries.back() = std::move(merged);
-}
-
-void LoadRun::TakeLine(std::string_view line) {
-    if (altMode) {
-        altIndexLines.emplace_back(line);
-        return;
-    }
-    if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
-        altMode = true;
-        altIndexMarker = line;
-        return;
-    }
-    if (!line.empty() && line.front() == '#') {
-        // The header that announced the count is written anew; every other comment is kept.
-        if (!recordLineSeen && !headerSeen && line.substr(0, HeaderPrefix.size()) == HeaderPrefix) {
-            headerSeen = true;
-        } else {
-            commentLines.emplace_back(line);
-        }
-        return;
-    }
-    recordLineSeen = true;
-    // Starts out empty, so blank lines at the top and runs of them are passed over too.
-    if (line == previousLine) return;
-
-    DictionaryStore& store = Store();
-    if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
-        ShowCount(*splash, entries.size() + 1);
-    }
-    const int leavingOutGroup = LeavingOutGroup();
-    const RecordGlance glance = Glance(line, leavingOutGroup);
-    bufferBehind = true;
-
-    if (leavingOutGroup != 0 && IsBlank(glance.FirstTranslation)) {
-        leftOutLines.emplace_back(line);
-        previousLine = leftOutLines.back();
-        return;
-    }
-    entries.emplace_back(line);
-    previousLine = entries.back();
-
+void LoadRun::ComputeKeys(std::string_view line, const RecordGlance& glance) {
     IdentityKeyInto(slot, line, identityKey, fieldZeroKey);
-    if (previousIdentityKey.empty()) previousIdentityKey = identityKey;
-    if (entries.size() > 1 && previousIdentityKey == identityKey) {
-        MergeIntoPrevious(line);
-        bufferBehind = false;  // the merge decoded the earlier record into it
-        // The line itself is now part of the merged entry; the next line is compared with it.
-        mergedLine.assign(line);
-        previousLine = mergedLine;
-        // The merged line is written anew, so its key may differ from both records' keys.
-        std::string mergedKey;
-        IdentityKeyInto(slot, entries.back(), mergedKey);
-        keys.ReplaceLast(entries, mergedKey);
-        // The record in the slot's buffer is now the earlier one.
-        SortKeyInto(slot, store.WordRecord[slot].Headword, sortKey);
+    // Field 0 is the headword itself unless a variant or mark follows it.
+    const size_t headwordEnd = glance.Headword.size();
+    if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
+        std::swap(sortKey, fieldZeroKey);
     } else {
-        keys.Append(entries, identityKey);
-        // Field 0 is the headword itself unless a variant or mark follows it.
-        const size_t headwordEnd = glance.Headword.size();
-        if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
-            std::swap(sortKey, fieldZeroKey);
-        } else {
-            SortKeyInto(slot, glance.Headword, sortKey);
-        }
+        SortKeyInto(slot, glance.Headword, sortKey);
     }
+    if (previous.identityKey.empty()) previous.identityKey = identityKey;
+    if (previous.sortKey.empty()) previous.sortKey = sortKey;
+}
 
-    if (previousSortKey.empty()) previousSortKey = sortKey;
+// Two adjacent records are one word when their identity keys and the whole sort keys of
+// their headwords agree (the identity key keeps only 30 characters of the headword). They
+// become one record unless it could not hold every word of both; where a single value
+// differs, the later one stands and the earlier line is kept as a comment.
+bool LoadRun::MergeWithPrevious(std::string_view line) {
+    if (entries.size() < 2 || previous.identityKey != identityKey || previous.sortKey != sortKey) {
+        return false;
+    }
+    RecordMerge merge = MergeRecords(slot, entries[entries.size() - 2], line);
+    if (!merge.holdsBoth) return false;  // the merge decoded the earlier record; the lag stays
+    entries.pop_back();
+    if (merge.valuesDiffer) commentLines.push_back(std::string(MergedMark) + entries.back());
+    entries.back() = std::move(merge.line);
+    lag.CaughtUp();  // the merge decoded the earlier record into the buffer
+    // The line itself is now part of the merged entry; the next line is compared with it.
+    previous.mergedLine.assign(line);
+    previous.line = previous.mergedLine;
+    // The merged line is written anew, so its key may differ from both records' keys.
+    std::string mergedKey;
+    IdentityKeyInto(slot, entries.back(), mergedKey);
+    keys.ReplaceLast(entries, mergedKey);
+    return true;
+}
 
+// The first pair out of order goes to both logs. The order is the one the sort makes, so a
+// file the program sorted logs nothing at its next start.
+void LoadRun::NoteOrder() {
+    DictionaryStore& store = Store();
     const size_t n = entries.size();
     if (store.OutOfOrder[slot] == 0 && n > 1 &&
-        (previousSortKey > sortKey || previousIdentityKey > identityKey)) {
+        CompareEntryKeys(previous.identityKey, previous.sortKey, identityKey, sortKey) > 0) {
         store.OutOfOrder[slot] = 1;
         const int later = static_cast<int>(n);
         WriteEventLogLine(slot, later - 1, entries[n - 2], "*");
@@ -268,8 +312,15 @@ void LoadRun::TakeLine(std::string_view line) {
         WriteEventLogLine(slot, later, entries[n - 1], "*");
         WriteSortLogLine(slot, later, entries[n - 1], "S");
     }
-    std::swap(previousIdentityKey, identityKey);
-    std::swap(previousSortKey, sortKey);
+    std::swap(previous.identityKey, identityKey);
+    std::swap(previous.sortKey, sortKey);
+}
+
+void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
+    splash.SetCounter(std::to_string(n) + "/" + std::to_string(Store().ProgressMax));
+    splash.SetBarPosition(static_cast<int>(n));
+    splash.ProcessPendingEvents();
+    shownCount = n;
 }
 
 // Clears the flags of a load however it ends.
@@ -283,9 +334,75 @@ struct LoadFlagsGuard {
 
 }  // namespace
 
-// The later record (in slot 0) takes in what the earlier one (in `slot`) adds: word type, level,
-// free category positions, synonyms, antonyms, translations.
-std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string_view line) {
+namespace {
+
+// Whether `words` holds `word`, by the key of `slot` (a merge unites words by key).
+template <size_t N>
+bool HoldsByKey(int slot, const WordSlots<N>& words, const std::string& word) {
+    const std::string key = SortKey(slot, word);
+    return std::any_of(words.begin(), words.end(), [&](const std::string& held) {
+        return IsPresent(held) && SortKey(slot, held) == key;
+    });
+}
+
+// Whether the merged record holds every word and code of `record`, allowing for what the
+// canonical form drops on purpose (a synonym equal to the headword, an antonym that is also
+// a synonym, words with equal keys).
+bool HoldsEverythingOf(int slot, const RecordFields& merged, const RecordFields& record) {
+    for (const int8_t code : record.Categories) {
+        if (code > 0 && std::find(merged.Categories.begin(), merged.Categories.end(), code) ==
+                            merged.Categories.end()) {
+            return false;
+        }
+    }
+    for (const std::string& word : record.Synonyms) {
+        if (IsPresent(word) && word != merged.Headword &&
+            !HoldsByKey(slot, merged.Synonyms, word)) {
+            return false;
+        }
+    }
+    for (const std::string& word : record.Antonyms) {
+        if (IsPresent(word) && !HoldsByKey(slot, merged.Antonyms, word) &&
+            std::find(merged.Synonyms.begin(), merged.Synonyms.end(), word) ==
+                merged.Synonyms.end()) {
+            return false;
+        }
+    }
+    const int groups = Store().Groups();
+    for (int g = 1; g <= groups; ++g) {
+        for (const std::string& word : record.Translations[g]) {
+            const WordList& held = merged.Translations[g];
+            if (IsPresent(word) && std::find(held.begin(), held.end(), word) == held.end()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A single value of the later record: a blank one takes the earlier value; two present values
+// that differ leave the later one and are noted.
+void TakeSingleValue(std::string& later, const std::string& earlier, bool& differ) {
+    if (IsBlank(later)) {
+        later = earlier;
+    } else if (IsPresent(earlier) && earlier != later) {
+        differ = true;
+    }
+}
+
+void TakeSingleValue(int8_t& later, int8_t earlier, bool& differ) {
+    if (later == 0) {
+        later = earlier;
+    } else if (earlier != 0 && earlier != later) {
+        differ = true;
+    }
+}
+
+}  // namespace
+
+// The later record (in slot 0) takes in what the earlier one (in `slot`) adds: word type,
+// blank single values, free category positions, synonyms, antonyms, translations.
+RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_view line) {
     DictionaryStore& store = Store();
     WordRecordBuffer& later = store.WordRecord[ScratchSlot];
     WordRecordBuffer& earlier = store.WordRecord[slot];
@@ -295,9 +412,15 @@ std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string
     earlier.RecordLine.assign(earlierLine);
     DecodeRecord(slot);
     SortCategoryCodes(slot);
+    const RecordFields laterAsRead = later;
 
+    RecordMerge merge;
     if (later.WordType == 0) later.WordType = earlier.WordType;
-    if (later.Level == 0) later.Level = earlier.Level;
+    TakeSingleValue(later.Variant, earlier.Variant, merge.valuesDiffer);
+    TakeSingleValue(later.AuxVerb, earlier.AuxVerb, merge.valuesDiffer);
+    TakeSingleValue(later.PastTense, earlier.PastTense, merge.valuesDiffer);
+    TakeSingleValue(later.PastParticiple, earlier.PastParticiple, merge.valuesDiffer);
+    TakeSingleValue(later.Level, earlier.Level, merge.valuesDiffer);
     for (int k = 0; k < MaxCategories; ++k) {
         if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
     }
@@ -323,21 +446,27 @@ std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string
             }
         }
     };
-    // The lists below are written directly, so clearing must look at every position again.
-    later.MarkListsFull();
     unite(later.Synonyms, earlier.Synonyms);
     unite(later.Antonyms, earlier.Antonyms);
 
+    // Every present word of both, also those after a blank position.
     const int groups = store.Groups();
     for (int g = 1; g <= groups; ++g) {
+        CompactWordList(later.Translations[g]);
         for (const std::string& word : earlier.Translations[g]) {
-            if (IsBlank(word)) break;
-            AddTranslation(word, later.Translations[g]);
+            if (IsPresent(word)) AddTranslation(word, later.Translations[g]);
         }
     }
     // Keys of the merged words are those of their own language, not of the scratch slot.
     EncodeRecord(ScratchSlot, slot);
-    return later.RecordLine;
+    merge.line = later.RecordLine;
+    merge.holdsBoth =
+        HoldsEverythingOf(slot, later, earlier) && HoldsEverythingOf(slot, later, laterAsRead);
+    return merge;
+}
+
+std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string_view laterLine) {
+    return MergeRecords(slot, earlierLine, laterLine).line;
 }
 
 int32_t ReadRecordCount(int slot) {
@@ -392,22 +521,26 @@ void LoadDictionary(int slot) {
     run.entries.reserve(static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20)));
     int64_t lineNumber = 0;
     bool inLine = false;
+    TextFileRead read;
     try {
         ReadWithLocation(path, lineNumber, inLine, [&] {
-            ForEachTextLine(path, [&](std::string_view line) {
-                ++lineNumber;
-                inLine = true;
-                run.TakeLine(line);
-                inLine = false;
-                return true;
-            });
+            ForEachTextLine(
+                path,
+                [&](std::string_view line) {
+                    ++lineNumber;
+                    inLine = true;
+                    run.TakeLine(line);
+                    inLine = false;
+                    return true;
+                },
+                &read);
         });
     } catch (...) {
         // A line that failed after its glance (its identity key, a log) was decoded before.
-        run.CatchUpDecoding();
+        run.lag.CatchUp();
         throw;
     }
-    run.CatchUpDecoding();
+    run.lag.CatchUp();
     if (ProgressSink* splash = ActiveSplash();
         splash != nullptr && run.shownCount != run.entries.size() && !run.entries.empty()) {
         run.ShowCount(*splash, run.entries.size());
@@ -418,6 +551,8 @@ void LoadDictionary(int slot) {
     store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
     store.CommentLines[slot] = std::move(run.commentLines);
     store.LeftOutLines[slot] = std::move(run.leftOutLines);
+    store.AfterEndOfText[slot] = std::move(read.afterEndOfText);
+    store.DataFileVersion[slot] = read.version;
 
     store.Loading[slot] = 1;
     CheckOrder(slot, run.keys.Known());

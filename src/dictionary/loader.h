@@ -18,9 +18,20 @@ int32_t ReadRecordCount(int slot);
 // number in the message; the data file is not rewritten after a failed load.
 void LoadDictionary(int slot);
 
-// The canonical line of two adjacent records of `slot` with equal identity keys, merged as
-// loading merges them: the later line's headword and texts, the union of both lists. Uses the
-// buffers of `slot` and of the scratch slot. Throws ConvertError.
+// Two adjacent records of one word brought together.
+struct RecordMerge {
+    std::string line;           // the canonical line of the merged record
+    bool holdsBoth = true;      // it holds every word and category code of both records
+    bool valuesDiffer = false;  // a single value (variant, auxiliary verb, past forms, level)
+                                // differed; the later one stands
+};
+
+// Merges two adjacent records of `slot` with equal keys as loading merges them: the later
+// line's headword and values, a blank later value taking the earlier one, the union of every
+// word of both lists. Uses the buffers of `slot` and of the scratch slot. Throws ConvertError.
+RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_view laterLine);
+
+// The line of MergeRecords, whatever did not fit.
 std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string_view laterLine);
 
 // Puts `word` into `group` unless it holds it already (after compacting the group).

@@ -10,7 +10,9 @@
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
+#include "platform/file_name.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
 
@@ -34,8 +36,16 @@ std::string_view EntryKey(int slot, const EntryKeyTable* keys, size_t i, std::st
     return scratch;
 }
 
-// True when no neighbours stand in descending identity-key order; scans from the end, as a
-// file is most often disordered by entries added at its end.
+// Entry a after entry b in the order of CompareEntryKeys, given their identity keys; the sort
+// keys are computed only for equal identity keys, which are rare.
+bool After(int slot, std::string_view keyA, size_t a, std::string_view keyB, size_t b) {
+    if (keyA != keyB) return keyA > keyB;
+    const std::vector<std::string>& lines = Store().EntryLines[slot];
+    return SortKey(slot, lines[a]) > SortKey(slot, lines[b]);
+}
+
+// True when no neighbours stand in descending order; scans from the end, as a file is most
+// often disordered by entries added at its end.
 bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
     const size_t n = Store().EntryLines[slot].size();
     if (n < 2) return true;
@@ -44,7 +54,7 @@ bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
     std::string_view later = EntryKey(slot, keys, n - 1, laterScratch);
     for (size_t i = n - 1; i-- > 0;) {
         const std::string_view earlier = EntryKey(slot, keys, i, earlierScratch);
-        if (earlier > later) return false;
+        if (After(slot, earlier, i, later, i + 1)) return false;
         if (keys == nullptr) {
             std::swap(earlierScratch, laterScratch);
             later = laterScratch;
@@ -100,9 +110,9 @@ void FullSort(int slot, const EntryKeyTable* given) {
         }
         order[i] = {prefix, i};
     }
-    std::stable_sort(order.begin(), order.end(), [&keys](const Item& a, const Item& b) {
+    std::stable_sort(order.begin(), order.end(), [&keys, slot](const Item& a, const Item& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return keys.Key(a.index) < keys.Key(b.index);
+        return After(slot, keys.Key(b.index), b.index, keys.Key(a.index), a.index);
     });
     std::vector<std::string> sorted;
     sorted.reserve(n);
@@ -118,9 +128,9 @@ void LastEntryMove(int slot, const EntryKeyTable* keys) {
     std::string lastScratch;
     std::string scratch;
     const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
-    if (!(EntryKey(slot, keys, n - 2, scratch) > last)) return;
+    if (!After(slot, EntryKey(slot, keys, n - 2, scratch), n - 2, last, n - 1)) return;
     for (size_t j = 0; j + 1 < n; ++j) {
-        if (EntryKey(slot, keys, j, scratch) > last) {
+        if (After(slot, EntryKey(slot, keys, j, scratch), j, last, n - 1)) {
             std::rotate(lines.begin() + static_cast<std::ptrdiff_t>(j), lines.end() - 1,
                         lines.end());
             return;
@@ -147,7 +157,7 @@ void SortEntriesWith(int slot, const EntryKeyTable* keys) {
         std::string lastScratch;
         std::string scratch;
         const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
-        fullSort = last > EntryKey(slot, keys, n - 2, scratch);
+        fullSort = After(slot, last, n - 1, EntryKey(slot, keys, n - 2, scratch), n - 2);
     }
     if (fullSort) {
         FullSort(slot, keys);
@@ -168,6 +178,12 @@ void CheckOrderWith(int slot, bool knownInOrder, const EntryKeyTable* keys) {
 }
 
 }  // namespace
+
+int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
+                     std::string_view sortB) {
+    if (const int c = identityA.compare(identityB); c != 0) return c;
+    return sortA.compare(sortB);
+}
 
 void EntryKeyTable::Reserve(size_t keys, size_t bytes) {
     m_start.reserve(keys + 1);
@@ -217,7 +233,7 @@ void WriteDataFile(int slot) {
     const std::vector<std::string>& leftOut = store.LeftOutLines[slot];
     // Nothing the old file held is dropped: comments, the records left out of this view and
     // the alternative index go back with the sorted entries.
-    ReplaceFileStreamed(store.DataFileName[slot], [&](const auto& write) {
+    const auto produce = [&](const auto& write) {
         // Blocks of at least a quarter megabyte go to the file without a further copy.
         constexpr size_t blockSize = 1 << 18;
         std::string buffer;
@@ -239,7 +255,18 @@ void WriteDataFile(int slot) {
             for (const std::string& text : store.AltIndexLines[slot]) line(text);
         }
         if (!buffer.empty()) write(buffer);
-    });
+        if (!store.AfterEndOfText[slot].empty()) write(store.AfterEndOfText[slot]);
+    };
+    const FileVersion& read = store.DataFileVersion[slot];
+    try {
+        ReplaceFileStreamed(store.DataFileName[slot], produce, read.exists ? &read : nullptr);
+    } catch (const ReplaceDeclined& declined) {
+        // The file on disk is kept as it is (newer, or not ours to give away); this run goes
+        // on with what it loaded.
+        WriteEventLogLine(slot, 0,
+                          BaseName(store.DataFileName[slot]) + " not rewritten: " + declined.text(),
+                          "!");
+    }
 }
 
 }  // namespace kalm

@@ -28,11 +28,19 @@ private:
 };
 
 // What a loader that has followed the identity keys of the entries it stored knows of them:
-// that no neighbours stand in descending order, or else every entry's key in entry order.
+// that each key is greater than the one before it (so the entries are in order), or else
+// every entry's key in entry order.
 struct KnownEntryKeys {
     bool inOrder = false;
     EntryKeyTable keys;  // used when inOrder is not set; a table of another size is ignored
 };
+
+// The order of entries: by identity key, and where those agree by the whole sort key of the
+// headword, which the identity key cuts at 30 characters. Negative, 0 or positive as entry a
+// stands before, with or after entry b. The loader's order check and the sort both use it,
+// so a file the sort put in order is in order for the next load.
+int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
+                     std::string_view sortB);
 
 void CheckOrder(int slot);
 

@@ -86,14 +86,6 @@ void SplitViews(std::string_view text, char separator, std::array<std::string_vi
     }
 }
 
-// Empties the positions that may hold a word; the rest are empty already.
-template <size_t N>
-void ClearWords(std::array<std::string, N>& words, uint8_t& used) {
-    const size_t count = std::min<size_t>(used, N);
-    for (size_t k = 0; k < count; ++k) words[k].clear();
-    used = 0;
-}
-
 void DecodeHeadField(std::string_view field, WordRecordBuffer& record) {
     const char* const begin = field.data();
     const char* const end = begin + field.size();
@@ -126,13 +118,12 @@ void DecodeCategoryField(std::string_view field, std::array<int8_t, MaxCategorie
 }
 
 template <size_t N>
-void DecodeWordList(std::string_view field, std::array<std::string, N>& words, uint8_t& used) {
+void DecodeWordList(std::string_view field, WordSlots<N>& words) {
     const char* p = field.data();
     const char* const end = p + field.size();
     for (size_t k = 0; k < N; ++k) {
         const char* const stop = NextStop(ItemStops, p, end);
         AppendText(words[k], p, stop);
-        used = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
     }
@@ -150,7 +141,6 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     while (true) {
         const char* const stop = NextStop(ListStops, p, end);
         AppendText(record.Translations[g][k], p, stop);
-        record.TranslationsUsed[g] = static_cast<uint8_t>(k + 1);
         if (stop == end) return;
         p = stop + 1;
         if (*stop == GroupSeparator) {
@@ -204,7 +194,7 @@ void AppendCode(std::string& line, int8_t code) {
 
 // The words in position order up to the first blank one, joined by "^".
 template <size_t N>
-void AppendWordList(std::string& line, const std::array<std::string, N>& words) {
+void AppendWordList(std::string& line, const WordSlots<N>& words) {
     for (size_t k = 0; k < N && IsPresent(words[k]); ++k) {
         if (k > 0) line.push_back(ItemSeparator);
         line.append(words[k]);
@@ -240,12 +230,10 @@ void ClearRecord(int slot) {
     record.AuxVerb = 0;
     record.Level = 0;
     record.Categories.fill(0);
-    ClearWords(record.Synonyms, record.SynonymsUsed);
-    ClearWords(record.Antonyms, record.AntonymsUsed);
+    record.Synonyms.Clear();
+    record.Antonyms.Clear();
     // Group 0 is never used.
-    for (int g = 1; g <= LanguageCount; ++g) {
-        ClearWords(record.Translations[g], record.TranslationsUsed[g]);
-    }
+    for (int g = 1; g <= LanguageCount; ++g) record.Translations[g].Clear();
 }
 
 void DecodeRecord(int slot) {
@@ -269,8 +257,8 @@ void DecodeRecord(int slot) {
     if (!fields[PastParticipleField].empty()) {
         record.PastParticiple.append(fields[PastParticipleField]);
     }
-    DecodeWordList(fields[SynonymField], record.Synonyms, record.SynonymsUsed);
-    DecodeWordList(fields[AntonymField], record.Antonyms, record.AntonymsUsed);
+    DecodeWordList(fields[SynonymField], record.Synonyms);
+    DecodeWordList(fields[AntonymField], record.Antonyms);
     DecodeTranslationField(fields[TranslationField], record);
 }
 

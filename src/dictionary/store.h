@@ -7,6 +7,7 @@
 // positions inside a list (categories, synonyms, translations of one group) start at 0.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "ordering/record_layout.h"
 #include "platform/ascii.h"
+#include "platform/file_version.h"
 #include "program/slots.h"
 
 namespace kalm {
@@ -24,14 +26,53 @@ inline constexpr int MaxAntonyms = 20;
 inline constexpr int MaxTranslations = 20;
 inline constexpr int MaxFields = 20;
 
-using WordList = std::array<std::string, MaxTranslations>;
+// A fixed list of N word positions that knows how far it may be filled, so that clearing it
+// empties only those positions (most records fill few of the 200 a record has). Every way
+// to write a position (a non-const element, iterator, data pointer or span) counts it as
+// possibly filled; read-only access counts nothing. No writer can leave a word that a clear
+// misses. Positions from the count on are always empty.
+template <size_t N>
+class WordSlots {
+public:
+    using value_type = std::string;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::string&;
+    using const_reference = const std::string&;
+    using iterator = std::string*;
+    using const_iterator = const std::string*;
 
-// Every group of Translations counted as possibly filled (see RecordFields::TranslationsUsed).
-constexpr std::array<uint8_t, LanguageCount + 1> FullTranslationBounds() {
-    std::array<uint8_t, LanguageCount + 1> bounds{};
-    for (uint8_t& bound : bounds) bound = MaxTranslations;
-    return bounds;
-}
+    static constexpr size_t size() { return N; }
+
+    const std::string& operator[](size_t k) const { return m_words[k]; }
+    std::string& operator[](size_t k) {
+        if (k >= m_used) m_used = static_cast<uint8_t>(k + 1);
+        return m_words[k];
+    }
+    const std::string* data() const { return m_words.data(); }
+    std::string* data() {
+        m_used = N;
+        return m_words.data();
+    }
+    const std::string* begin() const { return m_words.data(); }
+    const std::string* end() const { return m_words.data() + N; }
+    std::string* begin() { return data(); }
+    std::string* end() { return data() + N; }
+
+    // Empties every position; costs what the filled ones cost.
+    void Clear() {
+        for (size_t k = 0; k < m_used; ++k) m_words[k].clear();
+        m_used = 0;
+    }
+
+    bool operator==(const WordSlots& other) const { return m_words == other.m_words; }
+
+private:
+    std::array<std::string, N> m_words;
+    uint8_t m_used = 0;
+};
+
+using WordList = WordSlots<MaxTranslations>;
 
 // The decoded members of a record, without its line (also the element of SavedRecords).
 struct RecordFields {
@@ -45,24 +86,10 @@ struct RecordFields {
     std::string PastTense;
     std::string PastParticiple;
     int8_t Level = 0;
-    std::array<std::string, MaxSynonyms> Synonyms;
-    std::array<std::string, MaxAntonyms> Antonyms;
+    WordSlots<MaxSynonyms> Synonyms;
+    WordSlots<MaxAntonyms> Antonyms;
     // Translations[g] holds the words in language slot g (1..8); index 0 is unused.
     std::array<WordList, LanguageCount + 1> Translations;
-
-    // How many leading positions of Synonyms, Antonyms and each group of Translations may
-    // hold a word; every position past them is empty. Decoding sets them so that clearing
-    // touches only what the last decode filled. They start at the whole lists; code that puts
-    // a word past one of them must raise it (MarkListsFull).
-    uint8_t SynonymsUsed = MaxSynonyms;
-    uint8_t AntonymsUsed = MaxAntonyms;
-    std::array<uint8_t, LanguageCount + 1> TranslationsUsed = FullTranslationBounds();
-
-    void MarkListsFull() {
-        SynonymsUsed = MaxSynonyms;
-        AntonymsUsed = MaxAntonyms;
-        TranslationsUsed = FullTranslationBounds();
-    }
 };
 
 // One decoded-record buffer: the line and its members.
@@ -78,6 +105,10 @@ struct DictionaryStore {
     std::array<std::string, LanguageCount + 1> AltIndexMarker;
     std::array<std::vector<std::string>, LanguageCount + 1> CommentLines;  // kept for the rewrite
     std::array<std::vector<std::string>, LanguageCount + 1> LeftOutLines;  // kept for the rewrite
+    // A byte 26 ends the text; it and every byte after it go back unchanged after the rewrite.
+    std::array<std::string, LanguageCount + 1> AfterEndOfText;
+    // The data file as loading opened it: the rewrite replaces only that version.
+    std::array<FileVersion, LanguageCount + 1> DataFileVersion;
     std::array<uint8_t, LanguageCount + 1> Loading{};
     std::array<uint8_t, LanguageCount + 1> OutOfOrder{};
     std::array<WordRecordBuffer, LanguageCount + 1> WordRecord;  // 0 is the scratch slot

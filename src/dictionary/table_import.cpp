@@ -524,8 +524,6 @@ void Importer::BuildSlot(int slot) {
             std::copy(words.begin(), words.end(),
                       record.Translations[static_cast<size_t>(group)].begin());
         }
-        // The lists were filled directly, so the next clear must look at every position.
-        record.MarkListsFull();
         EncodeRecord(slot);
         built.push_back({record.RecordLine, IdentityKey(slot, record.RecordLine), row.Line});
     }

@@ -4,6 +4,7 @@
 
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/file_lock.h"
 #include "platform/int_conv.h"
 #include "platform/text_file.h"
 
@@ -14,7 +15,27 @@ ProfileWriteError::ProfileWriteError(const std::string& fileName)
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A byte 26 (the end-of-text mark some editors leave) counts as a blank wherever it stands.
+constexpr char EndOfText = 26;
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == EndOfText; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Where a run of blanks at the end of [begin, end) that holds a byte 26 starts keeping it: at
+// its first byte 26; `end` when there is none. What comes from there on stays after any text
+// written in front of it.
+size_t EndOfTextIn(std::string_view bytes, size_t begin, size_t end) {
+    size_t run = end;
+    while (run > begin && IsBlank(bytes[run - 1])) --run;
+    const size_t mark = bytes.substr(run, end - run).find(EndOfText);
+    return mark == std::string_view::npos ? end : run + mark;
+}
 
 enum class LineKind { Other, Header, Key };
 
@@ -45,14 +66,14 @@ ProfileLine ClassifyLine(std::string_view bytes, size_t begin, size_t contentEnd
         const size_t close = content.find(']', first + 1);
         if (close != std::string_view::npos) {
             line.kind = LineKind::Header;
-            line.name = TrimBlanks(content.substr(first + 1, close - first - 1));
+            line.name = Trim(content.substr(first + 1, close - first - 1));
         }
         return line;
     }
     const size_t equals = content.find('=');
     if (equals == std::string_view::npos) return line;
     line.kind = LineKind::Key;
-    line.name = TrimBlanks(content.substr(0, equals));
+    line.name = Trim(content.substr(0, equals));
     size_t value = equals + 1;
     while (value < content.size() && IsBlank(content[value])) ++value;
     line.valueBegin = begin + value;
@@ -61,7 +82,8 @@ ProfileLine ClassifyLine(std::string_view bytes, size_t begin, size_t contentEnd
 
 std::vector<ProfileLine> ParseProfile(std::string_view bytes) {
     std::vector<ProfileLine> lines;
-    size_t begin = 0;
+    // A byte-order mark of a file saved as UTF-8 is passed over, and stays where it is.
+    size_t begin = bytes.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (begin < bytes.size()) {
         size_t i = begin;
         while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
@@ -116,7 +138,7 @@ bool Storable(std::string_view section, std::string_view key, std::string_view v
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
     if (section.find(']') != std::string_view::npos) return false;
     if (key.find('=') != std::string_view::npos) return false;
-    const std::string_view trimmedKey = TrimBlanks(key);
+    const std::string_view trimmedKey = Trim(key);
     return trimmedKey.empty() || (trimmedKey.front() != '[' && trimmedKey.front() != ';');
 }
 
@@ -130,8 +152,7 @@ std::optional<std::string> FindProfileValue(std::string_view bytes, std::string_
     const auto at = FindKey(lines, *range, key);
     if (!at) return std::nullopt;
     const ProfileLine& line = lines[*at];
-    std::string_view value =
-        TrimBlanks(bytes.substr(line.valueBegin, line.contentEnd - line.valueBegin));
+    std::string_view value = Trim(bytes.substr(line.valueBegin, line.contentEnd - line.valueBegin));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
@@ -149,17 +170,30 @@ std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_v
     result.reserve(bytes.size() + section.size() + keyLine.size() + 8);
     const auto range = FindSection(lines, section);
     if (!range) {
-        result.append(bytes);
-        if (!lines.empty() && lines.back().contentEnd == lines.back().end) result.append(lineEnd);
+        // A new section goes before the byte 26 that ends the text, if blanks alone follow.
+        size_t at = bytes.size();
+        size_t last = lines.size();
+        while (last > 0 && lines[last - 1].blank) --last;
+        if (last < lines.size()) {
+            const size_t mark = bytes.find(EndOfText, lines[last].begin);
+            if (mark != std::string_view::npos) at = mark;
+        } else if (last > 0) {
+            at = EndOfTextIn(bytes, lines[last - 1].begin, lines[last - 1].contentEnd);
+            if (at == lines[last - 1].contentEnd) at = bytes.size();
+        }
+        result.append(bytes.substr(0, at));
+        if (at > 0 && !lines.empty() && bytes[at - 1] != '\n' && bytes[at - 1] != '\r')
+            result.append(lineEnd);
         result.append("[").append(section).append("]").append(lineEnd);
         result.append(keyLine).append(lineEnd);
+        result.append(bytes.substr(at));
         return result;
     }
     if (const auto at = FindKey(lines, *range, key)) {
         const ProfileLine& line = lines[*at];
         result.append(bytes.substr(0, line.valueBegin));
         result.append(value);
-        result.append(bytes.substr(line.contentEnd));
+        result.append(bytes.substr(EndOfTextIn(bytes, line.valueBegin, line.contentEnd)));
         return result;
     }
     size_t after = range->first;
@@ -167,6 +201,14 @@ std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_v
         if (!lines[i].blank) after = i;
     }
     const ProfileLine& line = lines[after];
+    // A byte 26 at the end of that line stays after the added key.
+    if (const size_t mark = EndOfTextIn(bytes, line.begin, line.contentEnd);
+        mark != line.contentEnd) {
+        result.append(bytes.substr(0, mark)).append(lineEnd);
+        result.append(keyLine).append(lineEnd);
+        result.append(bytes.substr(mark));
+        return result;
+    }
     result.append(bytes.substr(0, line.end));
     if (line.contentEnd == line.end) result.append(lineEnd);
     // A bare CR before a line that starts with LF would read as one CR LF and swallow that line.
@@ -178,34 +220,48 @@ std::optional<std::string> SetProfileValue(std::string_view bytes, std::string_v
 
 std::string ReadProfileString(const std::string& fileName, const std::string& section,
                               const std::string& key, const std::string& defaultValue) {
+    // As the platform's call does, a default loses its trailing blanks.
+    std::string_view fallback = defaultValue;
+    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t')) {
+        fallback.remove_suffix(1);
+    }
     std::string bytes;
     try {
         bytes = ReadFileBytes(fileName);
     } catch (const InOutError&) {
-        return defaultValue;
+        return std::string(fallback);
     }
-    return FindProfileValue(bytes, section, key).value_or(defaultValue);
+    return FindProfileValue(bytes, section, key).value_or(std::string(fallback));
 }
 
 int32_t ReadProfileInt(const std::string& fileName, const std::string& section,
                        const std::string& key, int32_t defaultValue) {
-    return ProfileStrToInt(ReadProfileString(fileName, section, key, std::string()), defaultValue);
+    // A missing or empty value gives the default; any other value its leading digits, so a
+    // value without any is 0.
+    const std::string text = ReadProfileString(fileName, section, key, std::string());
+    if (text.empty()) return defaultValue;
+    return ProfileStrToInt(text, 0);
 }
 
 void WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value) {
-    std::string bytes;
-    if (FileExists(fileName)) {
-        try {
-            bytes = ReadFileBytes(fileName);
-        } catch (const InOutError&) {
-            throw ProfileWriteError(fileName);
-        }
-    }
-    const auto updated = SetProfileValue(bytes, section, key, value);
-    if (!updated) throw ProfileWriteError(fileName);
     try {
-        ReplaceFileBytes(fileName, *updated);
+        // Another program sharing the file writes under the same lock, so the file read here
+        // is the one replaced; one that an editor saves meanwhile is read again.
+        const FileLock lock(fileName + ".lock");
+        for (int attempt = 0;; ++attempt) {
+            std::string bytes;
+            FileVersion read;
+            if (FileExists(fileName)) bytes = ReadFileBytes(fileName, &read);
+            const auto updated = SetProfileValue(bytes, section, key, value);
+            if (!updated) throw ProfileWriteError(fileName);
+            try {
+                ReplaceFileBytes(fileName, *updated, &read);
+                return;
+            } catch (const ReplaceDeclined&) {
+                if (attempt == 2) throw;
+            }
+        }
     } catch (const InOutError&) {
         throw ProfileWriteError(fileName);
     }

@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +286,56 @@ private slots:
             QVERIFY(program.waitForFinished(60000));
             QCOMPARE(program.exitCode(), 0);
         }
+        QCOMPARE(Temporaries(m_folder), QStringList());
+    }
+
+    // Run by a member of the data file's group (through setpriv) on a file another user owns:
+    // the new file could not keep its owner, so the old one stays as it was, the event log
+    // says why, and the program goes on with what it loaded.
+    void anotherUsersDataFileIsKeptAndLogged() {
+        if (::geteuid() != 0) QSKIP("needs root to run the program as another user");
+        constexpr uid_t owner = 4301;
+        constexpr gid_t group = 4302;
+        constexpr uid_t member = 4303;
+        MakeFolder();
+        QFile::remove(m_exe);
+        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), m_exe));
+        const QByteArray data = Path(QStringLiteral("Kalmoria.D01")).toLocal8Bit();
+        QVERIFY(WriteBytes(QString::fromLocal8Bit(data), DescendingDataFile(50)));
+        const QByteArray old = ReadBytes(QString::fromLocal8Bit(data));
+        QVERIFY(::chown(data.constData(), owner, group) == 0);
+        QVERIFY(::chmod(data.constData(), 0664) == 0);
+        // Language B's file is the member's own, so only language A's is declined.
+        const QByteArray own = Path(QStringLiteral("Kalmoria.D02")).toLocal8Bit();
+        QVERIFY(::chown(own.constData(), member, group) == 0);
+        QVERIFY(::chmod(m_dir->path().toLocal8Bit().constData(), 0755) == 0);
+        QVERIFY(::chmod(m_folder.toLocal8Bit().constData(), 0777) == 0);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // root's, not the member's
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.start(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(member), QStringLiteral("--regid=%1").arg(group),
+             QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"), m_exe});
+        QVERIFY(program.waitForStarted());
+        const QString eventLog = Path(QStringLiteral("Kalmoria.EVT"));
+        const bool logged = WaitUntil(
+            [&] {
+                return ReadBytes(eventLog).contains(
+                    "~!~1~0~Kalmoria.D01 not rewritten: its owner could not be kept\r\n");
+            },
+            std::chrono::seconds(60));
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(60000));
+        QVERIFY2(logged, ReadBytes(eventLog).constData());
+        QCOMPARE(ReadBytes(QString::fromLocal8Bit(data)), old);
+        struct stat st {};
+        QVERIFY(::stat(data.constData(), &st) == 0);
+        QCOMPARE(st.st_uid, owner);
         QCOMPARE(Temporaries(m_folder), QStringList());
     }
 

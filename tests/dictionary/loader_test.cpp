@@ -121,7 +121,8 @@ class LoadDictionaryTest : public LoadTest {};
 
 // Adjacent records with equal identity keys become one: the later line's headword and texts,
 // the union of the translations (later line's words first), synonyms ordered by key, the
-// earlier word type, level and free category positions taken over. Category 7 is left out of
+// earlier word type, variant (the later one is blank), level and free category positions
+// taken over. Category 7 is left out of
 // the key, so "3^7" and "3" are the same word.
 TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
     InstallFixture("merge.txt", 1);
@@ -130,7 +131,7 @@ TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
     LoadDictionary(1);
     EXPECT_THAT(Store().EntryLines[1],
                 ElementsAre(Rec("cat", "#kat"), Rec("cat", "#poes"), Rec("dog", "#hond"),
-                            "house`1`3^7`````5`abode^dwelling^home`hovel`"
+                            "house^houses`1`3^7`````5`abode^dwelling^home`hovel`"
                             "#woning^pand^huis#Haus#maison####`",
                             Rec("mouse", "#muis")));
 }
@@ -178,6 +179,67 @@ TEST_F(LoadDictionaryTest, AMergeThatMovesAKeyBackIsPutInPlace) {
     const std::string merged = "pear`1`````````#z^y######`";
     EXPECT_THAT(Store().EntryLines[1], ElementsAre(merged, lines[0]));
     EXPECT_EQ(ReadBytes(DataFile(1)), testing_support::JoinCrLf({"#R:2", merged, lines[0]}));
+}
+
+// Fields 0 to 10 of a record line joined by grave accents.
+std::string Fields(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "`" : "") + fields[i];
+    return line;
+}
+
+struct MergeCase {
+    std::vector<std::string> lines;
+    std::vector<std::string> entries;
+    std::vector<std::string> comments;  // kept for the rewrite
+    const char* name;
+};
+
+// A merge loses no word: records whose keys agree only in the first 30 characters of the
+// headword are two words; a blank single value takes the earlier one, two different values
+// keep the earlier line as a comment; the lists unite every word of both.
+TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
+    const std::string dog = Rec("the quick brown fox jumps over the lazy dog", "#hond");
+    const std::string cat = Rec("the quick brown fox jumps over the lazy cat", "#kat");
+    const std::string earlierGo =
+        Fields({"go^went", "2", "", "", "1", "went", "gone", "3", "", "", "#gaan"});
+    // `count` words "<stem>01", "<stem>02", ... joined by "^".
+    const auto many = [](const std::string& stem, int count) {
+        std::string words;
+        for (int i = 1; i <= count; ++i) {
+            words += (i > 1 ? "^" : "") + stem + (i < 10 ? "0" : "") + std::to_string(i);
+        }
+        return words;
+    };
+    const std::string otherGo =
+        Fields({"go", "2", "", "", "2", "goed", "gegaan", "4", "", "", "#lopen"});
+    const MergeCase cases[] = {
+        {{cat, dog}, {cat, dog}, {}, "SameFirstThirtyCharactersStayTwo"},
+        {{earlierGo, Fields({"go", "2", "", "", "", "", "", "", "", "", "#lopen"})},
+         {"go^went`2```1`went`gone`3```#lopen^gaan######`"},
+         {},
+         "BlankSingleValuesTakeTheEarlierOnes"},
+        {{earlierGo, otherGo},
+         {"go^went`2```2`goed`gegaan`4```#lopen^gaan######`"},
+         {"#merged: " + earlierGo},
+         "DifferentSingleValuesKeepTheEarlierLine"},
+        {{Rec("cat", "#kat^^poes", "", "feline^^puss"),
+          Rec("cat", "#mies^^muis", "", "moggy^^tabby")},
+         {"cat`1```````feline^moggy^puss^tabby``#mies^muis^kat^poes######`"},
+         {},
+         "WordsAfterABlankPositionAreKept"},
+        {{Rec("big", "#groot", "", many("s", 15)), Rec("big", "#dik", "", many("t", 10))},
+         {Rec("big", "#groot", "", many("s", 15)), Rec("big", "#dik", "", many("t", 10))},
+         {},
+         "MoreWordsThanOneRecordHoldsStayTwo"},
+    };
+    for (const MergeCase& c : cases) {
+        WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
+        SetLanguages(1, 2);
+        LoadDictionary(1);
+        EXPECT_EQ(Store().EntryLines[1], c.entries) << c.name;
+        EXPECT_EQ(Store().CommentLines[1], c.comments) << c.name;
+    }
 }
 
 // Every member of a decoded record, its line included.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "dictionary/loader.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
+#include "program/app_files.h"
 
 namespace kalm {
 namespace {
@@ -164,6 +166,47 @@ TEST_F(LoadTest, RestoreRecordsBringsBackEverythingButTheLine) {
     std::string expected = before;
     expected.replace(0, std::string("line5").size(), "changed");
     EXPECT_EQ(Describe(Store().WordRecord[5]), expected);
+}
+
+// What the sort put in order stays in order at the next start: no pair is logged and no sort
+// runs, also where identity keys cut two long headwords to the same 30 characters (the order
+// then goes by word type, not by the rest of the headword), and in a language whose keys keep
+// spaces and control characters, which the identity key trims.
+TEST_F(LoadTest, AFileTheProgramSortedIsInOrderAtItsNextStart) {
+    struct Case {
+        int slot;
+        std::vector<std::string> lines;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1,
+         {Rec("the quick brown fox jumps over the lazy cat", "#kat", "", "", "2"),
+          Rec("the quick brown fox jumps over the lazy dog", "#hond", "", "", "1")},
+         "HeadwordsCutToTheSameThirtyCharacters"},
+        {1,
+         {Rec("the quick brown fox jumps over the lazy dog", "#hond"),
+          Rec("the quick brown fox jumps over the lazy cat", "#kat")},
+         "EqualIdentityKeys"},
+        {5, {Rec("ab", "cat"), Rec("a\x01", "dog"), Rec("a", "cow")}, "TrimmedControlCharacter"},
+    };
+    Languages().FontCharset[5] = 222;
+    for (const Case& c : cases) {
+        WriteBytes(DataFile(c.slot), testing_support::JoinCrLf(c.lines));
+        SetLanguages(c.slot, c.slot == 1 ? 2 : 1);
+        LoadDictionary(c.slot);
+        const std::string sorted = ReadBytes(DataFile(c.slot));
+        CloseEventLog();
+        std::filesystem::remove(EventLogPath(m_appDir));
+
+        RecordingSink splash;
+        Splash().SplashActive = true;
+        Splash().frmSplash = &splash;
+        LoadDictionary(c.slot);
+        Splash() = SplashState{};
+        EXPECT_FALSE(std::filesystem::exists(EventLogPath(m_appDir))) << c.name;
+        EXPECT_EQ(splash.Texts("Phase").size(), 1u) << c.name << ": a sort ran";
+        EXPECT_EQ(ReadBytes(DataFile(c.slot)), sorted) << c.name;
+    }
 }
 
 TEST_F(LoadTest, CheckOrderOutsideALoadNeitherSortsNorWrites) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -403,9 +404,14 @@ TEST_F(CodecTest, ClearingAlsoEmptiesWordsNotPutThereByDecoding) {
              r.Synonyms[19] = "late";
              r.Antonyms[5] = "late";
              r.Translations[8][19] = "late";
-             r.MarkListsFull();
          },
          "WrittenDirectly"},
+        {[](WordRecordBuffer& r) {
+             for (std::string& word : r.Translations[4]) word = "every";
+             std::span<std::string> synonyms(r.Synonyms);
+             synonyms[12] = "through a span";
+         },
+         "WrittenThroughIteratorsAndSpans"},
         {[&full](WordRecordBuffer& r) {
              // The saved record is restored over a record decoded from a shorter line.
              r.RecordLine = full;

@@ -184,12 +184,12 @@ TEST_F(TableImportTest, RepeatedHeadwordBecomesOneRecordAsLoadingMergesIt) {
         "noun\tcity\t\tsofa\tbank\tcommon\t\tsofa;zitbank\tSofa;Couch\n");
     ASSERT_TRUE(built.Problems.empty()) << built.Problems.front().Message;
 
-    // The later row keeps its headword and variant (none), takes the level of the earlier
-    // one, and lists its own translations before those the earlier row adds.
+    // The later row keeps its headword, takes the variant and the level of the earlier one
+    // (its own are blank), and lists its own translations before those the earlier row adds.
     const std::vector<std::string>& dutch = built.Slots[2].Lines;
     ASSERT_EQ(dutch.size(), 2u);
     EXPECT_EQ(dutch[0], Record({"bank", "1", "5", "4"}, {{1, "bank"}, {3, "Bank"}}));
-    EXPECT_EQ(dutch[1], Record({"bank", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
+    EXPECT_EQ(dutch[1], Record({"bank^banken", "1", "6", "4", "", "", "", "2", "sofa^zitbank"},
                                {{1, "sofa^bench"}, {3, "Sofa^Couch^Bank"}}));
     EXPECT_EQ(built.Slots[2].MergedRows, 1);
     EXPECT_EQ(built.Slots[1].Lines.size(), 3u);

@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -62,6 +64,15 @@ std::vector<FindCase> FindCases() {
         {"ValueAfterMegabyteLine", "[S]\r\nX=" + longValue + "\r\nB=2", "S", "B", "2"},
         {"MegabyteValue", "[S]\r\nX=" + longValue + "\r\nB=2", "S", "X", longValue},
         {"EmptyText", "", "S", "A", std::nullopt},
+        {"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "1"},
+        {"EndOfTextAfterTheValueIsABlank", "[P]\r\nListMenu=328,148,546,583\x1a", "P", "ListMenu",
+         "328,148,546,583"},
+        {"EndOfTextAroundKeyAndValue",
+         "[S]\r\n\x1a"
+         "A\x1a=\x1a"
+         "7\x1a\r\n",
+         "S", "A", "7"},
+        {"EndOfTextLineBeforeASection", "\x1a\r\n[S]\r\nA=1\r\n", "S", "A", "1"},
     };
 }
 
@@ -119,6 +130,16 @@ const SetCase SetCases[] = {
     {"SectionWithBracketRefused", "", "K]x", "A", "1", std::nullopt},
     {"KeyWithEqualsRefused", "", "K", "A=B", "1", std::nullopt},
     {"KeyStartingAsCommentRefused", "", "K", ";A", "1", std::nullopt},
+    {"ByteOrderMarkKeptAndItsSectionFound", "\xEF\xBB\xBF[K]\r\nA=1\r\n", "K", "B", "2",
+     "\xEF\xBB\xBF[K]\r\nA=1\r\nB=2\r\n"},
+    {"ByteOrderMarkKeptWhenAValueChanges", "\xEF\xBB\xBF[K]\r\nA=1\r\n", "K", "A", "2",
+     "\xEF\xBB\xBF[K]\r\nA=2\r\n"},
+    {"AddedKeyGoesBeforeAnEndOfTextLine", "[K]\r\nA=1\r\n\x1a", "K", "B", "2",
+     "[K]\r\nA=1\r\nB=2\r\n\x1a"},
+    {"AddedKeyGoesBeforeAnEndOfTextAfterAValue", "[K]\r\nA=1\x1a", "K", "B", "2",
+     "[K]\r\nA=1\r\nB=2\r\n\x1a"},
+    {"ChangedValueKeepsTheEndOfTextAfterIt", "[K]\r\nA=1\x1a\r\n", "K", "A", "22",
+     "[K]\r\nA=22\x1a\r\n"},
 };
 
 class SetProfileValueTest : public testing::TestWithParam<SetCase> {};
@@ -153,6 +174,74 @@ TEST(ProfileFileTest, WriteCreatesTheFileAndReadsBack) {
     EXPECT_EQ(ReadProfileInt(ini, "Kalmduoennl", "LangB", 7), 7);
     EXPECT_EQ(ReadProfileString(ini, "Kalmviewennl", "ListMenu", ""), "328,148,546,583");
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmduoennl.INI"});
+}
+
+// As the platform's profile calls read: a default loses its trailing blanks; a value without
+// leading digits is 0, one with leading digits is those digits; a missing or empty value
+// gives the default.
+TEST(ProfileFileTest, ReadsDefaultsAndIntegersAsThePlatformDoes) {
+    ScratchFolder folder;
+    const std::string ini = folder.File("Kalmduoennl.INI");
+    WriteRaw(
+        ini,
+        "[S]\r\nLetters=B4294967297\r\nDigits=42A94967297\r\nEmpty=\r\nWrapped=4294967297\r\n");
+    EXPECT_EQ(ReadProfileString(ini, "S", "Missing", "default  \t"), "default");
+    EXPECT_EQ(ReadProfileString(ini, "T", "Missing", "  x  "), "  x");
+    EXPECT_EQ(ReadProfileInt(ini, "S", "Letters", 7), 0);
+    EXPECT_EQ(ReadProfileInt(ini, "S", "Digits", 7), 42);
+    EXPECT_EQ(ReadProfileInt(ini, "S", "Wrapped", 7), 1);
+    EXPECT_EQ(ReadProfileInt(ini, "S", "Empty", 7), 7);
+    EXPECT_EQ(ReadProfileInt(ini, "S", "Missing", 7), 7);
+}
+
+// Two programs share one settings file: many writers at once, each its own keys, and every
+// key is there afterwards (each write holds a lock beside the file across read and rename).
+TEST(ProfileFileTest, ManyWritersAtOnceLoseNoKey) {
+    ScratchFolder folder;
+    const std::string ini = folder.File("Kalmduoennl.INI");
+    constexpr int writers = 12;
+    constexpr int keysEach = 6;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char go;
+            if (::read(start[0], &go, 1) != 0) ::_exit(3);  // every writer starts at once
+            try {
+                const std::string section = w % 2 == 0 ? "Kalmviewennl" : "Kalmquizennl";
+                for (int k = 0; k < keysEach; ++k) {
+                    WriteProfileString(ini, section,
+                                       "K" + std::to_string(w) + "_" + std::to_string(k),
+                                       std::to_string(w * 100 + k));
+                }
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int missing = 0;
+    for (int w = 0; w < writers; ++w) {
+        const std::string section = w % 2 == 0 ? "Kalmviewennl" : "Kalmquizennl";
+        for (int k = 0; k < keysEach; ++k) {
+            const std::string key = "K" + std::to_string(w) + "_" + std::to_string(k);
+            if (ReadProfileString(ini, section, key, "") != std::to_string(w * 100 + k)) ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0) << "of " << writers * keysEach << " keys";
+    const std::string bytes = ReadRaw(ini);
+    EXPECT_EQ(bytes.find("[Kalmviewennl]"), bytes.rfind("[Kalmviewennl]")) << "a section twice";
 }
 
 TEST(ProfileFileTest, UnreadableProfileReadsAsDefault) {

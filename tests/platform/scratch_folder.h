@@ -1,6 +1,7 @@
 #pragma once
-// A temporary folder per test, and the real mounts that make writes fail: a tiny tmpfs for a
-// full disk and a read-only bind mount (as root, file modes alone do not stop a write).
+// A temporary folder per test, the real mounts that make writes fail (a tiny tmpfs for a
+// full disk and a read-only bind mount: as root, file modes alone do not stop a write), and
+// the seam where another program may change a file before a replace renames over it.
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -13,11 +14,26 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/atomic_replace.h"
+
 namespace kalm::test {
+
+// Runs `hook` in every atomic replace right before its rename, for as long as it lives: the
+// moment another program could save the file the replace is about to replace.
+class BeforeRenameSeam {
+public:
+    explicit BeforeRenameSeam(std::function<void(const std::string&)> hook) {
+        SetBeforeRenameHookForTesting(std::move(hook));
+    }
+    BeforeRenameSeam(const BeforeRenameSeam&) = delete;
+    BeforeRenameSeam& operator=(const BeforeRenameSeam&) = delete;
+    ~BeforeRenameSeam() { SetBeforeRenameHookForTesting({}); }
+};
 
 class ScratchFolder {
 public:

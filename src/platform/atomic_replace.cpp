@@ -1,0 +1,337 @@
+#include "platform/atomic_replace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <set>
+
+#include "platform/file_descriptor.h"
+
+namespace kalm {
+
+using file_io::FileHandle;
+using file_io::IoChunkSize;
+using file_io::WriteAll;
+
+namespace {
+
+std::function<void(const std::string&)>& BeforeRenameHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// Pieces at least this large are written without being copied into the write buffer.
+constexpr size_t DirectWriteSize = 1 << 17;
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The file a path names after following every symbolic link, even a dangling one (its
+// target is then the file to create), so that a replace keeps the link itself.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) throw IoErrorFromErrno(errno, path);
+        target.resize(static_cast<size_t>(length));
+        if (target.empty()) throw IoErrorFromErrno(ENOENT, path);
+        if (target[0] != '/') {
+            const auto slash = current.find_last_of('/');
+            if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+        }
+        current = target;
+    }
+    throw IoErrorFromErrno(ELOOP, path);
+}
+
+constexpr std::string_view TemporaryMark = ".kalmtmp-";
+constexpr size_t TemporarySuffixLength = 6;
+constexpr char TemporaryLetters[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `entry` is ".<name>.kalmtmp-" and six letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    const size_t prefix = 1 + name.size() + TemporaryMark.size();
+    if (entry.size() != prefix + TemporarySuffixLength || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name ||
+        entry.substr(1 + name.size(), TemporaryMark.size()) != TemporaryMark) {
+        return false;
+    }
+    for (char c : entry.substr(prefix)) {
+        if (std::string_view(TemporaryLetters).find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// Removes the temporaries of `name` in `folder` that no writer holds any more. A writer keeps
+// its temporary locked from creating it to renaming it, and the lock of a killed writer goes
+// with it, so a lock that can be taken marks a leftover. Best effort: what cannot be removed
+// stays, and is never read as data.
+void RemoveStaleTemporaries(const std::string& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, name)) continue;
+        const std::string path = folder + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates the temporary file beside `target` under a name that marks it as ours
+// (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
+// killed process can be told from a live writer's file. Created with mode 0666 so that the
+// umask applies as for any new file.
+int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
+                          const std::string& path) {
+    static std::mt19937_64 random{std::random_device{}() ^
+                                  (static_cast<uint64_t>(::getpid()) << 32)};
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemporaries(folder, name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(TemporarySuffixLength, 'x');
+        for (char& c : suffix) c = TemporaryLetters[random() % (sizeof(TemporaryLetters) - 1)];
+        tempPath = folder + "." + name + std::string(TemporaryMark) + suffix;
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) throw IoErrorFromErrno(errno, path);
+            continue;
+        }
+        // Another replace may have taken this file for a leftover between its creation and
+        // the lock; then it is gone from its name, and a new one is made. A file system
+        // without locks gets no cleaning, but its replaces still work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) return fd;
+            ::close(fd);  // a cleaning replace holds it and removes it
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(tempPath.c_str(), &named) == 0 &&
+            SameFile(held, named)) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    throw IoErrorFromErrno(EEXIST, path);
+}
+
+// Collects small pieces into large writes and throws on the first failure.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(int fd) : m_fd(fd) {}
+
+    void Write(std::string_view piece, const std::string& path) {
+        // A large piece goes out as it stands rather than through a copy, after what came
+        // before it.
+        if (piece.size() >= DirectWriteSize) {
+            Flush(path);
+            Put(piece.data(), piece.size(), path);
+            return;
+        }
+        if (m_buffer.size() + piece.size() > IoChunkSize) Flush(path);
+        if (m_buffer.capacity() == 0) m_buffer.reserve(IoChunkSize);
+        m_buffer.append(piece);
+    }
+
+    void Flush(const std::string& path) {
+        Put(m_buffer.data(), m_buffer.size(), path);
+        m_buffer.clear();
+    }
+
+private:
+    void Put(const char* data, size_t size, const std::string& path) {
+        if (size == 0) return;
+        if (const int err = WriteAll(m_fd, data, size)) throw IoErrorFromErrno(err, path);
+    }
+
+    int m_fd;
+    std::string m_buffer;
+};
+
+// The names of the extended attributes of a file (of the open file when `fd` is not -1);
+// a file system without them gives none, a list that cannot be read nothing.
+std::optional<std::set<std::string>> AttributeNames(const std::string& target, int fd) {
+    std::string names;
+    for (;;) {
+        const ssize_t size =
+            fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(target.c_str(), nullptr, 0);
+        if (size < 0 && errno == ENOTSUP) return std::set<std::string>{};
+        if (size < 0) return std::nullopt;
+        if (size == 0) return std::set<std::string>{};
+        names.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, names.data(), names.size())
+                                    : ::listxattr(target.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+    std::set<std::string> result;
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = names.find('\0', at);
+        result.insert(names.substr(at, end - at));
+        at = end == std::string::npos ? names.size() : end + 1;
+    }
+    return result;
+}
+
+// The value of one extended attribute; false when it cannot be read.
+bool AttributeValue(const std::string& target, int fd, const std::string& name,
+                    std::string& value) {
+    for (;;) {
+        const ssize_t size = fd >= 0 ? ::fgetxattr(fd, name.c_str(), nullptr, 0)
+                                     : ::getxattr(target.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got =
+            fd >= 0 ? ::fgetxattr(fd, name.c_str(), value.data(), value.size())
+                    : ::getxattr(target.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+}
+
+// Gives the temporary `fd` what the old file `target` had: group, owner, mode bits, then
+// every extended attribute (the access ACL is one), and takes away those the old file did not
+// have (a default ACL of the folder). Whatever cannot be carried over declines the replace:
+// a file that lost its owner or its ACL is worse than a file not rewritten.
+void CarryOverAttributes(const std::string& target, const struct stat& old, int fd,
+                         const std::string& path) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) throw IoErrorFromErrno(errno, path);
+    // The group first, on its own, so that it is set even where the owner cannot be.
+    if (now.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        throw ReplaceDeclined("its group could not be kept", path);
+    }
+    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
+        throw ReplaceDeclined("its owner could not be kept", path);
+    }
+    // After the owner, since a change of owner clears set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) throw IoErrorFromErrno(errno, path);
+
+    const auto oldNames = AttributeNames(target, -1);
+    const auto newNames = AttributeNames(target, fd);
+    if (!oldNames || !newNames) {
+        throw ReplaceDeclined("its extended attributes could not be read", path);
+    }
+    for (const std::string& name : *newNames) {
+        if (!oldNames->contains(name) && ::fremovexattr(fd, name.c_str()) != 0) {
+            throw ReplaceDeclined("its extended attributes could not be kept", path);
+        }
+    }
+    std::string value;
+    std::string held;
+    for (const std::string& name : *oldNames) {
+        if (!AttributeValue(target, -1, name, value)) {
+            throw ReplaceDeclined("its extended attributes could not be read", path);
+        }
+        if (AttributeValue(target, fd, name, held) && held == value) continue;
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+            throw ReplaceDeclined("its extended attributes could not be kept", path);
+        }
+    }
+}
+
+}  // namespace
+
+void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook) {
+    BeforeRenameHook() = std::move(hook);
+}
+
+void ReplaceFileStreamed(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>& write)>& produce,
+    const FileVersion* unchangedSince) {
+    const std::string target = FollowLinks(path);
+    struct stat old {};
+    const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    // Renaming over a file needs only the folder's permission; a file its user may not write
+    // (made read-only on purpose) must fail as writing it in place would.
+    if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        throw IoErrorFromErrno(EACCES, path);
+    }
+
+    std::string tempPath;
+    FileHandle temp(CreateTemporaryBeside(target, tempPath, path));
+    try {
+        if (hadOld) CarryOverAttributes(target, old, temp.get(), path);
+        BufferedWriter writer(temp.get());
+        produce([&writer, &path](std::string_view piece) { writer.Write(piece, path); });
+        writer.Flush(path);
+        if (::fsync(temp.get()) != 0) throw IoErrorFromErrno(errno, path);
+        // The lock belongs to the open file, not to one descriptor: a duplicate holds it
+        // while the written descriptor is closed (and its close checked) and the file renamed.
+        const FileHandle lock(::dup(temp.get()));
+        if (const int err = temp.Close()) throw IoErrorFromErrno(err, path);
+        if (BeforeRenameHook()) BeforeRenameHook()(target);
+        // Another program may have saved the file since it was read: its version wins.
+        if (unchangedSince != nullptr && VersionOfFile(target) != *unchangedSince) {
+            throw ReplaceDeclined("changed since it was read", path);
+        }
+        if (::rename(tempPath.c_str(), target.c_str()) != 0) throw IoErrorFromErrno(errno, path);
+    } catch (...) {
+        if (temp.get() >= 0) temp.Close();
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    // The rename is done; syncing the folder only makes it survive a power cut sooner, so a
+    // failure here is no failure of the replace.
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines) {
+    ReplaceFileStreamed(path, [&lines](const std::function<void(std::string_view)>& write) {
+        for (const std::string& line : lines) {
+            write(line);
+            write("\r\n");
+        }
+    });
+}
+
+void ReplaceFileBytes(const std::string& path, std::string_view bytes,
+                      const FileVersion* unchangedSince) {
+    ReplaceFileStreamed(
+        path, [bytes](const std::function<void(std::string_view)>& write) { write(bytes); },
+        unchangedSince);
+}
+
+}  // namespace kalm

@@ -1,0 +1,41 @@
+#pragma once
+// One version of a file as its folder shows it, to tell later whether it is still the file
+// that was read: device, inode, size and modification time to the nanosecond.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kalm {
+
+struct FileVersion {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileVersion&) const = default;
+};
+
+inline FileVersion VersionFromStat(const struct stat& st) {
+    FileVersion version;
+    version.exists = true;
+    version.device = static_cast<uint64_t>(st.st_dev);
+    version.inode = static_cast<uint64_t>(st.st_ino);
+    version.size = static_cast<int64_t>(st.st_size);
+    version.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    version.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return version;
+}
+
+// The version of the file `path` names now, links followed; `exists` is false when there is none.
+inline FileVersion VersionOfFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return VersionFromStat(st);
+}
+
+}  // namespace kalm

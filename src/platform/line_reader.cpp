@@ -1,0 +1,179 @@
+#include "platform/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/file_descriptor.h"
+
+namespace kalm {
+
+using file_io::FileHandle;
+using file_io::IoChunkSize;
+using file_io::OpenForReading;
+using file_io::ReadSome;
+
+namespace {
+
+constexpr char EndOfText = 26;
+constexpr size_t FirstChunkSize = 1 << 14;
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n' || c == EndOfText; }
+
+// The first CR, LF or end-of-text byte at or after `i`, or `size`. Looks at eight bytes at a
+// time: a word holds byte b where (word XOR b repeated) has a zero byte, and the lowest byte
+// the zero-byte test flags is exact (its false hits lie only above a true one).
+size_t FindLineBreak(const char* data, size_t i, size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101u;
+        constexpr uint64_t highs = 0x8080808080808080u;
+        const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highs; };
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t hits = zeroBytes(word ^ (ones * '\r')) |
+                                  zeroBytes(word ^ (ones * '\n')) |
+                                  zeroBytes(word ^ (ones * EndOfText));
+            if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+        }
+    }
+    while (i < size && !IsLineBreak(data[i])) ++i;
+    return i;
+}
+
+// Cuts 8-bit text into lines across chunk boundaries. Lines that lie whole inside a chunk are
+// handed out as views into it; only a line cut by a chunk boundary is copied.
+class LineScanner {
+public:
+    // Returns false when the text has ended (byte 26) or `onLine` asked to stop.
+    template <typename OnLine>
+    bool Feed(std::string_view chunk, OnLine&& onLine) {
+        size_t i = 0;
+        if (m_afterCarriageReturn) {
+            m_afterCarriageReturn = false;
+            if (!chunk.empty() && chunk[0] == '\n') i = 1;
+        }
+        size_t start = i;
+        const char* data = chunk.data();
+        const size_t size = chunk.size();
+        while ((i = FindLineBreak(data, i, size)) < size) {
+            const char c = data[i];
+            const std::string_view piece(data + start, i - start);
+            if (c == EndOfText) {
+                m_ended = true;
+                m_endOfTextAt = i;
+                if (!m_carry.empty() || !piece.empty()) Emit(piece, onLine);
+                return false;
+            }
+            if (c == '\r') {
+                if (i + 1 < size) {
+                    if (data[i + 1] == '\n') ++i;
+                } else {
+                    m_afterCarriageReturn = true;
+                }
+            }
+            ++i;
+            start = i;
+            if (!Emit(piece, onLine)) return false;
+        }
+        m_carry.append(data + start, size - start);
+        return true;
+    }
+
+    // Whether a byte 26 ended the text, and where it stood in the chunk last fed.
+    bool Ended() const { return m_ended; }
+    size_t EndOfTextAt() const { return m_endOfTextAt; }
+
+    // Hands out a last line that has no line end.
+    template <typename OnLine>
+    void Finish(OnLine&& onLine) {
+        if (!m_ended && !m_carry.empty()) Emit({}, onLine);
+    }
+
+private:
+    template <typename OnLine>
+    bool Emit(std::string_view piece, OnLine& onLine) {
+        if (m_carry.empty()) return onLine(piece);
+        m_carry.append(piece);
+        const bool goOn = onLine(std::string_view(m_carry));
+        m_carry.clear();
+        return goOn;
+    }
+
+    std::string m_carry;
+    bool m_afterCarriageReturn = false;
+    bool m_ended = false;
+    size_t m_endOfTextAt = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    LineScanner scanner;
+    const auto keep = [&lines](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    };
+    scanner.Feed(bytes, keep);
+    scanner.Finish(keep);
+    return lines;
+}
+
+std::string ReadFileBytes(const std::string& path, FileVersion* version) {
+    FileHandle file(OpenForReading(path));
+    std::string bytes;
+    struct stat st {};
+    const bool known = ::fstat(file.get(), &st) == 0;
+    if (version != nullptr) *version = known ? VersionFromStat(st) : FileVersion{};
+    if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    }
+    std::unique_ptr<char[]> buffer(new char[IoChunkSize]);
+    while (const size_t got = ReadSome(file.get(), buffer.get(), IoChunkSize, path)) {
+        bytes.append(buffer.get(), got);
+    }
+    return bytes;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+    return SplitLines(ReadFileBytes(path));
+}
+
+void ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& onLine,
+                     TextFileRead* read) {
+    FileHandle file(OpenForReading(path));
+    if (read != nullptr) {
+        *read = TextFileRead{};
+        struct stat st {};
+        if (::fstat(file.get(), &st) == 0) read->version = VersionFromStat(st);
+    }
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    std::unique_ptr<char[]> buffer(new char[IoChunkSize]);
+    LineScanner scanner;
+    // A small first read: a caller after the header alone then reads and touches little.
+    size_t chunk = FirstChunkSize;
+    while (const size_t got = ReadSome(file.get(), buffer.get(), chunk, path)) {
+        if (!scanner.Feed(std::string_view(buffer.get(), got), onLine)) {
+            if (read == nullptr || !scanner.Ended()) return;
+            // What follows the end of the text is no text of ours, but it is the user's: a
+            // rewrite puts it back unchanged.
+            read->afterEndOfText.assign(buffer.get() + scanner.EndOfTextAt(),
+                                        got - scanner.EndOfTextAt());
+            while (const size_t more = ReadSome(file.get(), buffer.get(), IoChunkSize, path)) {
+                read->afterEndOfText.append(buffer.get(), more);
+            }
+            return;
+        }
+        chunk = IoChunkSize;
+    }
+    scanner.Finish(onLine);
+}
+
+}  // namespace kalm
