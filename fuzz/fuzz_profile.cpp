@@ -110,6 +110,14 @@ bool ReadsBackAsWritten(std::string_view section, std::string_view key, std::str
 void CheckOnlyTheKeyChanged(std::string_view before, std::string_view after,
                             std::string_view section, std::string_view key,
                             std::string_view value) {
+    // A byte-order mark is no part of the first line: it stays in front, and a line added to
+    // a file holding nothing else follows it directly.
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    if (before.starts_with(Mark)) {
+        KALM_FUZZ_CHECK(after.starts_with(Mark), "byte-order mark lost before " + Quote(before));
+        before.remove_prefix(Mark.size());
+        after.remove_prefix(Mark.size());
+    }
     const std::vector<Line> b = SplitProfileLines(before);
     const std::vector<Line> a = SplitProfileLines(after);
     size_t prefix = 0;

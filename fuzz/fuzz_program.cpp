@@ -74,7 +74,7 @@ void CheckFolderChoice(const kalm::FolderFacts& facts) {
         KALM_FUZZ_CHECK(choice.Folder.ends_with("/kalmview/"), choice.Folder);
         KALM_FUZZ_CHECK(!facts.FolderOption && facts.FolderVariable.empty(), "named folder lost");
     }
-    const std::string guard = kalm::GuardPath(choice, "/usr/bin/kalmview");
+    const std::string guard = kalm::GuardPath(choice, "/usr/bin/kalmview", "/usr/bin/kalmview");
     KALM_FUZZ_CHECK(guard == choice.Folder + "kalmview", guard);
 }
 

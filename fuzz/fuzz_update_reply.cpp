@@ -4,6 +4,7 @@
 // blank; percent-encoding decodes back; an update server setting that parses writes back to
 // the same address.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plain) KALM_FUZZ_CHECK(status == text, "a plain short reply shows as it is: " + what);
 
     const std::string_view word = kalm::ReplyFirstWord(text);
-    KALM_FUZZ_CHECK(text.starts_with(word) && word.find(' ') == std::string_view::npos &&
-                        (word.size() == text.size() || text[word.size()] == ' '),
+    auto endsWord = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
+    KALM_FUZZ_CHECK(text.starts_with(word) && std::none_of(word.begin(), word.end(), endsWord) &&
+                        (word.size() == text.size() || endsWord(text[word.size()])),
                     "first word of " + Quote(text));
     KALM_FUZZ_CHECK(kalm::ReplyOffersDownload(text) == (word == "OK:"), "offer of " + Quote(text));
 

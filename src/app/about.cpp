@@ -1,6 +1,7 @@
 #include "app/about.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -40,7 +41,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lines wrap at the box's edge, however narrow the box is made.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont memoFont(QStringLiteral("Times New Roman"), 9);
     memoFont.setFixedPitch(true);
     memoFont.setStyleHint(QFont::TypeWriter);
@@ -83,6 +86,15 @@ void TfrmAbout::FormCreate() {
     }
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->setAccessibleName(windowTitle());
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the box, as it does a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmAbout::closeEvent(QCloseEvent* event) {

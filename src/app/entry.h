@@ -8,13 +8,6 @@ namespace kalm::gui {
 
 class TfrmListMenu;
 
-// Notes SIGTERM and SIGINT from the very start, so that a request to end that comes during
-// the start-up is still answered once the window exists.
-void CatchTerminationSignals();
-
-// Closes `window` (and so runs its orderly shutdown) when a noted signal arrives.
-void CloseOnTerminationSignal(QWidget& window);
-
 // "Kalmview List Words".
 void SetApplicationTitle();
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,6 +20,7 @@
 
 #include "app/about.h"
 #include "app/splash.h"
+#include "app/window_fit.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -34,6 +36,8 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/pictures.h"
+#include "program/plain_text.h"
+#include "program/window_placement.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -134,19 +138,25 @@ TfrmListMenu::~TfrmListMenu() {
 
 void TfrmListMenu::CreateControls() {
     setWindowIcon(QIcon(LogoPicture(QSize(64, 64))));
+    // The hints come from the language files.
+    ShowToolTipsAsPlainText();
 
     auto* menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("AboutMenu"));
-    File1 = menu->addMenu(QStringLiteral("File"));
+    // The designed captions are the built-in English ones, which stay when the start-up ends
+    // before the menu captions are set.
+    const MenuCaptions designed = ComposeMenuCaptions(LanguageTables{}, 0);
+    auto english = [](const std::string& text) { return QString::fromLatin1(text.c_str()); };
+    File1 = menu->addMenu(english(designed.File));
     File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(QStringLiteral("Exit"));
+    Exit1 = File1->addAction(english(designed.Exit));
     Exit1->setObjectName(QStringLiteral("Exit1"));
-    Help = menu->addMenu(QStringLiteral("Help"));
+    Help = menu->addMenu(english(designed.Help));
     Help->setObjectName(QStringLiteral("Help"));
-    AboutApp1 = Help->addAction(QStringLiteral("AboutApp"));
+    AboutApp1 = Help->addAction(english(designed.About));
     AboutApp1->setObjectName(QStringLiteral("AboutApp1"));
     // The update check's menu item; its work comes with the update check itself.
-    CheckForUpdate = Help->addAction(QStringLiteral("CheckForUpdate"));
+    CheckForUpdate = Help->addAction(english(designed.CheckForUpdate));
     CheckForUpdate->setObjectName(QStringLiteral("CheckForUpdate"));
     setMenuBar(menu);
 
@@ -247,6 +257,7 @@ void TfrmListMenu::CreateControls() {
 
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
+    lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
     // A row reached by keyboard shows its entry as a click does.
     connect(lbLangA->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -275,7 +286,11 @@ void TfrmListMenu::FormCreate() {
         SetListsEnabled(false);
 
         DeriveIdentity(m_startPath.c_str());
-        if (!m_folder.empty()) App().AppDir = m_folder;
+        if (!m_folder.empty()) {
+            App().AppDir = m_folder;
+            // The settings file lies in the chosen folder, too, from the start.
+            App().IniFileName = SettingsFilePath(App().AppDir, App().SettingsIdentity);
+        }
         LoadLanguageConfig(App().AppDir, Store().GroupCount);
         m_copyright->setText(Latin1(CopyrightText));
         m_copyright->setAccessibleName(m_copyright->text());
@@ -287,6 +302,10 @@ void TfrmListMenu::FormCreate() {
 
         Placement& placement = App().MainPlacement;
         ReadPlacement(Setting::ListMenu, placement);
+        if (const QScreen* screen = this->screen()) {
+            const QSize room = screen->availableGeometry().size();
+            placement = FitPlacementToScreen(placement, room.width(), room.height());
+        }
         move(placement.Left != 0 ? placement.Left : x(), placement.Top != 0 ? placement.Top : y());
         resize(placement.Width != 0 ? placement.Width : width(),
                placement.Height != 0 ? placement.Height : height());
@@ -419,6 +438,7 @@ void TfrmListMenu::BuildList() {
         throw;
     }
     m_rowsModel->SetRows(std::move(rows), App().LangA);
+    lbLangA->scrollToTop();
     m_showingEntry = false;
 }
 
@@ -507,15 +527,26 @@ void TfrmListMenu::BitBtnSwitchClick() {
 
 void TfrmListMenu::btnLangClick() {
     Guarded([&] {
-        AppState& app = App();
-        const int oldLang = app.Lang;
-        app.Lang = app.Lang == app.LangA ? app.LangB : app.LangA;
-        BuildForm();
-        const int32_t row = FirstSelectedRow();
-        if (row >= 0) DispWord(row);
-        InterfaceLanguageChanged(oldLang);
-        WriteLanguageSettings();
+        const AppState& app = App();
+        ShowInterfaceIn(app.Lang == app.LangA ? app.LangB : app.LangA);
     });
+}
+
+void TfrmListMenu::ShowInterfaceIn(int lang) {
+    AppState& app = App();
+    const int oldLang = app.Lang;
+    app.Lang = lang;
+    // Thai captions are taller: the lists keep their height, the selected row its place.
+    KeepListHeight(*this, *lbLangA, [&] {
+        BuildForm();
+        InterfaceLanguageChanged(oldLang);
+    });
+    const int32_t row = FirstSelectedRow();
+    if (row >= 0) {
+        lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
+        DispWord(row);
+    }
+    WriteLanguageSettings();
 }
 
 void TfrmListMenu::btnSearchClick() {
@@ -531,10 +562,10 @@ void TfrmListMenu::btnSearchClick() {
 }
 
 void TfrmListMenu::Exit1Click() {
-    const QString text = SlotText(App().Lang, TableMessage(Languages(), 114, App().Lang));
-    QMessageBox box(QMessageBox::NoIcon, text, text, QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("ExitBox"));
-    if (box.exec() == QMessageBox::Yes) TermAppl();
+    const QString text = SlotText(App().Lang, ShownMessage(Languages(), 114, App().Lang));
+    if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        TermAppl();
 }
 
 void TfrmListMenu::AboutApp1Click() { ShowAboutBox(); }
@@ -581,8 +612,13 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
     // Centred on the desktop when first shown, which replaces a stored left and top.
     m_centred = true;
     if (QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        // Now that the frame is known, the whole window, frame and all, fits the screen.
+        const QSize extra = frameGeometry().size() - size();
+        const QSize fitted = size().boundedTo(room.size() - extra);
+        if (fitted != size()) resize(fitted);
         QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(room.center());
         move(frame.topLeft());
     }
 }
@@ -595,6 +631,20 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             edStartChange();
+    }
+    // With no row selected (a rebuilt list), Down selects the first row, not the one after
+    // the row the view keeps as its current one.
+    if (watched == lbLangA && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
+            FirstSelectedRow() < 0 && m_rowsModel->rowCount() > 0) {
+            Guarded([&] {
+                lbLangA->scrollToTop();
+                SelectRow(0);
+                DispWord(0);
+            });
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -610,10 +660,8 @@ void TfrmListMenu::Guarded(const std::function<void()>& work) {
 void TfrmListMenu::ShowError(const std::exception& error, const QString& caption) {
     // An arrow over the box while it waits, whatever the start-up had set.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QMessageBox box(QMessageBox::Critical, caption, ProgramText(App().Lang, error.what()),
-                    QMessageBox::Ok, isVisible() ? this : nullptr);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    ShowMessageBox(isVisible() ? this : nullptr, "ErrorBox", QMessageBox::Critical, caption,
+                   ProgramText(App().Lang, error.what()), QMessageBox::Ok);
     QApplication::restoreOverrideCursor();
 }
 

@@ -85,6 +85,8 @@ private:
     void FormCreate();
     void FormClose();
     void SwapLanguages();
+    // The interface in the language of `lang`, as the language button shows it.
+    void ShowInterfaceIn(int lang);
     // Runs a handler's work; an error it raises is shown in a message box, as the
     // toolkit's handler of the running event would.
     void Guarded(const std::function<void()>& work);

@@ -282,19 +282,13 @@ void TfrmListMenu::LoadPairDictionaries() {
 
 void TfrmListMenu::ChooseInterfaceLanguage(int slot) {
     Guarded([&] {
-        AppState& app = App();
+        const AppState& app = App();
         m_liveTexts = true;
         if (!IsSlot(slot) || slot == app.Lang) {
             PairChanged();
             return;
         }
-        const int oldLang = app.Lang;
-        app.Lang = slot;
-        BuildForm();
-        const int32_t row = FirstSelectedRow();
-        if (row >= 0) DispWord(row);
-        InterfaceLanguageChanged(oldLang);
-        WriteLanguageSettings();
+        ShowInterfaceIn(slot);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/entry.h"
 #include "app/list_menu.h"
+#include "app/termination_signals.h"
 #include "program/command_line.h"
 #include "program/identity.h"
 #include "program/prev_inst.h"
@@ -28,9 +29,9 @@ int main(int argc, char* argv[]) {
         kalm::ChooseProgramFolder(kalm::GatherFolderFacts(startPath, command.Folder));
     // Single-instance guard: a second start of the same program on the same folder brings
     // the running window forward and ends here, before any window exists.
-    if (kalm::PrevInstCheck(
-            QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(folder, startPath))), 1,
-            tokens)) {
+    if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(
+                                folder, startPath, kalm::CanonicalFilePath(startPath)))),
+                            1, tokens)) {
         kalm::PrevInstRelease();
         return 0;
     }
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
     int code = 0;
     {
         QApplication application(argc, argv);
+        kalm::gui::ListenForTerminationSignals();
         kalm::PrevInstListener* guard = kalm::PrevInstListen();
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();

@@ -21,6 +21,8 @@ QPointer<TfrmSplash> frmSplash;
 
 namespace {
 
+constexpr int PhaseLines = 2;
+
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -57,26 +59,47 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     m_copyright->setAlignment(Qt::AlignRight);
     inner->addWidget(m_copyright);
 
+    // The logo gives up a little of its designed height so that the phase line has the
+    // whole width and two lines: the phase lines of some languages are longer than the room
+    // beside the counter.
     Logo = MakeLabel(frame, "Logo");
-    Logo->setPixmap(LogoPicture(QSize(253, 224)));
+    Logo->setPixmap(LogoPicture(QSize(226, 200)));
     Logo->setAlignment(Qt::AlignCenter);
-    Logo->setMinimumSize(253, 224);
+    Logo->setMinimumSize(226, 200);
     inner->addWidget(Logo, 1);
 
-    auto* progressLine = new QHBoxLayout;
     Progress1 = MakeLabel(frame, "Progress1");
-    Progress1->setAlignment(Qt::AlignCenter);
-    Progress2 = MakeLabel(frame, "Progress2");
-    Progress2->setForegroundRole(QPalette::Highlight);
-    progressLine->addWidget(Progress1, 1);
-    progressLine->addWidget(Progress2, 1);
-    inner->addLayout(progressLine);
+    Progress1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Progress1->setWordWrap(true);
+    // Lines of Thai, drawn in a fallback font, are taller than lines of Latin letters.
+    const QFontMetrics phaseMetrics = Progress1->fontMetrics();
+    int phaseHeight = 0;
+    for (const QString& sample : {QStringLiteral("Ag"), QString::fromUtf8("กำลังโหลด")}) {
+        QStringList lines;
+        for (int line = 0; line < PhaseLines; ++line) lines << sample;
+        phaseHeight = qMax(
+            phaseHeight,
+            phaseMetrics.boundingRect(QRect(0, 0, 1000, 10000), 0, lines.join(QLatin1Char('\n')))
+                .height());
+    }
+    Progress1->setFixedHeight(phaseHeight);
+    inner->addWidget(Progress1);
 
+    auto* barLine = new QHBoxLayout;
+    barLine->setSpacing(6);
     ProgressBar1 = new QProgressBar(frame);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(16);
-    inner->addWidget(ProgressBar1);
+    Progress2 = MakeLabel(frame, "Progress2");
+    Progress2->setForegroundRole(QPalette::Highlight);
+    Progress2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the largest count of a dictionary, "16000/16000".
+    Progress2->setMinimumWidth(
+        Progress2->fontMetrics().horizontalAdvance(QStringLiteral("16000/16000")));
+    barLine->addWidget(ProgressBar1, 1);
+    barLine->addWidget(Progress2);
+    inner->addLayout(barLine);
     outer->addWidget(frame, 1);
 
     Label1 = MakeLabel(this, "Label1");
@@ -89,6 +112,8 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     outer->addWidget(Label1);
 
     setFixedSize(281 + 10, 323 + 10);
+    // The labels' widths are known before the first phase line comes.
+    layout()->activate();
     FormCreate();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -103,7 +128,7 @@ TfrmSplash::~TfrmSplash() {
 void TfrmSplash::FormCreate() {
     Splash().SplashActive = true;
     Splash().frmSplash = this;
-    Progress1->setText(QStringLiteral("Loading........."));
+    ShowPhase(QStringLiteral("Loading........."));
     Progress2->setText(QStringLiteral("...."));
     ProgressBar1->setMinimum(Store().ProgressMin);
     int maximum = Store().ProgressMax;
@@ -113,15 +138,24 @@ void TfrmSplash::FormCreate() {
     const std::string& title = Splash().ApplicationTitle;
     Label1->setText(ProgramText(App().Lang, title));
     Logo->setAccessibleName(Label1->text());
-    ProgressBar1->setAccessibleName(Progress1->text());
+    ProgressBar1->setAccessibleName(m_phase);
+}
+
+void TfrmSplash::ShowPhase(const QString& text) {
+    m_phase = text;
+    const QRect room = Progress1->contentsRect();
+    const QFontMetrics metrics = Progress1->fontMetrics();
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 10000),
+                                              Qt::AlignHCenter | Qt::TextWordWrap, text);
+    // A line too long even for two lines keeps its start and its end.
+    const bool fits = needed.width() <= room.width() && needed.height() <= room.height();
+    Progress1->setText(fits ? text : metrics.elidedText(text, Qt::ElideMiddle, room.width()));
+    ProgressBar1->setAccessibleName(m_phase);
 }
 
 void TfrmSplash::SetTitle(std::string_view text) { Label1->setText(ProgramText(App().Lang, text)); }
 
-void TfrmSplash::SetPhase(std::string_view text) {
-    Progress1->setText(SlotText(App().Lang, text));
-    ProgressBar1->setAccessibleName(Progress1->text());
-}
+void TfrmSplash::SetPhase(std::string_view text) { ShowPhase(SlotText(App().Lang, text)); }
 
 void TfrmSplash::SetCounter(std::string_view text) {
     Progress2->setText(SlotText(App().Lang, text));

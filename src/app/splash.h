@@ -27,6 +27,11 @@ public:
 
 private:
     void FormCreate();
+    // Shows `text` as the phase line: whole, wrapped onto two lines if need be, else cut in
+    // the middle.
+    void ShowPhase(const QString& text);
+
+    QString m_phase;  // the whole phase line, also when the label shows it cut
 
     QLabel* m_copyright = nullptr;
     QLabel* Logo = nullptr;

@@ -1,11 +1,18 @@
 #include "languages/captions.h"
 
+#include "languages/builtin_texts.h"
+
 namespace kalm {
 
 const std::string& TableMessage(const LanguageTables& tables, int n, int lang) {
     static const std::string empty;
     if (n < 1 || n > MessageRows || lang < 0 || lang > LanguageCount) return empty;
     return tables.Messages[n][lang];
+}
+
+const std::string& ShownMessage(const LanguageTables& tables, int n, int lang) {
+    const std::string& loaded = TableMessage(tables, n, lang);
+    return IsPresent(loaded) ? loaded : BuiltInMessage(n);
 }
 
 const std::string& TableLanguageName(const LanguageTables& tables, int k, int lang) {
@@ -15,11 +22,11 @@ const std::string& TableLanguageName(const LanguageTables& tables, int k, int la
 }
 
 std::string SearchLabelPrefix(const LanguageTables& tables, int lang) {
-    return TableMessage(tables, 119, lang) + " " + TableMessage(tables, 118, lang) + ": ";
+    return ShownMessage(tables, 119, lang) + " " + ShownMessage(tables, 118, lang) + ": ";
 }
 
 FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInputs& in) {
-    auto M = [&](int n) -> const std::string& { return TableMessage(tables, n, in.Lang); };
+    auto M = [&](int n) -> const std::string& { return ShownMessage(tables, n, in.Lang); };
     auto N = [&](int k) -> const std::string& { return TableLanguageName(tables, k, in.Lang); };
 
     FormCaptions c;
@@ -48,27 +55,32 @@ FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInpu
 
 MenuCaptions ComposeMenuCaptions(const LanguageTables& tables, int lang) {
     MenuCaptions m;
-    m.File = "&" + TableMessage(tables, 1, lang);
-    m.Exit = TableMessage(tables, 28, lang);
-    m.About = TableMessage(tables, 74, lang);
-    m.Help = TableMessage(tables, 73, lang);
-    m.CheckForUpdate = TableMessage(tables, 131, lang);
+    m.File = "&" + ShownMessage(tables, 1, lang);
+    m.Exit = ShownMessage(tables, 28, lang);
+    m.About = ShownMessage(tables, 74, lang);
+    m.Help = ShownMessage(tables, 73, lang);
+    m.CheckForUpdate = ShownMessage(tables, 131, lang);
     return m;
 }
 
 SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lang) {
     SearchDialogTexts t;
-    t.ButtonCaption = TableMessage(tables, 119, lang);
-    t.FieldCaption = TableMessage(tables, 119, lang) + " " + TableMessage(tables, 118, lang);
-    t.Description = ExpandLineBreaks(TableMessage(tables, 128, lang));
+    t.ButtonCaption = ShownMessage(tables, 119, lang);
+    t.FieldCaption = ShownMessage(tables, 119, lang) + " " + ShownMessage(tables, 118, lang);
+    t.Description = ExpandLineBreaks(ShownMessage(tables, 128, lang));
     t.CancelCaption = TableMessage(tables, 136, lang);
     return t;
+}
+
+std::string SearchRefusalText(const LanguageTables& tables, int lang, int langA) {
+    return ReplacePlaceholder(ShownMessage(tables, 140, lang), "<lang>",
+                              TableLanguageName(tables, langA, lang));
 }
 
 std::string AboutCaption(const LanguageTables& tables, std::string_view appName, int lang) {
     std::string caption(appName);
     caption += " ";
-    caption += TableMessage(tables, 74, lang);
+    caption += ShownMessage(tables, 74, lang);
     return caption;
 }
 

@@ -47,6 +47,10 @@ struct FormCaptions {
 // Message n in column `lang` of `tables`, or the empty text outside the tables.
 const std::string& TableMessage(const LanguageTables& tables, int n, int lang);
 
+// The message n that the program shows in column `lang`: the table's text when it is present,
+// else the built-in English one (BuiltInMessage).
+const std::string& ShownMessage(const LanguageTables& tables, int n, int lang);
+
 // The name of slot `k` in the language of `lang`, or the empty text outside the tables.
 const std::string& TableLanguageName(const LanguageTables& tables, int k, int lang);
 
@@ -75,6 +79,10 @@ struct SearchDialogTexts {
 };
 
 SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lang);
+
+// The search dialog's words before the characters it refuses: M(140) with "<lang>" replaced
+// by the name of language A (`langA`).
+std::string SearchRefusalText(const LanguageTables& tables, int lang, int langA);
 
 // The About box caption: AppName " " M(74).
 std::string AboutCaption(const LanguageTables& tables, std::string_view appName, int lang);

@@ -50,10 +50,6 @@ struct LearnerCaptions {
     std::string SearchTitle;
 };
 
-// Message n of `lang`, or the English `fallback` when the tables hold none (a folder whose
-// language files predate these messages).
-std::string LearnerText(const LanguageTables& tables, int n, int lang, const char* fallback);
-
 LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang);
 
 }  // namespace kalm

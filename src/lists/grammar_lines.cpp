@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "languages/captions.h"
 #include "languages/learner_captions.h"
 
 namespace kalm {
@@ -21,24 +22,21 @@ const std::string& Cell(const Table& table, int row, int slot) {
 void AppendGrammarLines(const LanguageTables& tables, const RecordFields& entry, BlockSlots slots,
                         std::vector<DisplayLine>& lines) {
     const int lang = slots.Lang;
-    auto label = [&](int n, const char* fallback) {
-        return "    " + LearnerText(tables, n, lang, fallback) + ": ";
+    auto label = [&](int n) { return "    " + ShownMessage(tables, n, lang) + ": "; };
+    auto word = [&](int n, const std::string& value) {
+        if (IsPresent(value)) lines.emplace_back(label(n), lang, value, slots.LangA);
     };
-    auto word = [&](int n, const char* fallback, const std::string& value) {
-        if (IsPresent(value)) lines.emplace_back(label(n, fallback), lang, value, slots.LangA);
-    };
-    auto named = [&](int n, const char* fallback, int code, const std::string& name) {
+    auto named = [&](int n, int code, const std::string& name) {
         if (code == 0) return;
         const std::string value = IsPresent(name) ? name : std::to_string(code);
-        lines.emplace_back(label(n, fallback), lang, value, lang);
+        lines.emplace_back(label(n), lang, value, lang);
     };
-    word(MsgVariant, "Variant", entry.Variant);
-    named(MsgGender, "Gender", entry.Gender, Cell(tables.GenderNames, entry.Gender, lang));
-    named(MsgAuxVerb, "Auxiliary verb", entry.AuxVerb,
-          Cell(tables.AuxVerbNames, entry.AuxVerb, lang));
-    word(MsgPastTense, "Past tense", entry.PastTense);
-    word(MsgPastParticiple, "Past participle", entry.PastParticiple);
-    named(MsgLevel, "Level", entry.Level, std::string());
+    word(MsgVariant, entry.Variant);
+    named(MsgGender, entry.Gender, Cell(tables.GenderNames, entry.Gender, lang));
+    named(MsgAuxVerb, entry.AuxVerb, Cell(tables.AuxVerbNames, entry.AuxVerb, lang));
+    word(MsgPastTense, entry.PastTense);
+    word(MsgPastParticiple, entry.PastParticiple);
+    named(MsgLevel, entry.Level, std::string());
 }
 
 }  // namespace kalm

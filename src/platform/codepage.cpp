@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "platform/utf8.h"
 
@@ -302,6 +303,21 @@ std::string EncodeFromUtf8(int codePage, std::string_view utf8) {
         out.push_back(c ? EncodeCodePoint(upper, *c) : UnmappableByte);
     }
     return out;
+}
+
+std::string CharactersOutsideCodePage(int codePage, std::string_view utf8) {
+    const char16_t* upper = UpperHalf(codePage);
+    std::u32string seen;
+    std::string outside;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t c = NextCodePoint(utf8, i).value_or(Replacement);
+        if (EncodeCodePoint(upper, c) != UnmappableByte || c == U'\x7F') continue;
+        if (seen.find(c) != std::u32string::npos) continue;
+        seen.push_back(c);
+        AppendUtf8(outside, c);
+    }
+    return outside;
 }
 
 }  // namespace kalm

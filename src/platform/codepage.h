@@ -28,4 +28,9 @@ std::string EncodeFromUtf8(int codePage, std::string_view utf8);
 
 inline constexpr char UnmappableByte = '\x7F';
 
+// The characters of UTF-8 `utf8` that code page `codePage` cannot hold, each once, in the
+// order of their first appearance, as UTF-8 (a malformed sequence counts as U+FFFD); empty
+// when the code page holds the whole text.
+std::string CharactersOutsideCodePage(int codePage, std::string_view utf8);
+
 }  // namespace kalm

@@ -125,6 +125,9 @@ void DeriveIdentityFromPath(std::string_view executablePath, AppState& state) {
 
     state.SettingsIdentity += state.LangCodeA + state.LangCodeB;
     state.AppName += state.LangCodeA + state.LangCodeB;
+    // Known from here on, so that every later write names its file even when the start-up
+    // stops before the language settings are read.
+    state.IniFileName = SettingsFilePath(state.AppDir, state.SettingsIdentity);
 }
 
 std::string MakeAbsolutePath(std::string_view path, std::string_view currentDir) {
@@ -162,6 +165,14 @@ std::string StartPath(const char* argv0) {
         }
     }
     return SelfExecutablePath();
+}
+
+std::string CanonicalFilePath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string canonical(resolved);
+    std::free(resolved);
+    return canonical;
 }
 
 void DeriveIdentity(const char* argv0) { DeriveIdentityFromPath(StartPath(argv0), App()); }

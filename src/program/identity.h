@@ -38,15 +38,20 @@ AppState& App();
 void ResetApp();
 
 // The identity of an executable at `executablePath` (absolute, links kept): fills AppDir,
-// AppName, SettingsIdentity, LangCodeA and LangCodeB of `state`. Pure.
+// AppName, SettingsIdentity, LangCodeA, LangCodeB and IniFileName of `state`. Pure.
 void DeriveIdentityFromPath(std::string_view executablePath, AppState& state);
 
 // DeriveIdentityFromPath of the path the program was started by (`argv0`), made absolute,
 // falling back to /proc/self/exe when that path cannot be found.
 void DeriveIdentity(const char* argv0);
 
-// The absolute start path used for the identity (and the instance guard's name).
+// The absolute start path used for the identity.
 std::string StartPath(const char* argv0);
+
+// `path` with "..", "." and every link resolved: the file itself, whatever path led to it
+// (the instance guard of a portable program is named after it); `path` unchanged when it
+// cannot be resolved.
+std::string CanonicalFilePath(const std::string& path);
 
 // `path` made absolute against `currentDir` without touching the file system: "." parts and
 // repeated "/" go, ".." and links stay as written. Pure.

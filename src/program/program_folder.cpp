@@ -158,8 +158,9 @@ bool IsSampleFileName(std::string_view name) {
     return name.size() > 4 && name.ends_with(".tsv") && !name.starts_with('.');
 }
 
-std::string GuardPath(const FolderChoice& choice, std::string_view startPath) {
-    if (choice.Kind == FolderKind::Portable) return std::string(startPath);
+std::string GuardPath(const FolderChoice& choice, std::string_view startPath,
+                      std::string_view programFile) {
+    if (choice.Kind == FolderKind::Portable) return std::string(programFile);
     const size_t slash = startPath.rfind('/');
     const std::string_view name =
         slash == std::string_view::npos ? startPath : startPath.substr(slash + 1);

@@ -46,10 +46,12 @@ FolderChoice ChooseProgramFolder(const FolderFacts& facts);
 // files and the vocabulary tables, never settings, logs or programs. Pure.
 bool IsSampleFileName(std::string_view name);
 
-// The path the single-instance guard is named after: the start path in portable use (one
-// instance per program file), else the chosen folder with the program's file name (one
-// instance per folder and name). Pure.
-std::string GuardPath(const FolderChoice& choice, std::string_view startPath);
+// The path the single-instance guard is named after: in portable use `programFile`, the
+// canonical path of the program file (one instance per program file, whatever path, link or
+// linked folder led to it), else the chosen folder with the file name of `startPath`, the
+// path the program was started by (one instance per folder and name). Pure.
+std::string GuardPath(const FolderChoice& choice, std::string_view startPath,
+                      std::string_view programFile);
 
 // Gathers the facts for the program started as `startPath` (absolute) with `folderOption`.
 FolderFacts GatherFolderFacts(const std::string& startPath,

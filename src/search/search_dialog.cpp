@@ -11,6 +11,7 @@
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"
+#include "platform/codepage.h"
 #include "program/identity.h"
 #include "program/pictures.h"
 
@@ -68,11 +69,19 @@ TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent)
     lbDesc->setObjectName(QStringLiteral("lbDesc"));
     lbDesc->setTextFormat(Qt::PlainText);
     layout->addWidget(lbDesc, 1, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
+    lbRefused = new QLabel(this);
+    lbRefused->setObjectName(QStringLiteral("lbRefused"));
+    lbRefused->setTextFormat(Qt::PlainText);
+    lbRefused->setWordWrap(true);
+    lbRefused->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lbRefused->hide();
+    layout->addWidget(lbRefused, 2, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSearch::btnSearchClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmSearch::BitBtn1Click);
+    connect(edSearch, &QLineEdit::textEdited, lbRefused, &QLabel::hide);
 
     FormCreate();
     resize(qMax(483, sizeHint().width()), qMax(110, sizeHint().height()));
@@ -112,6 +121,20 @@ void TfrmSearch::ShowSearchLabel() {
 }
 
 void TfrmSearch::btnSearchClick() {
+    // A character language A's code page cannot hold would become a byte no word has; the
+    // dialog says which ones and waits for another pattern.
+    const QByteArray typed = edSearch->text().toUtf8();
+    const std::string outside = CharactersOutsideCodePage(
+        SlotCodePage(App().LangA), std::string_view(typed.constData(), typed.size()));
+    if (!outside.empty()) {
+        const int lang = App().Lang;
+        ApplySlotFont(lbRefused, lang);
+        lbRefused->setText(SlotText(lang, SearchRefusalText(Languages(), lang, App().LangA)) +
+                           QLatin1Char(' ') + QString::fromStdString(outside));
+        lbRefused->show();
+        edSearch->setFocus();
+        return;
+    }
     // Stored as typed: blanks and letter case are part of the pattern.
     App().SearchText = SlotBytes(App().LangA, edSearch->text());
     ShowSearchLabel();

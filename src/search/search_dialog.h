@@ -31,6 +31,7 @@ private:
     QPushButton* btnSearch = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QLabel* lbDesc = nullptr;
+    QLabel* lbRefused = nullptr;  // says which typed characters language A cannot hold
 };
 
 // The dialog created at start-up; each search command makes a fresh one of its own.

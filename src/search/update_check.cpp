@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QProcess>
@@ -14,9 +13,11 @@
 #include <QWidget>
 #include <string_view>
 
+#include "languages/captions.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "program/identity.h"
+#include "program/plain_text.h"
 #include "program/settings.h"
 #include "search/http_reply.h"
 
@@ -158,9 +159,12 @@ bool IsRedirect(int status) {
 }  // namespace
 
 UpdateCheckTexts UpdateCheckTextsFor(int lang, const std::string& settingsIdentity) {
-    const auto text = [lang](int n) { return gui::SlotText(lang, Message(n, lang)); };
+    const auto text = [lang](int n) {
+        return gui::SlotText(lang, ShownMessage(Languages(), n, lang));
+    };
     const auto withProdName = [&](int n) {
-        return gui::SlotText(lang, ReplaceProdName(Message(n, lang), settingsIdentity));
+        return gui::SlotText(lang,
+                             ReplaceProdName(ShownMessage(Languages(), n, lang), settingsIdentity));
     };
     UpdateCheckTexts texts;
     texts.Offer = withProdName(UpdateOfferMessage);
@@ -222,10 +226,8 @@ void UpdateCheck::CheckForUpdate(const UpdateCheckRequest& request, const Update
     if (result.Abandoned) return;
     if (!result.Ok) {
         showStatus(previousStatus);
-        QMessageBox box(QMessageBox::Critical, texts.FailureCaption, result.Error, QMessageBox::Ok,
-                        m_window);
-        box.setObjectName(QStringLiteral("UpdateFailureBox"));
-        box.exec();
+        gui::ShowMessageBox(m_window, "UpdateFailureBox", QMessageBox::Critical,
+                            texts.FailureCaption, result.Error, QMessageBox::Ok);
         return;
     }
     const std::string reply = result.Body.toStdString();
@@ -234,10 +236,8 @@ void UpdateCheck::CheckForUpdate(const UpdateCheckRequest& request, const Update
         showStatus(texts.NoOffer);
         return;
     }
-    QMessageBox offer(QMessageBox::Information, texts.Offer, texts.Offer,
-                      QMessageBox::Ok | QMessageBox::Cancel, m_window);
-    offer.setObjectName(QStringLiteral("UpdateOfferBox"));
-    if (offer.exec() == QMessageBox::Ok)
+    if (gui::ShowMessageBox(m_window, "UpdateOfferBox", QMessageBox::Information, texts.Offer,
+                            texts.Offer, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
         OpenUrl(*server, DownloadPagePath(request.SettingsIdentity));
 }
 

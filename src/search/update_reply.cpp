@@ -101,7 +101,14 @@ bool RedirectAllowed(const UpdateServerAddress& server, std::string_view scheme,
     return EqualsIgnoringAsciiCase(host, server.Host) && effectivePort == server.Port;
 }
 
-std::string_view ReplyFirstWord(std::string_view reply) { return reply.substr(0, reply.find(' ')); }
+std::string_view ReplyFirstWord(std::string_view reply) {
+    // A server that ends the word with a line end or a tab still means it as one word.
+    const auto end = std::find_if(reply.begin(), reply.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b <= ' ' || b == 127;
+    });
+    return reply.substr(0, static_cast<std::size_t>(end - reply.begin()));
+}
 
 bool ReplyOffersDownload(std::string_view reply) { return ReplyFirstWord(reply) == "OK:"; }
 

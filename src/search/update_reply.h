@@ -36,7 +36,8 @@ bool RedirectAllowed(const UpdateServerAddress& server, std::string_view scheme,
 
 inline constexpr std::size_t MaxReplySize = 64 * 1024;
 
-// The reply's first word: the bytes before its first blank (byte 32), or the whole reply.
+// The reply's first word: the bytes before its first blank or control byte (0 to 32, 127),
+// or the whole reply.
 std::string_view ReplyFirstWord(std::string_view reply);
 
 // Whether the reply offers a download: its first word is exactly "OK:".

@@ -214,7 +214,9 @@ private slots:
     void killedDuringWriteBack() {
         MakeFolder();
         QFile::remove(m_exe);
-        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), m_exe));
+        // A copy: the guard names a program by its file, so a link would share the guard of
+        // every other test that starts the built program.
+        QVERIFY(QFile::copy(QStringLiteral(KALM_PROGRAM), m_exe));
         const QString data = Path(QStringLiteral("Kalmoria.D01"));
         const QByteArray oldBytes = DescendingDataFile(120000);
         QVERIFY(WriteBytes(data, oldBytes));

@@ -37,6 +37,7 @@
 #include "search/search_dialog.h"
 
 using kalm::gui::frmListMenu;
+using kalm::test::AnswerNextModal;
 using kalm::test::Child;
 using kalm::test::DeleteWindows;
 using kalm::test::ReadBytes;
@@ -47,21 +48,6 @@ using kalm::test::WriteBytes;
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-
-// Answers the next modal window (message box or dialog) once it is up.
-void OnNextModal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) answer(modal);
-    });
-    timer->start();
-}
 
 void ClickButton(QWidget* modal, QMessageBox::StandardButton which) {
     auto* box = qobject_cast<QMessageBox*>(modal);
@@ -429,7 +415,7 @@ private slots:
         frmListMenu->BuildForm();
         QCOMPARE(Child<QLabel>("lblSearch")->text(), QStringLiteral("Search text: b*"));
         QString shownText;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             auto* field = modal->findChild<QLineEdit*>(QStringLiteral("edSearch"));
             shownText = field->text();
             field->setText(typed);
@@ -452,7 +438,7 @@ private slots:
         Start();
         QTest::mouseClick(Child<QPushButton>("btnLang"), Qt::LeftButton);
         QStringList texts;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             texts << modal->windowTitle()
                   << modal->findChild<QLabel*>(QStringLiteral("lbText"))->text()
                   << modal->findChild<QPushButton*>(QStringLiteral("btnSearch"))->text()
@@ -519,7 +505,7 @@ private slots:
         QString text;
         QString caption;
         bool noIcon = false;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             text = box->text();
             caption = box->windowTitle();
@@ -534,7 +520,7 @@ private slots:
         QVERIFY(!frmListMenu->Terminated());
         QVERIFY(!QFile::exists(Settings()));
 
-        OnNextModal([](QWidget* modal) { ClickButton(modal, QMessageBox::Yes); });
+        AnswerNextModal([](QWidget* modal) { ClickButton(modal, QMessageBox::Yes); });
         Child<QAction>("Exit1")->trigger();
         QVERIFY(frmListMenu->Terminated());
         QVERIFY(!frmListMenu->isVisible());
@@ -568,7 +554,7 @@ private slots:
         Start();
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kalmduoennl.INI")));
         QString text;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             text = qobject_cast<QMessageBox*>(modal)->text();
             ClickButton(modal, QMessageBox::Ok);
         });
@@ -586,7 +572,7 @@ private slots:
         QString text;
         QString caption;
         bool splashUp = false;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             text = qobject_cast<QMessageBox*>(modal)->text();
             caption = modal->windowTitle();
             splashUp = kalm::gui::frmSplash && kalm::gui::frmSplash->isVisible();
@@ -681,7 +667,7 @@ private slots:
         Start();
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kalmduoennl.INI")));
         QString text;
-        OnNextModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             text = qobject_cast<QMessageBox*>(modal)->text();
             ClickButton(modal, QMessageBox::Ok);
         });
@@ -697,7 +683,9 @@ private slots:
         MakeFolder(QStringLiteral("kalmviewennl"),
                    {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"});
         QFile::remove(m_exe);
-        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), m_exe));
+        // A copy: the guard names a program by its file, so a link would share the guard of
+        // every other test that starts the built program.
+        QVERIFY(QFile::copy(QStringLiteral(KALM_PROGRAM), m_exe));
         const QByteArray data = ReadBytes(Path("Kalmoria.D01"));
         QProcess program;
         program.start(m_exe, {});

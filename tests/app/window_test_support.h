@@ -3,11 +3,15 @@
 // the windows deleted after it, the main window started as the program starts it, and its
 // controls found by object name.
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QString>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -67,12 +71,7 @@ T* Child(const char* name) {
     return child;
 }
 
-}  // namespace kalm::test
-
-namespace kalm::test {
-
-// Answers the next modal window (message box or dialog) once it is up; gives up after five
-// seconds without one.
+// Runs `answer` on the next modal window (message box or dialog) once it is up.
 inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
@@ -86,6 +85,44 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
     });
     timer->start();
 }
+
+// What a message box showed, read while it was up.
+struct ShownBox {
+    bool Shown = false;
+    QString Caption;
+    QString Text;  // as the reader sees it
+};
+
+inline QString ShownText(const QLabel* label);
+
+// Answers the next message box with `button` and records what it showed.
+inline void ReadNextBox(ShownBox& seen, QMessageBox::StandardButton button) {
+    AnswerNextModal([&seen, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return;
+        seen.Shown = true;
+        seen.Caption = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.Text = ShownText(label);
+        box->button(button)->click();
+    });
+}
+
+// The text a reader sees in `label`: its text itself when it is shown as plain text, else
+// what the markup renders to.
+inline QString ShownText(const QLabel* label) {
+    const Qt::TextFormat format = label->textFormat();
+    const bool rich =
+        format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich) return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+}  // namespace kalm::test
+
+namespace kalm::test {
 
 // The texts of a list's rows, and its selected row (-1 for none).
 inline QStringList RowTexts(QAbstractItemView* list) {

@@ -133,5 +133,34 @@ TEST_F(CaptionsTest, MenuSearchDialogAndAbout) {
     EXPECT_EQ(TableMessage(*t, 1, 9), "");
 }
 
+// Where the tables hold no text (a column no file filled, a blank message), the captions are
+// the built-in English ones; a loaded text always wins.
+TEST_F(CaptionsTest, EmptyTablesGiveEnglishCaptions) {
+    const LanguageTables empty;
+    const MenuCaptions menu = ComposeMenuCaptions(empty, 0);
+    EXPECT_EQ(menu.File, "&File");
+    EXPECT_EQ(menu.Exit, "Exit");
+    EXPECT_EQ(menu.Help, "Help");
+    EXPECT_EQ(menu.About, "About");
+    EXPECT_EQ(menu.CheckForUpdate, "Check for updates");
+    CaptionInputs in;
+    in.AppName = "Kalmviewennl";
+    in.Lang = 3;
+    const FormCaptions c = ComposeFormCaptions(empty, in);
+    EXPECT_EQ(c.WindowCaption, "Kalmviewennl List -Words");
+    EXPECT_EQ(c.StartCaption, "Word:");
+    EXPECT_EQ(c.SearchCaption, "Search");
+    EXPECT_EQ(c.LangCaption, "Language:");
+    EXPECT_EQ(c.LangACaption, "");
+    EXPECT_EQ(ComposeSearchDialogTexts(empty, 0).FieldCaption, "Search for");
+    EXPECT_EQ(ComposeSearchDialogTexts(empty, 0).CancelCaption, "");
+    EXPECT_EQ(ShownMessage(empty, 114, 0), "Exit the program?");
+    EXPECT_EQ(ShownMessage(empty, 120, 1), "");
+    t->Messages[114][2] = " ";
+    t->Messages[114][1] = "Stop?";
+    EXPECT_EQ(ShownMessage(*t, 114, 2), "Exit the program?");
+    EXPECT_EQ(ShownMessage(*t, 114, 1), "Stop?");
+}
+
 }  // namespace
 }  // namespace kalm

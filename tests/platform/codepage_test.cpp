@@ -158,3 +158,37 @@ TEST(DecodeTest, UnknownCodePageActsAs1252AndNothingFails) {
 
 }  // namespace
 }  // namespace kalm
+
+namespace kalm {
+namespace {
+
+struct OutsideCase {
+    const char* name;
+    int codePage;
+    std::string utf8;
+    std::string expected;
+};
+
+class OutsideTest : public testing::TestWithParam<OutsideCase> {};
+
+TEST_P(OutsideTest, ListsEachCharacterTheCodePageCannotHold) {
+    EXPECT_EQ(CharactersOutsideCodePage(GetParam().codePage, GetParam().utf8), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutsideTest,
+    testing::Values(
+        OutsideCase{"Ascii", 1252, "ho*[a-c]?", ""},
+        OutsideCase{"WesternAccents", 1252, "caf\xC3\xA9 \xC5\xA0", ""},
+        OutsideCase{"Cyrillic", 1252, "ho\xD0\xB6*", "\xD0\xB6"},
+        OutsideCase{"EachOnceInOrder", 1252, "\xC5\x9F?\xD0\xB6\xC5\x9F", "\xC5\x9F\xD0\xB6"},
+        OutsideCase{"ThaiHoldsThai", 874, "\xE0\xB8\xAB*", ""},
+        OutsideCase{"ThaiLacksAccents", 874, "\xC3\xA9", "\xC3\xA9"},
+        OutsideCase{"CyrillicInItsOwnPage", 1251, "\xD0\xB6", ""},
+        OutsideCase{"BeyondTheBasicPlane", 1252, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        OutsideCase{"MalformedIsReplacement", 1252, "a\xFF", "\xEF\xBF\xBD"},
+        OutsideCase{"DeleteIsHeld", 1252, "\x7F", ""}, OutsideCase{"Empty", 1252, "", ""}),
+    [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kalm

@@ -67,6 +67,9 @@ const ProfileWriteCase ProfileWriteCases[] = {
     {"BareCrFileBlankLfLineAfterHeaderKept", "a\r[ ]\n\n", "", "", "", "a\r[ ]\n=\r\n\n"},
     {"BareCrFileOtherLineAfterInsertKeepsCr", "a=1\r[S]\rb=2\r\r[T]\r", "S", "K", "v",
      "a=1\r[S]\rb=2\rK=v\r\r[T]\r"},
+    // A file holding only a byte-order mark: the mark stays in front of the added section.
+    {"OnlyAByteOrderMarkStaysInFront", "\xEF\xBB\xBF", "K!enn\tl", "S", "Bl",
+     "\xEF\xBB\xBF[K!enn\tl]\r\nS=Bl\r\n"},
 };
 
 class ProfileWriteTest : public testing::TestWithParam<ProfileWriteCase> {};

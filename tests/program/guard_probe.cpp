@@ -19,8 +19,8 @@
 
 int main(int argc, char** argv) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
-    const QString startPath =
-        QFile::decodeName(QByteArray::fromStdString(kalm::StartPath(argv[0])));
+    const QString startPath = QFile::decodeName(
+        QByteArray::fromStdString(kalm::CanonicalFilePath(kalm::StartPath(argv[0]))));
     if (kalm::PrevInstCheck(startPath, 1, tokens)) {
         const bool answered = kalm::PrevInstLastRaiseOutcome() == kalm::RaiseOutcome::Answered;
         std::printf("turned-away %s\n", answered ? "answered" : "no-answer");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,8 +47,14 @@ struct Instance {
     qint64 pid() const { return process->processId(); }
 };
 
+// The guard's files of a program are those of the program file itself, whatever path it was
+// started by.
+kalm::PrevInstFiles FilesOf(const QString& program) {
+    return kalm::PrevInstFilesFor(QFileInfo(program).canonicalFilePath());
+}
+
 kalm::PrevInstBlock BlockOf(const QString& program) {
-    const auto read = kalm::ReadPrevInstBlock(kalm::PrevInstFilesFor(program).Block);
+    const auto read = kalm::ReadPrevInstBlock(FilesOf(program).Block);
     return read.value_or(kalm::PrevInstBlock{-1, -1});
 }
 
@@ -74,6 +81,8 @@ private slots:
     void copyInAnotherFolderRunsAlongside();
     void pathsDifferingOnlyInTheirSlashesAreOneInstance_data() { programs(); }
     void pathsDifferingOnlyInTheirSlashesAreOneInstance();
+    void canonicalPathIsOneInstance_data() { programs(); }
+    void canonicalPathIsOneInstance();
     void longPathGetsAHashedName_data() { programs(); }
     void longPathGetsAHashedName();
     void twentyStartsAtOnceAdmitExactlyOne_data() { programs(); }
@@ -171,7 +180,7 @@ bool GuardTest::admitted(Instance& instance) {
     if (instance.kind == Program::Probe) return instance.collect().contains("listening=1");
     const kalm::PrevInstBlock block = BlockOf(instance.path);
     return block.Handle == instance.pid() && block.Count == 1 &&
-           QFile::exists(kalm::PrevInstFilesFor(instance.path).Socket);
+           QFile::exists(FilesOf(instance.path).Socket);
 }
 
 void GuardTest::expectAdmitted(Instance& instance) {
@@ -347,6 +356,23 @@ void GuardTest::pathsDifferingOnlyInTheirSlashesAreOneInstance() {
     expectAdmitted(alongside);
     end(running);
     end(alongside);
+}
+
+void GuardTest::canonicalPathIsOneInstance() {
+    const QString root = m_programs->path();
+    const QString program = place(QStringLiteral("g2/wordsennl"));
+    QVERIFY(!program.isEmpty());
+    QVERIFY(QFile::link(root + QStringLiteral("/g2"), root + QStringLiteral("/linked")));
+    Instance& running = start(program);
+    expectAdmitted(running);
+    for (const QString& other : {root + QStringLiteral("/g2/../g2/wordsennl"),
+                                 root + QStringLiteral("/linked/wordsennl")}) {
+        Instance& later = start(other);
+        expectTurnedAway(later);
+        if (running.kind == Program::Probe) QVERIFY(!running.waitForLine("raised").isEmpty());
+        QCOMPARE(BlockOf(program).Count, 1);
+    }
+    end(running);
 }
 
 void GuardTest::longPathGetsAHashedName() {

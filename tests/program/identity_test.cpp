@@ -179,12 +179,37 @@ TEST_F(StartPathTest, UnfoundPathFallsBackToOwnExecutable) {
     EXPECT_EQ(StartPath(nullptr), SelfExe());
 }
 
+// The guard's path is the file itself: "..", a linked folder and a linked name all lead to
+// one path; the identity keeps the name the program was started by.
+TEST_F(StartPathTest, CanonicalFileOfEveryPathToIt) {
+    const std::string file = fs::canonical(m_program).string();
+    fs::create_directory_symlink(m_root / "bin", m_root / "linked");
+    const std::string viaDots = (m_root / "links" / ".." / "bin" / "kalmviewennl").string();
+    const std::string viaLinkedFolder = (m_root / "linked" / "kalmviewennl").string();
+    const std::string viaLinkedName = (m_root / "links" / "kalmviewdenl").string();
+    for (const std::string& started : {m_program, viaDots, viaLinkedFolder, viaLinkedName}) {
+        EXPECT_EQ(CanonicalFilePath(StartPath(started.c_str())), file) << started;
+    }
+    fs::current_path(m_root / "links");
+    EXPECT_EQ(CanonicalFilePath(StartPath("../bin/kalmviewennl")), file);
+    AppState state;
+    DeriveIdentityFromPath(StartPath(viaLinkedName.c_str()), state);
+    EXPECT_EQ(state.AppName, "Kalmviewdenl");
+    EXPECT_EQ(state.AppDir, (m_root / "links").string() + "/");
+}
+
+TEST_F(StartPathTest, CanonicalPathOfAMissingFileIsThePathItself) {
+    const std::string missing = (m_root / "links" / ".." / "gone").string();
+    EXPECT_EQ(CanonicalFilePath(missing), missing);
+}
+
 TEST_F(StartPathTest, DeriveIdentityFillsTheProcessState) {
     ResetApp();
     DeriveIdentity(m_program.c_str());
     EXPECT_EQ(App().AppDir, (m_root / "bin").string() + "/");
     EXPECT_EQ(App().AppName, "Kalmviewennl");
     EXPECT_EQ(App().SettingsIdentity, "Kalmduoennl");
+    EXPECT_EQ(App().IniFileName, (m_root / "bin").string() + "/Kalmduoennl.INI");
     ResetApp();
 }
 

@@ -126,11 +126,19 @@ TEST(ProgramFolder, SampleFileNames) {
 
 TEST(ProgramFolder, GuardPathPerProgramFileOrPerFolder) {
     FolderChoice portable{FolderKind::Portable, "/opt/k/", ""};
-    EXPECT_EQ(GuardPath(portable, "/opt/k/kalmviewennl"), "/opt/k/kalmviewennl");
+    EXPECT_EQ(GuardPath(portable, "/opt/k/kalmviewennl", "/opt/k/kalmviewennl"),
+              "/opt/k/kalmviewennl");
+    // A portable program is named by its file, whatever path led to it.
+    EXPECT_EQ(GuardPath(portable, "/opt/k/../k/kalmviewennl", "/opt/k/kalmviewennl"),
+              "/opt/k/kalmviewennl");
+    EXPECT_EQ(GuardPath(portable, "/link/kalmviewennl", "/opt/k/kalmviewennl"),
+              "/opt/k/kalmviewennl");
     FolderChoice perUser{FolderKind::PerUser, "/home/u/.local/share/kalmview/", ""};
-    EXPECT_EQ(GuardPath(perUser, "/usr/bin/kalmview"), "/home/u/.local/share/kalmview/kalmview");
+    EXPECT_EQ(GuardPath(perUser, "/usr/bin/kalmview", "/usr/bin/kalmview"),
+              "/home/u/.local/share/kalmview/kalmview");
     FolderChoice named{FolderKind::Named, "/d/x/", ""};
-    EXPECT_EQ(GuardPath(named, "/usr/bin/kalmviewdenl"), "/d/x/kalmviewdenl");
+    EXPECT_EQ(GuardPath(named, "/usr/bin/kalmviewdenl", "/usr/lib/kalmview/kalmview"),
+              "/d/x/kalmviewdenl");
 }
 
 // A sample folder with two language files, a data file, a table and files that are no

@@ -136,8 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyCase{"LowerCase", "ok: newer", "ok:", false},
                     ReplyCase{"Empty", "", "", false},
                     ReplyCase{"NoColon", "OK newer", "OK", false},
-                    ReplyCase{"LineEndIsNoBlank", "OK:\r\n", "OK:\r\n", false},
-                    ReplyCase{"TabIsNoBlank", "OK:\tnewer", "OK:\tnewer", false},
+                    ReplyCase{"LineEndEndsTheWord", "OK:\r\n", "OK:", true},
+                    ReplyCase{"NewLineEndsTheWord", "OK:\nversion 2.0", "OK:", true},
+                    ReplyCase{"TabEndsTheWord", "OK:\tnewer", "OK:", true},
+                    ReplyCase{"NulEndsTheWord", std::string("OK:\0x", 5), "OK:", true},
+                    ReplyCase{"DeleteEndsTheWord", "OK:\x7F", "OK:", true},
+                    ReplyCase{"LeadingLineEnd", "\nOK:", "", false},
+                    ReplyCase{"LeadingTab", "\tOK: newer", "", false},
+                    ReplyCase{"LowerCaseBeforeTab", "ok:\tnewer", "ok:", false},
+                    ReplyCase{"HighByteIsPartOfTheWord", "OK:\xA0", "OK:\xA0", false},
                     ReplyCase{"OtherWord", "NO: up to date", "NO:", false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,88 @@
+#include "program/plain_text.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QWidget>
+#include <cstdio>
+
+namespace kalm::gui {
+
+namespace {
+
+// The toolkit guesses whether a tooltip is markup; this filter shows each tooltip escaped,
+// so the guess always comes out as the text itself. The widget's toolTip() stays the plain
+// text, as screen readers and tests read it.
+class PlainToolTips : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString tip = widget->toolTip();
+        if (tip.isEmpty()) return QObject::eventFilter(watched, event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                           widget, widget->rect(), widget->toolTipDuration());
+        return true;
+    }
+};
+
+bool g_askingTheUser = true;
+QPointer<QMessageBox> g_openBox;
+
+QMessageBox::StandardButton DismissingButton(QMessageBox::StandardButtons buttons) {
+    for (QMessageBox::StandardButton dismiss :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+        if (buttons.testFlag(dismiss)) return dismiss;
+    }
+    return QMessageBox::NoButton;
+}
+
+// What the box would have said goes where someone may still read it.
+void WriteToStandardError(const QString& caption, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void StopAskingTheUser() {
+    g_askingTheUser = false;
+    if (!g_openBox) return;
+    WriteToStandardError(g_openBox->windowTitle(), g_openBox->text());
+    g_openBox->done(DismissingButton(g_openBox->standardButtons()));
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
+                                           QMessageBox::Icon icon, const QString& caption,
+                                           const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    if (!g_askingTheUser) {
+        WriteToStandardError(caption, text);
+        return DismissingButton(buttons);
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setObjectName(QString::fromLatin1(objectName));
+    box.setTextFormat(Qt::PlainText);
+    const QPointer<QMessageBox> outer = g_openBox;
+    g_openBox = &box;
+    const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+    g_openBox = outer;
+    return chosen;
+}
+
+void ShowToolTipsAsPlainText() {
+    static PlainToolTips* filter = nullptr;
+    if (filter != nullptr || qApp == nullptr) return;
+    filter = new PlainToolTips(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace kalm::gui

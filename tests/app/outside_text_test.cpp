@@ -1,0 +1,129 @@
+// Text from outside the program (a data file's field, a language file's message, an update
+// server's reason phrase) is shown as plain text in message boxes, labels and tooltips: its
+// markup is never rendered and its links are never live.
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/window_test_support.h"
+#include "search/update_test_server.h"
+
+using kalm::gui::frmListMenu;
+using kalm::test::AnswerNextModal;
+using kalm::test::Child;
+using kalm::test::ReadNextBox;
+using kalm::test::ShownBox;
+using kalm::test::ShownText;
+using kalm::test::StartWindow;
+using kalm::test::WriteBytes;
+
+namespace {
+
+const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
+
+QLabel* VisibleToolTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->objectName() == QLatin1String("qtooltip_label") && label->isVisible())
+            return label;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class OutsideTextTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+
+    // The plain fixture files, with `markup` files (from the markup fixture) in their place.
+    void MakeFolder(const QStringList& markup) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        for (const char* name : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"}) {
+            const QString file = QLatin1String(name);
+            const QString from =
+                (markup.contains(file) ? FixtureDir + "markup/" : FixtureDir) + file;
+            QVERIFY(QFile::copy(from, Path(file)));
+            QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QVERIFY(WriteBytes(Path(QStringLiteral("kalmviewennl")), QByteArray()));
+    }
+
+    void Start() { StartWindow(Path(QStringLiteral("kalmviewennl"))); }
+
+private slots:
+    void init() { kalm::test::ResetProgramState(); }
+
+    void cleanup() {
+        kalm::test::DeleteWindows();
+        m_dir.reset();
+    }
+
+    void dataFieldInTheStartUpErrorBox() {
+        MakeFolder({QStringLiteral("Kalmoria.D01")});
+        ShownBox seen;
+        ReadNextBox(seen, QMessageBox::Ok);
+        Start();
+        QVERIFY(seen.Shown);
+        QVERIFY2(seen.Text.contains(QStringLiteral(
+                     "'<h1>Big</h1><a href=\"http://x.example/\">1</a>' is not a valid integer")),
+                 qPrintable(seen.Text));
+    }
+
+    void languageFileMessageInTheExitBox() {
+        MakeFolder({QStringLiteral("Kalmoria.C01")});
+        Start();
+        ShownBox seen;
+        ReadNextBox(seen, QMessageBox::No);
+        Child<QAction>("Exit1")->trigger();
+        QVERIFY(seen.Shown);
+        const QString message =
+            QStringLiteral("<h1>Leave</h1> <a href=\"http://x.example/\">now</a>?");
+        QCOMPARE(seen.Text, message);
+        QCOMPARE(seen.Caption, message);
+    }
+
+    void languageFileMessageInLabelAndTooltip() {
+        MakeFolder({QStringLiteral("Kalmoria.C01")});
+        Start();
+        QCOMPARE(ShownText(Child<QLabel>("lblStart")), QStringLiteral("<b>Start</b>:"));
+        auto* edStart = Child<QLineEdit>("edStart");
+        const QString hint =
+            QStringLiteral("<h1>Type</h1> <a href=\"http://x.example/\">a word</a>");
+        QCOMPARE(edStart->toolTip(), hint);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), edStart->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edStart, &help);
+        QTRY_VERIFY(VisibleToolTip() != nullptr);
+        QCOMPARE(ShownText(VisibleToolTip()).trimmed(), hint);
+    }
+
+    void reasonPhraseInTheUpdateFailureBox() {
+        MakeFolder({});
+        HttpServer server("server", nullptr);
+        const QByteArray reason = "<h1>Down</h1> <a href=\"http://x.example/\">see</a>";
+        server.setScript({{500, reason, "<h1>body</h1>", {}, false}});
+        QVERIFY(WriteBytes(Path(QStringLiteral("Kalmduoennl.INI")),
+                           "[Kalmduoennl]\r\nUpdateServer=" + server.address() + "\r\n"));
+        Start();
+        ShownBox seen;
+        ReadNextBox(seen, QMessageBox::Ok);
+        Child<QAction>("CheckForUpdate")->trigger();
+        QVERIFY(seen.Shown);
+        QVERIFY2(seen.Text.contains(QString::fromLatin1(reason)), qPrintable(seen.Text));
+    }
+};
+
+QTEST_MAIN(OutsideTextTest)
+#include "outside_text_test.moc"
