@@ -20,6 +20,7 @@
 
 #include "app/about.h"
 #include "app/splash.h"
+#include "app/study_commands.h"
 #include "app/window_fit.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
@@ -188,7 +189,10 @@ void TfrmListMenu::CreateControls() {
     btnLang->setIconSize(QSize(32, 20));
     lblSearch = MakeLabel(central, "lblSearch", false);
     top->addWidget(lblStart, 0, 0);
-    top->addWidget(edStart, 0, 1);
+    auto* wordRow = new QHBoxLayout;
+    wordRow->setSpacing(2);
+    wordRow->addWidget(edStart);
+    top->addLayout(wordRow, 0, 1);
     top->addWidget(btnSeq, 0, 2, 2, 1);
     top->addWidget(btnSearch, 0, 3, 2, 1, Qt::AlignVCenter);
     top->setColumnStretch(4, 1);
@@ -247,6 +251,24 @@ void TfrmListMenu::CreateControls() {
     bottomRight->addWidget(m_copyright, 0, Qt::AlignBottom);
     grid->addLayout(bottomRight, 3, 2);
     setCentralWidget(central);
+
+    m_study = new StudyCommands(
+        {this, menu, File1, Exit1, edStart, lbLangA, lbLangB,
+         [this]() -> const WordListRows& { return m_rowsModel->Rows(); },
+         [this] { return FirstSelectedRow(); },
+         [this](int32_t row) {
+             SelectRow(row);
+             lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+             DispWord(row);
+         },
+         [this] {
+             App().SearchText.clear();
+             BuildForm();
+             BuildList();
+         },
+         [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
+        this);
+    wordRow->addWidget(m_study->SpeakButton());
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -423,6 +445,7 @@ void TfrmListMenu::BuildForm() {
     for (int k = 1; k <= LanguageCount; ++k) {
         BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
     }
+    if (m_study) m_study->SetTexts();
 }
 
 void TfrmListMenu::BuildList() {

@@ -29,6 +29,7 @@ class UpdateCheck;
 namespace kalm::gui {
 
 class LanguagesMenu;
+class StudyCommands;
 class ViewMenus;
 
 class TfrmListMenu : public QMainWindow {
@@ -157,6 +158,7 @@ private:
     QAction* AboutApp1 = nullptr;
     QAction* CheckForUpdate = nullptr;
     UpdateCheck* m_updateCheck = nullptr;
+    StudyCommands* m_study = nullptr;  // starring, study list, exports, printing, speech
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

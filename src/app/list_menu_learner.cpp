@@ -136,8 +136,10 @@ void TfrmListMenu::StartLearnerControls() {
     }
     // The Languages menu lists what the folder holds, known once the identity is.
     m_hasLanguageFile = LanguageFiles(app.AppDir);
+    // Right after File.
+    const QList<QAction*> bar = menuBar()->actions();
     m_languagesMenu =
-        new LanguagesMenu(menuBar(), m_viewMenus->FirstMenuAction(), m_hasLanguageFile, this);
+        new LanguagesMenu(menuBar(), bar.size() > 1 ? bar.at(1) : nullptr, m_hasLanguageFile, this);
     connect(m_languagesMenu, &LanguagesMenu::listLanguageChosen, this,
             &TfrmListMenu::ChooseListLanguage);
     connect(m_languagesMenu, &LanguagesMenu::interfaceLanguageChosen, this,
@@ -166,12 +168,23 @@ void TfrmListMenu::RetranslateMenus() {
     File1->setAccessibleName(SlotText(lang, TableMessage(Languages(), 1, lang)));
     Help->setAccessibleName(Help->title());
 
-    // The menu bar's letters: File's own "&" and the first letter of Help.
-    std::string taken = "f";
-    const std::string help = Help->title().toUtf8().toStdString();
-    std::string helpLetter;
-    WithMnemonic(help, 'h', helpLetter);
-    taken += helpLetter;
+    // The letters of the other menus of the bar: their own mnemonic, or for a caption that
+    // has none (Help) its first free letter.
+    std::string taken;
+    for (QAction* action : menuBar()->actions()) {
+        const QMenu* other = action->menu();
+        if (!other || m_viewMenus->Owns(other) ||
+            (m_languagesMenu && other == m_languagesMenu->Menu()))
+            continue;
+        const QString title = other->title();
+        const QKeySequence key = QKeySequence::mnemonic(title);
+        if (!key.isEmpty()) {
+            taken += static_cast<char>(QChar(key[0].key()).toLower().toLatin1());
+        } else {
+            const std::string caption = title.toUtf8().toStdString();
+            WithMnemonic(caption, caption.empty() ? 'a' : caption.front(), taken);
+        }
+    }
     if (m_languagesMenu) m_languagesMenu->Retranslate(lang, taken);
     m_viewMenus->Retranslate(lang, taken);
 
@@ -382,10 +395,10 @@ void TfrmListMenu::DescribeRow(int32_t row) {
     std::vector<std::string> lines;
     for (const QString& line : m_linesModel->Lines()) lines.push_back(line.toUtf8().toStdString());
     const std::string spoken = SpokenEntryText(lines);
-    m_rowsModel->SetRowDescription(
+    m_rowsModel->SetReadEntry(
         row, QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size())));
     if (QAccessible::isActive()) {
-        QAccessibleEvent event(lbLangA, QAccessible::DescriptionChanged);
+        QAccessibleEvent event(lbLangA, QAccessible::NameChanged);
         event.setChild(row);
         QAccessible::updateAccessibility(&event);
     }

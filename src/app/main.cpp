@@ -3,6 +3,7 @@
 #include <clocale>
 #include <iostream>
 
+#include "app/command_export.h"
 #include "app/entry.h"
 #include "app/list_menu.h"
 #include "app/termination_signals.h"
@@ -22,11 +23,12 @@ int main(int argc, char* argv[]) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
     // The load logs stamp their lines in the user's date and time formats.
     std::setlocale(LC_ALL, "");
-    kalm::gui::CatchTerminationSignals();
-
     const std::string startPath = kalm::StartPath(argv[0]);
     const kalm::FolderChoice folder =
         kalm::ChooseProgramFolder(kalm::GatherFolderFacts(startPath, command.Folder));
+    // --export writes a file from the folder's files and ends, without a window or the guard.
+    if (command.Export) return kalm::gui::RunCommandLineExport(*command.Export, folder, argc, argv);
+    kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings
     // the running window forward and ends here, before any window exists.
     if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(

@@ -71,8 +71,6 @@ ViewMenus::ViewMenus(QMenuBar* bar, QAction* before, QObject* parent) : QObject(
     Forward1->setEnabled(false);
 }
 
-QAction* ViewMenus::FirstMenuAction() const { return m_view->menuAction(); }
-
 void ViewMenus::Retranslate(int lang, std::string& taken) {
     const LearnerCaptions c = ComposeLearnerCaptions(Languages(), lang);
     SetCaption(m_view, lang, c.ViewMenu, 'V', taken);

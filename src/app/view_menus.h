@@ -25,8 +25,8 @@ public:
     // Captions, with mnemonics, in the interface language `lang`; `taken` holds the menu
     // bar's mnemonic letters and gets these menus' letters.
     void Retranslate(int lang, std::string& taken);
-    // The View menu's place in the menu bar, for a menu that goes before it.
-    QAction* FirstMenuAction() const;
+    // Whether `menu` is the View or the Go menu.
+    bool Owns(const QMenu* menu) const { return menu == m_view || menu == m_go; }
 
     QAction* ZoomIn1 = nullptr;
     QAction* ZoomOut1 = nullptr;

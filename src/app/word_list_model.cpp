@@ -1,6 +1,9 @@
 #include "app/word_list_model.h"
 
 #include "languages/slot_text.h"
+#include "program/identity.h"
+#include "study/study_pictures.h"
+#include "study/study_texts.h"
 
 namespace kalm::gui {
 
@@ -8,14 +11,25 @@ void WordListModel::SetRows(WordListRows rows, int slot) {
     beginResetModel();
     m_rows = std::move(rows);
     m_slot = slot;
-    m_describedRow = -1;
-    m_description.clear();
+    m_starred.clear();
+    m_readRow = -1;
+    m_readText.clear();
     endResetModel();
 }
 
-void WordListModel::SetRowDescription(int row, const QString& description) {
-    m_describedRow = row;
-    m_description = description;
+void WordListModel::SetReadEntry(int row, const QString& entry) {
+    m_readRow = row;
+    m_readText = entry;
+}
+
+void WordListModel::SetStarred(std::vector<uint8_t> starred) {
+    m_starred = std::move(starred);
+    if (m_rows.RowCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows.RowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+bool WordListModel::IsStarred(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < m_starred.size() && m_starred[row] != 0;
 }
 
 void WordListModel::Clear() { SetRows(WordListRows{}, m_slot); }
@@ -27,11 +41,20 @@ int WordListModel::rowCount(const QModelIndex& parent) const {
 QVariant WordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.RowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return SlotText(m_slot, m_rows.Headwords[static_cast<size_t>(index.row())]);
+        const QString word = SlotText(m_slot, m_rows.Headwords[static_cast<size_t>(index.row())]);
+        // A screen reader names the shown row with its entry, so that selecting it reads it.
+        if (role == Qt::AccessibleTextRole && index.row() == m_readRow && !m_readText.isEmpty())
+            return word + QStringLiteral(". ") + m_readText;
+        return word;
     }
-    if (role == Qt::AccessibleDescriptionRole && index.row() == m_describedRow) {
-        return m_description;
+    if (role == Qt::DecorationRole) {
+        // Every row reserves the star's place, so the words stay in line.
+        static const QPixmap star = StarPicture(QSize(12, 12), true);
+        static const QPixmap none = StarPicture(QSize(12, 12), false);
+        return IsStarred(index.row()) ? star : none;
     }
+    if (role == Qt::AccessibleDescriptionRole && IsStarred(index.row()))
+        return SlotText(App().Lang, StudyMessage(Languages(), StudyText::Starred, App().Lang));
     return {};
 }
 

@@ -18,17 +18,21 @@ public:
     void SetRows(WordListRows rows, int slot);
     void Clear();
     const WordListRows& Rows() const { return m_rows; }
-    // The entry text a screen reader gives as the description of `row`; one row at a time.
-    void SetRowDescription(int row, const QString& description);
+    // Which rows show the star of a starred word (one flag per row; missing flags count as 0).
+    void SetStarred(std::vector<uint8_t> starred);
+    // The entry text a screen reader hears with the word of `row`; one row at a time.
+    void SetReadEntry(int row, const QString& entry);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool IsStarred(int row) const;
 
 private:
     WordListRows m_rows;
     int m_slot = 0;
-    int m_describedRow = -1;
-    QString m_description;
+    std::vector<uint8_t> m_starred;
+    int m_readRow = -1;
+    QString m_readText;
 };
 
 // The lines of lbLangB, each decoded in the code page of its own slot.

@@ -11,11 +11,7 @@
 
 namespace kalm::gui {
 
-int SlotCodePage(int slot) {
-    const int charset = IsLanguageSlot(slot) ? Languages().FontCharset[slot] : 0;
-    // The font API reads only the low 8 bits of the character set number.
-    return CodePageForCharset(charset & 0xFF);
-}
+int SlotCodePage(int slot) { return CodePageOfSlot(slot); }
 
 QString SlotText(int slot, std::string_view bytes) {
     const std::string utf8 = DecodeToUtf8(SlotCodePage(slot), bytes);

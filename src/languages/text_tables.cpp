@@ -1,6 +1,7 @@
 #include "languages/text_tables.h"
 
 #include "platform/ascii.h"
+#include "platform/codepage.h"
 #include "program/program.h"
 
 namespace kalm {
@@ -50,6 +51,12 @@ void ResetLanguages() {
         t.FontName[slot] = slot == 0 ? std::string() : std::string(DefaultFontName);
     }
     t.LanguageConfigLoaded = false;
+}
+
+int CodePageOfSlot(int slot) {
+    const int charset = IsLanguageSlot(slot) ? Languages().FontCharset[slot] : 0;
+    // The font API reads only the low 8 bits of the character set number.
+    return CodePageForCharset(charset & 0xFF);
 }
 
 const std::string& Message(int n, int slot) {

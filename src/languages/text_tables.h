@@ -65,7 +65,7 @@ LanguageTables& Languages();
 // Back to the state before any configuration was read (program start; tests).
 void ResetLanguages();
 
-// Message n in the language of `slot`, or the empty text outside 1..199 / 1..8.
+// Message n in the language of `slot`, or the empty text outside 1..MessageRows / 1..8.
 const std::string& Message(int n, int slot);
 
 // Replaces every occurrence of `placeholder` in `text`, ignoring ASCII letter case.
@@ -74,6 +74,10 @@ std::string ReplacePlaceholder(std::string_view text, std::string_view placehold
 
 // "\n" (backslash, n) becomes CR LF.
 std::string ExpandLineBreaks(std::string_view text);
+
+// The Windows code page of `slot`'s font character set (slots outside 1..8 use the Western
+// one); its texts are bytes in this code page.
+int CodePageOfSlot(int slot);
 
 // Whether category `code` is left out of slot `slot`'s identity keys; false outside 0..99.
 bool IsCategoryExcluded(int code, int slot);

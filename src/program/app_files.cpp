@@ -14,6 +14,15 @@ std::string SettingsFilePath(const std::string& appDir, const std::string& setti
     return appDir + settingsIdentity + ".INI";
 }
 
+std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".STUDY";
+}
+
+std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {
+    // The lock the settings file's own writes take (platform/profile.cpp).
+    return SettingsFilePath(appDir, settingsIdentity) + ".lock";
+}
+
 std::string EventLogPath(const std::string& appDir) { return appDir + "Kalmoria.EVT"; }
 
 std::string SortLogPath(const std::string& appDir) { return appDir + "Kalmoria.SRT"; }

@@ -11,6 +11,10 @@ std::string DataFilePath(const std::string& appDir, int slot);
 std::string ConfigFilePath(const std::string& appDir, int slot);
 // "<appDir><settingsIdentity>.INI"
 std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The study list, "<appDir><settingsIdentity>.STUDY"
+std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The lock that writers of the settings file and of the study list share, "<settings file>.lock"
+std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity);
 // The event log, "<appDir>Kalmoria.EVT"
 std::string EventLogPath(const std::string& appDir);
 // The sort log, "<appDir>Kalmoria.SRT"

@@ -1,5 +1,6 @@
 #include "program/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -20,7 +21,20 @@ constexpr std::array Options{
                [](CommandLine& c, const auto&) { c.Action = CommandAction::Version; }},
     OptionSpec{"--folder", 1, [](CommandLine& c, const auto& v) { c.Folder = v[0]; }},
     OptionSpec{"--minimized", 0, [](CommandLine& c, const auto&) { c.Minimized = true; }},
+    OptionSpec{"--export", 2,
+               [](CommandLine& c, const auto& v) {
+                   const bool study = c.Export && c.Export->Study;
+                   c.Export = ExportOption{v[0], v[1], study};
+               }},
+    OptionSpec{"--study", 0,
+               [](CommandLine& c, const auto&) {
+                   if (!c.Export) c.Export = ExportOption{};
+                   c.Export->Study = true;
+               }},
 };
+
+constexpr std::array ExportFormats{std::string_view("anki"), std::string_view("csv"),
+                                   std::string_view("pdf")};
 
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
 // number of values each takes. Qt takes them with one dash or two.
@@ -121,6 +135,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         spec->Apply(command, values);
         if (command.Action != CommandAction::Run) return command;
     }
+    if (command.Export) {
+        const std::string& format = command.Export->Format;
+        if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
+        if (std::find(ExportFormats.begin(), ExportFormats.end(), format) == ExportFormats.end())
+            return Fail("unknown export format '" + format + "' (anki, csv or pdf)");
+    }
     return command;
 }
 
@@ -135,6 +155,11 @@ std::string UsageText(std::string_view programName) {
            "                 (KALMVIEW_FOLDER does the same); a new or empty DIR gets\n"
            "                 copies of the bundled sample files\n"
            "  --minimized    start with the window minimised\n"
+           "  --export FORMAT OUTPUT\n"
+           "                 write the word list of the language pair in the settings\n"
+           "                 file to OUTPUT and end, without a window; FORMAT is anki\n"
+           "                 (Anki's text import), csv or pdf\n"
+           "  --study        with --export: write the study list (the starred words)\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -18,11 +18,21 @@ enum class CommandAction {
     UsageError,  // print the error and the usage and end with 2
 };
 
+// --export FORMAT OUTPUT [--study]: write a file and end without a window.
+struct ExportOption {
+    std::string Format;  // "anki", "csv" or "pdf"
+    std::string Output;
+    bool Study = false;  // the study list instead of the whole word list
+
+    bool operator==(const ExportOption&) const = default;
+};
+
 struct CommandLine {
     CommandAction Action = CommandAction::Run;
-    std::optional<std::string> Folder;  // --folder DIR, as given
-    bool Minimized = false;             // --minimized
-    std::string Error;                  // what was wrong, for UsageError
+    std::optional<std::string> Folder;   // --folder DIR, as given
+    bool Minimized = false;              // --minimized
+    std::optional<ExportOption> Export;  // --export FORMAT OUTPUT, with --study
+    std::string Error;                   // what was wrong, for UsageError
 };
 
 // Parses the arguments after the program name. Pure. Qt's own options (-platform NAME,

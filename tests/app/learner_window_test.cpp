@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,7 +197,10 @@ private slots:
         const QList<QAction*> bar = frmListMenu->menuBar()->actions();
         QStringList order;
         for (QAction* action : bar) order << action->menu()->objectName();
-        QCOMPARE(order, (QStringList{"File1", "Languages1", "View1", "Go1", "Help"}));
+        QCOMPARE(order.mid(0, 2), (QStringList{"File1", "Languages1"}));
+        QVERIFY(order.indexOf("View1") > 1);
+        QCOMPARE(order.indexOf("Go1"), order.indexOf("View1") + 1);
+        QCOMPARE(order.last(), QStringLiteral("Help"));
         for (const char* name :
              {"Languages1", "LanguageA1", "LanguageB1", "InterfaceLanguage1", "View1", "Go1"}) {
             QVERIFY2(!Menu(name)->accessibleName().isEmpty(), name);
@@ -314,7 +318,7 @@ private slots:
                                                    "Ta&len",
                                                    "&Woorden links",
                                                    "&Nederlands",
-                                                   "&Beeld",
+                                                   "B&eeld",
                                                    "&Inzoomen",
                                                    "&Grammatica tonen",
                                                    "&Ga",
@@ -489,8 +493,8 @@ private slots:
         QVERIFY(box->hasFocus());
         QCOMPARE(box->selectedText(), QStringLiteral("hou"));
         list->setFocus();
-        // The word label "Start:" takes the first letter no menu has.
-        Key(QKeySequence(Qt::ALT | Qt::Key_S));
+        // The word label "Start:" takes the first letter no menu has ("S" is the Study menu's).
+        Key(QKeySequence(Qt::ALT | Qt::Key_T));
         QVERIFY(box->hasFocus());
 
         Key(QKeySequence(Qt::Key_F1));
@@ -515,18 +519,22 @@ private slots:
         QStringList letters;
         for (QAction* action : frmListMenu->menuBar()->actions()) {
             const QString title = action->menu()->title();
-            if (action->menu()->objectName() == QLatin1String("Help")) continue;
-            QVERIFY2(QKeySequence::mnemonic(title) != QKeySequence(), qPrintable(title));
-            letters << QKeySequence::mnemonic(title).toString();
-            for (QAction* item : action->menu()->actions()) {
-                if (item->isSeparator() || action->menu()->objectName() == QLatin1String("File1"))
-                    continue;
+            const QKeySequence key = QKeySequence::mnemonic(title);
+            if (!key.isEmpty()) letters << key.toString();
+        }
+        // No two menus of the bar share a letter.
+        QCOMPARE(letters.size(),
+                 static_cast<qsizetype>(QSet<QString>(letters.begin(), letters.end()).size()));
+        for (const char* name :
+             {"Languages1", "LanguageA1", "LanguageB1", "InterfaceLanguage1", "View1", "Go1"}) {
+            QMenu* menu = Menu(name);
+            QVERIFY2(QKeySequence::mnemonic(menu->title()) != QKeySequence(), name);
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator()) continue;
                 QVERIFY2(QKeySequence::mnemonic(item->text()) != QKeySequence(),
                          qPrintable(item->text()));
             }
         }
-        letters.removeDuplicates();
-        QCOMPARE(letters.size(), 4);
         QCOMPARE(Action("Exit1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(Action("AboutApp1")->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(Action("Back1")->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
@@ -746,22 +754,23 @@ private slots:
         frmListMenu->activateWindow();
         QTRY_VERIFY(frmListMenu->isActiveWindow());
         ClickRow(ListA(), 1);
-        const QString spoken =
-            ListA()->model()->index(1, 0).data(Qt::AccessibleDescriptionRole).toString();
-        QCOMPARE(spoken, QStringLiteral("noun: bank, oever. Categories: money, 42. "
-                                        "English-Synonyms: bench, shore. English-Antonyms: debt. "
-                                        "verb: vertrouwen. Categories:."));
-        QVERIFY(ListA()->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).isNull());
+        const QString heard = ListA()->model()->index(1, 0).data(Qt::AccessibleTextRole).toString();
+        QCOMPARE(heard, QStringLiteral("bank. noun: bank, oever. Categories: money, 42. "
+                                       "English-Synonyms: bench, shore. English-Antonyms: debt. "
+                                       "verb: vertrouwen. Categories:."));
+        // The word alone where the list shows it, and on the rows not shown.
+        QCOMPARE(ListA()->model()->index(1, 0).data().toString(), QStringLiteral("bank"));
+        QCOMPARE(ListA()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("apple"));
         // What a screen reader asks the list for its row.
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ListA());
         QVERIFY(list);
-        bool heard = false;
+        bool read = false;
         for (int i = 0; i < list->childCount(); ++i) {
             QAccessibleInterface* child = list->child(i);
-            if (child && child->text(QAccessible::Name) == QLatin1String("bank"))
-                heard = child->text(QAccessible::Description) == spoken;
+            read |= child && child->text(QAccessible::Name) == heard;
         }
-        QVERIFY(heard);
+        QVERIFY(read);
 
         auto* box = Child<QLineEdit>("edStart");
         box->setFocus();
@@ -774,12 +783,12 @@ private slots:
         QAccessibleInterface* focused = window->focusChild();
         QVERIFY(focused);
         QCOMPARE(focused->object(), static_cast<QObject*>(box));
-        QVERIFY(ListA()
-                    ->model()
-                    ->index(SelectedRowOf(ListA()), 0)
-                    .data(Qt::AccessibleDescriptionRole)
-                    .toString()
-                    .startsWith(QStringLiteral("noun: paard.")));
+        QCOMPARE(ListA()
+                     ->model()
+                     ->index(SelectedRowOf(ListA()), 0)
+                     .data(Qt::AccessibleTextRole)
+                     .toString(),
+                 QStringLiteral("horse. noun: paard. Categories:."));
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QTextDocument>
@@ -71,8 +72,9 @@ T* Child(const char* name) {
     return child;
 }
 
-// Runs `answer` on the next modal window (message box or dialog) once it is up.
-inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
+// Runs `answer` on the next modal window (message box or dialog) once it is up. The timer
+// that waits for it may be deleted by a test that ends before any modal window came.
+inline QPointer<QTimer> AnswerNextModal(std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer;
     auto tries = std::make_shared<int>(0);
     timer->setInterval(10);
@@ -84,6 +86,7 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer) {
         if (modal) answer(modal);
     });
     timer->start();
+    return timer;
 }
 
 // What a message box showed, read while it was up.

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "option '--minimized' takes no value"},
         ParseCase{
-            "UnknownLong", {"--export"}, A::UsageError, None, false, "unknown option '--export'"},
+            "UnknownLong", {"--exports"}, A::UsageError, None, false, "unknown option '--exports'"},
         ParseCase{"UnknownShort", {"-x"}, A::UsageError, None, false, "unknown option '-x'"},
         ParseCase{"HelpWithValue",
                   {"--help=1"},
@@ -147,9 +147,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = UsageText("kalmview");
-    for (const char* option : {"--folder DIR", "--minimized", "--help", "--version",
-                               "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+    for (const char* option :
+         {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--help", "--version",
+          "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+struct ExportCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<ExportOption> expected;
+    const char* error;  // the start of the error text; empty when the line runs
+};
+
+TEST(CommandLine, ExportOptions) {
+    const ExportCase cases[] = {
+        {"none", {"--minimized"}, std::nullopt, ""},
+        {"anki", {"--export", "anki", "out.txt"}, ExportOption{"anki", "out.txt", false}, ""},
+        {"study_after",
+         {"--export", "csv", "o.csv", "--study"},
+         ExportOption{"csv", "o.csv", true},
+         ""},
+        {"study_before",
+         {"--study", "--export", "pdf", "o.pdf"},
+         ExportOption{"pdf", "o.pdf", true},
+         ""},
+        {"with_folder",
+         {"--folder", "/d", "--export", "pdf", "o.pdf"},
+         ExportOption{"pdf", "o.pdf", false},
+         ""},
+        {"output_missing", {"--export", "anki"}, std::nullopt, "option '--export' needs a value"},
+        {"unknown_format",
+         {"--export", "xls", "o"},
+         std::nullopt,
+         "unknown export format 'xls' (anki, csv or pdf)"},
+        {"format_case_counts",
+         {"--export", "PDF", "o"},
+         std::nullopt,
+         "unknown export format 'PDF'"},
+        {"extra_argument", {"--export", "csv", "a", "b"}, std::nullopt, "unexpected argument 'b'"},
+        {"study_alone", {"--study"}, std::nullopt, "--study needs --export FORMAT OUTPUT"},
+    };
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine command = ParseCommandLine(c.args);
+        if (*c.error != '\0') {
+            EXPECT_EQ(command.Action, CommandAction::UsageError);
+            EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
+            continue;
+        }
+        EXPECT_EQ(command.Action, CommandAction::Run);
+        EXPECT_EQ(command.Export, c.expected);
     }
 }
 

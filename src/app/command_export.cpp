@@ -1,0 +1,107 @@
+#include "app/command_export.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dictionary/loader.h"
+#include "dictionary/store.h"
+#include "languages/language_config.h"
+#include "languages/text_tables.h"
+#include "lists/word_list.h"
+#include "ordering/load_logs.h"
+#include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "study/export_formats.h"
+#include "study/pdf_export.h"
+#include "study/study_list.h"
+#include "study/study_rows.h"
+
+namespace kalm::gui {
+
+namespace {
+
+// The dictionaries of the pair in the settings file, loaded as the window's start-up loads them.
+void LoadPair(const char* argv0, const FolderChoice& folder) {
+    DeriveIdentity(argv0);
+    if (!folder.Folder.empty()) App().AppDir = folder.Folder;
+    LoadLanguageConfig(App().AppDir, Store().GroupCount);
+    ReadLanguageSettings();
+    SetLogDirectory(App().AppDir);
+    for (int slot : {App().LangA, App().LangB}) {
+        Store().DataFileName[slot] = DataFilePath(App().AppDir, slot);
+        Store().Loading[slot] = 0;
+        Store().OutOfOrder[slot] = 0;
+    }
+    LoadDictionary(App().LangA);
+    LoadDictionary(App().LangB);
+}
+
+ExportSheet PairSheet(bool study) {
+    const AppState& app = App();
+    const SheetSlots pair{app.LangA, app.LangB, app.Lang};
+    const std::string date = TodayIsoDate();
+    if (study) {
+        const StudyList list = ReadStudyList(StudyFilePath(app.AppDir, app.SettingsIdentity));
+        for (const StudyLine* line : DamagedLines(list)) {
+            std::fprintf(stderr, "%s.STUDY, line %d cannot be read; it is kept as it is\n",
+                         app.SettingsIdentity.c_str(), line->LineNumber);
+        }
+        return StudySheet(Languages(), pair, StudyWordsOfPair(list, app.LangA, app.LangB), date);
+    }
+    return ListSheet(Languages(), pair, BuildWordRows(app.LangA, app.LangB, "").RowMap, date);
+}
+
+void WritePdf(const ExportSheet& sheet, const std::string& output, int argc, char* argv[]) {
+    std::unique_ptr<QGuiApplication> application;
+    if (QGuiApplication::instance() == nullptr) {
+        // Painting a PDF needs fonts, not a screen: the offscreen platform serves with or
+        // without a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    WriteSheetPdf(sheet, QFile::decodeName(QByteArray::fromStdString(output)));
+}
+
+}  // namespace
+
+int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder, int argc,
+                         char* argv[]) {
+    const std::string program(ProgramFileName(argc > 0 ? argv[0] : "kalmview"));
+    const std::optional<ExportFormat> format = ExportFormatNamed(option.Format);
+    if (!format) {
+        std::fprintf(stderr, "%s: unknown export format '%s'\n", program.c_str(),
+                     option.Format.c_str());
+        return 2;
+    }
+    try {
+        // A new folder gets the sample files first, as at a start with a window.
+        LayOutFolder(folder);
+        LoadPair(argv[0], folder);
+        const ExportSheet sheet = PairSheet(option.Study);
+        switch (*format) {
+            case ExportFormat::Anki:
+                ReplaceFileBytes(option.Output, AnkiText(sheet));
+                break;
+            case ExportFormat::Csv:
+                ReplaceFileBytes(option.Output, CsvText(sheet));
+                break;
+            case ExportFormat::Pdf:
+                WritePdf(sheet, option.Output, argc, argv);
+                break;
+        }
+        std::printf("%zu words exported to %s\n", sheet.Rows.size(), option.Output.c_str());
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());
+        return 2;
+    }
+}
+
+}  // namespace kalm::gui

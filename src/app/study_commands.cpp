@@ -1,0 +1,480 @@
+#include "app/study_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "languages/captions.h"
+#include "languages/language_slots.h"
+#include "languages/slot_text.h"
+#include "languages/text_tables.h"
+#include "platform/codepage.h"
+#include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "study/export_formats.h"
+#include "study/pdf_export.h"
+#include "study/study_pictures.h"
+#include "study/study_texts.h"
+#include "study/study_window.h"
+
+namespace kalm::gui {
+
+namespace {
+
+QString Text(StudyText text) {
+    const int lang = App().Lang;
+    return SlotText(lang, StudyMessage(Languages(), text, lang));
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QAction* MakeAction(QObject* parent, const char* name, const QKeySequence& keys = {}) {
+    auto* action = new QAction(parent);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    return action;
+}
+
+const QKeySequence StarKeys(Qt::CTRL | Qt::Key_D);
+const QKeySequence SpeakKeys(Qt::Key_F5);
+const QKeySequence PrintKeys(Qt::CTRL | Qt::Key_P);
+
+// The four blanks that indent a word line of lbLangB.
+constexpr std::string_view WordIndent = "    ";
+
+}  // namespace
+
+StudyCommands::StudyCommands(StudyHost host, QObject* parent)
+    : QObject(parent), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("StudyCommands"));
+    QWidget* window = m_host.Window;
+
+    m_studyMenu = new QMenu(QStringLiteral("Study"), m_host.Menu);
+    m_studyMenu->setObjectName(QStringLiteral("Study1"));
+    const QList<QAction*> menus = m_host.Menu->actions();
+    // Between the file menu and the help menu.
+    m_host.Menu->insertMenu(menus.size() > 1 ? menus.at(1) : nullptr, m_studyMenu);
+    m_star = MakeAction(window, "Star1", StarKeys);
+    m_star->setCheckable(true);
+    m_showStudy = MakeAction(window, "ShowStudy1");
+    m_exportStudy = MakeAction(window, "ExportStudy1");
+    m_speak = MakeAction(window, "Speak1", SpeakKeys);
+    m_studyMenu->addAction(m_star);
+    m_studyMenu->addAction(m_showStudy);
+    m_studyMenu->addAction(m_exportStudy);
+    m_studyMenu->addSeparator();
+    m_studyMenu->addAction(m_speak);
+
+    m_exportList = MakeAction(window, "ExportList1");
+    m_print = MakeAction(window, "Print1", PrintKeys);
+    m_host.File->insertAction(m_host.FileExit, m_exportList);
+    m_host.File->insertAction(m_host.FileExit, m_print);
+    m_host.File->insertSeparator(m_host.FileExit);
+    // The shortcuts work wherever the focus is in the window, menus open or not.
+    for (QAction* action : {m_star, m_showStudy, m_exportStudy, m_speak, m_exportList, m_print}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+    }
+
+    m_speakButton = new QPushButton(m_host.WordBox->parentWidget());
+    m_speakButton->setObjectName(QStringLiteral("btnSpeak"));
+    m_speakButton->setIcon(QIcon(SpeakerPicture()));
+    m_speakButton->setFixedSize(QSize(26, 24));
+    m_speakButton->setAutoDefault(false);
+    m_speakButton->setFocusPolicy(Qt::TabFocus);
+
+    connect(m_star, &QAction::triggered, this, [this] { Guarded([this] { ToggleStar(); }); });
+    connect(m_showStudy, &QAction::triggered, this, [this] { Guarded([this] { ShowStudy(); }); });
+    connect(m_exportStudy, &QAction::triggered, this, [this] { ExportAsked(true); });
+    connect(m_exportList, &QAction::triggered, this, [this] { ExportAsked(false); });
+    connect(m_print, &QAction::triggered, this, [this] { Guarded([this] { PrintList(); }); });
+    connect(m_speak, &QAction::triggered, this, [this] { Speak(); });
+    connect(m_speakButton, &QPushButton::clicked, this, [this] { Speak(); });
+
+    // Every rebuild of the left list renews its marks; every change of the shown word or of
+    // the selected line renews the star and the speech state.
+    connect(m_host.WordList->model(), &QAbstractItemModel::modelReset, this,
+            [this] { Guarded([this] { Refresh(); }); });
+    connect(m_host.WordList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { RefreshStarState(), RefreshSpeakState(); });
+    connect(m_host.EntryLines->model(), &QAbstractItemModel::modelReset, this,
+            [this] { RefreshSpeakState(); });
+    connect(m_host.EntryLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { RefreshSpeakState(); });
+    m_host.WordBox->installEventFilter(this);
+
+    // The speech engines start after the window is up, so their start never holds it back.
+    m_speak->setEnabled(false);
+    m_speakButton->setEnabled(false);
+    QTimer::singleShot(0, this, [this] {
+        m_speaker = MakeSpeaker();
+        connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
+        RefreshSpeakState();
+    });
+}
+
+StudyCommands::~StudyCommands() = default;
+
+void StudyCommands::SetTexts() {
+    const int lang = App().Lang;
+    m_studyMenu->setTitle(QStringLiteral("&") + Text(StudyText::StudyMenu));
+    const std::pair<QAction*, StudyText> captions[] = {{m_star, StudyText::Star},
+                                                       {m_showStudy, StudyText::ShowStudy},
+                                                       {m_exportStudy, StudyText::ExportStudy},
+                                                       {m_speak, StudyText::Speak},
+                                                       {m_exportList, StudyText::ExportList},
+                                                       {m_print, StudyText::Print}};
+    for (const auto& [action, text] : captions) action->setText(Text(text));
+    m_speakButton->setAccessibleName(Text(StudyText::Speak));
+    ApplySlotFont(m_speakButton, lang);
+    if (m_study) m_study->SetTexts(lang);
+    RefreshSpeakState();
+}
+
+std::string StudyCommands::StudyPath() const {
+    return StudyFilePath(App().AppDir, App().SettingsIdentity);
+}
+
+std::string StudyCommands::LockPath() const {
+    return SettingsLockPath(App().AppDir, App().SettingsIdentity);
+}
+
+SheetSlots StudyCommands::Slots() const { return {App().LangA, App().LangB, App().Lang}; }
+
+std::vector<StudyWord> StudyCommands::PairWords() {
+    const StudyList list = ReadStudyList(StudyPath());
+    NoteDamage(list);
+    return StudyWordsOfPair(list, App().LangA, App().LangB);
+}
+
+void StudyCommands::NoteDamage(const StudyList& list) {
+    const bool queued = !m_damageToReport.empty();
+    for (const StudyLine* line : DamagedLines(list)) {
+        if (!m_reportedDamage.insert(line->Damaged).second) continue;
+        m_damageToReport.push_back(
+            QFileInfo(QFile::decodeName(StudyPath().c_str())).fileName().toStdString() + ", line " +
+            std::to_string(line->LineNumber) + ": " + line->Damaged);
+    }
+    // Shown once the running command is over, never in the middle of a list rebuild.
+    if (!queued && !m_damageToReport.empty())
+        QTimer::singleShot(0, this, &StudyCommands::ReportDamage);
+}
+
+void StudyCommands::ReportDamage() {
+    if (m_damageToReport.empty()) return;
+    QString details;
+    const size_t shown = std::min<size_t>(m_damageToReport.size(), 8);
+    for (size_t i = 0; i < shown; ++i) details += QStringLiteral("\n") + Utf8(m_damageToReport[i]);
+    if (shown < m_damageToReport.size()) details += QStringLiteral("\n...");
+    m_damageToReport.clear();
+    QMessageBox box(QMessageBox::Warning, Text(StudyText::StudyCaption),
+                    Text(StudyText::DamagedLine) + QStringLiteral(":") + details, QMessageBox::Ok,
+                    m_host.Window);
+    box.setObjectName(QStringLiteral("StudyDamageBox"));
+    box.exec();
+}
+
+void StudyCommands::UpdateStudyFile(const std::function<bool(StudyList&)>& change) {
+    const StudyList list = UpdateStudyList(StudyPath(), LockPath(), change);
+    NoteDamage(list);
+    m_pairWords = StudyWordsOfPair(list, App().LangA, App().LangB);
+    RefreshMarks();
+    RefreshStarState();
+    RefreshStudyWindow();
+}
+
+void StudyCommands::Refresh() {
+    m_pairWords = m_host.Rows().RowCount() > 0 || m_study ? PairWords() : std::vector<StudyWord>{};
+    RefreshMarks();
+    RefreshStarState();
+    RefreshSpeakState();
+    RefreshStudyWindow();
+}
+
+void StudyCommands::RefreshMarks() {
+    m_host.MarkRows(StarredRows(m_host.Rows().Headwords, m_pairWords, CodePageOfSlot(App().LangA)));
+}
+
+void StudyCommands::RefreshStarState() {
+    const WordListRows& rows = m_host.Rows();
+    const int32_t row = m_host.ShownRow();
+    const bool shown = row >= 0 && row < rows.RowCount();
+    m_star->setEnabled(shown);
+    bool starred = false;
+    if (shown) {
+        const std::string headword =
+            DecodeToUtf8(CodePageOfSlot(App().LangA), rows.Headwords[static_cast<size_t>(row)]);
+        for (const StudyWord& word : m_pairWords) starred = starred || word.Headword == headword;
+    }
+    m_star->setChecked(starred);
+}
+
+void StudyCommands::ToggleStar() {
+    const WordListRows& rows = m_host.Rows();
+    const int32_t row = m_host.ShownRow();
+    if (row < 0 || row >= rows.RowCount()) return;
+    const int langA = App().LangA;
+    const int langB = App().LangB;
+    const std::string headword =
+        DecodeToUtf8(CodePageOfSlot(langA), rows.Headwords[static_cast<size_t>(row)]);
+    UpdateStudyFile([&](StudyList& list) {
+        if (RemoveStudyWord(list, langA, langB, headword)) return true;
+        return AddStudyWord(list, StudyWord{langA, langB, headword, TodayIsoDate()});
+    });
+}
+
+void StudyCommands::ShowStudy() {
+    if (!m_study) {
+        m_study = new TfrmStudy(m_host.Window);
+        connect(m_study, &TfrmStudy::goTo, this,
+                [this](const QString& headword) { Guarded([&] { GoTo(headword); }); });
+        connect(m_study, &TfrmStudy::removeRequested, this,
+                [this](const QStringList& words) { Guarded([&] { RemoveWords(words); }); });
+        connect(m_study, &TfrmStudy::clearRequested, this,
+                [this] { Guarded([this] { ClearPair(); }); });
+        connect(m_study, &TfrmStudy::exportRequested, this, [this] { ExportAsked(true); });
+    }
+    m_study->SetTexts(App().Lang);
+    m_pairWords = PairWords();
+    RefreshStudyWindow();
+    m_study->show();
+    m_study->raise();
+    m_study->activateWindow();
+}
+
+void StudyCommands::RefreshStudyWindow() {
+    if (!m_study) return;
+    const SheetSlots sheetSlots = Slots();
+    const int pageA = CodePageOfSlot(sheetSlots.LangA);
+    std::vector<StudyWindowRow> rows;
+    rows.reserve(m_pairWords.size());
+    for (const StudyWord& word : m_pairWords) {
+        const int32_t entry =
+            FindHeadwordEntry(sheetSlots.LangA, EncodeFromUtf8(pageA, word.Headword));
+        ExportRow row = entry != 0 ? GroupExportRow(Languages(), sheetSlots, entry) : ExportRow{};
+        row.Headword = word.Headword;
+        rows.push_back({std::move(row), word.Added});
+    }
+    m_study->SetRows(rows);
+}
+
+void StudyCommands::GoTo(const QString& headword) {
+    const std::string bytes = SlotBytes(App().LangA, headword);
+    auto find = [&]() -> int32_t {
+        const std::vector<std::string>& words = m_host.Rows().Headwords;
+        const auto at = std::find(words.begin(), words.end(), bytes);
+        return at == words.end() ? -1 : static_cast<int32_t>(at - words.begin());
+    };
+    int32_t row = find();
+    // A word that the search text hides is shown by dropping the search text.
+    if (row < 0 && IsPresent(App().SearchText)) {
+        m_host.ClearSearch();
+        row = find();
+    }
+    if (row < 0) return;
+    m_host.ShowRow(row);
+    m_host.Window->raise();
+    m_host.Window->activateWindow();
+}
+
+void StudyCommands::RemoveWords(const QStringList& headwords) {
+    const int langA = App().LangA;
+    const int langB = App().LangB;
+    UpdateStudyFile([&](StudyList& list) {
+        bool removed = false;
+        for (const QString& word : headwords) {
+            removed = RemoveStudyWord(list, langA, langB, word.toUtf8().toStdString()) || removed;
+        }
+        return removed;
+    });
+}
+
+void StudyCommands::ClearPair() {
+    const int langA = App().LangA;
+    const int langB = App().LangB;
+    UpdateStudyFile([&](StudyList& list) { return ClearStudyPair(list, langA, langB) > 0; });
+}
+
+ExportSheet StudyCommands::Sheet(bool study) {
+    const std::string date = TodayIsoDate();
+    if (study) return StudySheet(Languages(), Slots(), PairWords(), date);
+    return ListSheet(Languages(), Slots(), m_host.Rows().RowMap, date);
+}
+
+void StudyCommands::ExportTo(ExportFormat format, const QString& path, bool study) {
+    const ExportSheet sheet = Sheet(study);
+    switch (format) {
+        case ExportFormat::Anki:
+            ReplaceFileBytes(FileName(path), AnkiText(sheet));
+            break;
+        case ExportFormat::Csv:
+            ReplaceFileBytes(FileName(path), CsvText(sheet));
+            break;
+        case ExportFormat::Pdf:
+            WriteSheetPdf(sheet, path);
+            break;
+    }
+    QString done = Text(StudyText::Exported);
+    done.replace(QStringLiteral("<count>"), QString::number(sheet.Rows.size()),
+                 Qt::CaseInsensitive);
+    done.replace(QStringLiteral("<file>"), QFileInfo(path).fileName(), Qt::CaseInsensitive);
+    if (QStatusBar* status = m_host.Window->statusBar()) status->showMessage(done, 10000);
+}
+
+void StudyCommands::ExportAsked(bool study) {
+    const struct {
+        StudyText Name;
+        const char* Pattern;
+        const char* Suffix;
+        ExportFormat Format;
+    } formats[] = {{StudyText::AnkiFiles, "*.txt", "txt", ExportFormat::Anki},
+                   {StudyText::CsvFiles, "*.csv", "csv", ExportFormat::Csv},
+                   {StudyText::PdfFiles, "*.pdf", "pdf", ExportFormat::Pdf}};
+    QStringList filters;
+    for (const auto& f : formats)
+        filters << Text(f.Name) + QStringLiteral(" (") + QLatin1String(f.Pattern) + ')';
+    QFileDialog dialog(
+        m_host.Window,
+        Text(study ? StudyText::ExportStudy : StudyText::ExportList).remove(QStringLiteral("...")));
+    dialog.setObjectName(QStringLiteral("ExportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    const QString pair =
+        SlotText(App().Lang, TableLanguageName(Languages(), App().LangA, App().Lang)) + '-' +
+        SlotText(App().Lang, TableLanguageName(Languages(), App().LangB, App().Lang));
+    dialog.selectFile(pair + QStringLiteral(".txt"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const int index = static_cast<int>(filters.indexOf(filter));
+        if (index >= 0) dialog.setDefaultSuffix(QLatin1String(formats[index].Suffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    ExportFormat format =
+        formats[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))].Format;
+    // A typed suffix of another format wins over the chosen filter.
+    for (const auto& f : formats) {
+        if (QFileInfo(path).suffix().compare(QLatin1String(f.Suffix), Qt::CaseInsensitive) == 0)
+            format = f.Format;
+    }
+    Guarded([&] { ExportTo(format, path, study); }, StudyText::ExportFailed);
+}
+
+void StudyCommands::PrintList() {
+    const ExportSheet sheet = Sheet(false);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Kalmview"));
+    QPrintPreviewDialog preview(&printer, m_host.Window);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&sheet](QPrinter* target) { PaintSheet(sheet, *target); });
+    preview.exec();
+}
+
+std::pair<QString, int> StudyCommands::SpeechTarget() const {
+    const WordListRows& rows = m_host.Rows();
+    const int32_t row = m_host.ShownRow();
+    if (row < 0 || row >= rows.RowCount()) return {QString(), 0};
+    const SheetSlots s = Slots();
+    const QModelIndex line = m_host.EntryLines->currentIndex();
+    if (line.isValid() && m_host.EntryLines->selectionModel()->isSelected(line)) {
+        const std::vector<DisplayLine> lines = HeadwordGroupLines(
+            Languages(), {s.LangA, s.LangB, s.Lang}, rows.RowMap[static_cast<size_t>(row)]);
+        if (line.row() < static_cast<int>(lines.size())) {
+            const DisplayLine& chosen = lines[static_cast<size_t>(line.row())];
+            if (chosen.Text.starts_with(WordIndent))
+                return {SlotText(chosen.Slot, chosen.Text.substr(WordIndent.size())), chosen.Slot};
+        }
+    }
+    return {SlotText(s.LangA, rows.Headwords[static_cast<size_t>(row)]), s.LangA};
+}
+
+void StudyCommands::RefreshSpeakState() {
+    const auto [text, slot] = SpeechTarget();
+    QString why;
+    bool ready = false;
+    if (m_speaker && slot != 0 && !text.trimmed().isEmpty()) {
+        const QString code = QString::fromLatin1(
+            LanguageSlot(slot).code.data(), static_cast<qsizetype>(LanguageSlot(slot).code.size()));
+        switch (code.isEmpty() ? SpeechSupport::NoVoice : m_speaker->Support(code)) {
+            case SpeechSupport::Ready:
+                ready = true;
+                break;
+            case SpeechSupport::NoEngine:
+                why = Text(StudyText::NoSpeechEngine);
+                if (!m_speaker->LastError().isEmpty())
+                    why += QStringLiteral(" (") + m_speaker->LastError() + ')';
+                break;
+            case SpeechSupport::NoVoice: {
+                const int lang = App().Lang;
+                const std::string name = TableLanguageName(Languages(), slot, lang);
+                why = Text(StudyText::NoVoice);
+                why.replace(QStringLiteral("<lang>"), SlotText(lang, name), Qt::CaseInsensitive);
+                break;
+            }
+        }
+    }
+    const QString tip = ready ? Text(StudyText::SpeakHint) + QStringLiteral(": ") + text : why;
+    for (QAction* action : {m_speak}) {
+        action->setEnabled(ready);
+        action->setToolTip(tip);
+        action->setStatusTip(QString());
+    }
+    m_speakButton->setEnabled(ready);
+    m_speakButton->setToolTip(tip);
+    m_speakButton->setAccessibleDescription(tip);
+}
+
+void StudyCommands::Speak() {
+    const auto [text, slot] = SpeechTarget();
+    if (!m_speaker || slot == 0 || text.trimmed().isEmpty()) return;
+    const std::string_view code = LanguageSlot(slot).code;
+    const QString language = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+    if (m_speaker->Support(language) != SpeechSupport::Ready) return;
+    m_speaker->Say(text.trimmed(), language);
+}
+
+bool StudyCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_host.WordBox && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        // The word box would take Ctrl+D as "delete the next letter"; here it stars.
+        if (pressed == StarKeys || pressed == SpeakKeys || pressed == PrintKeys) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        QMessageBox box(QMessageBox::Critical, Text(caption), ProgramText(App().Lang, error.what()),
+                        QMessageBox::Ok, m_host.Window);
+        box.setObjectName(QStringLiteral("StudyErrorBox"));
+        box.exec();
+    }
+}
+
+}  // namespace kalm::gui

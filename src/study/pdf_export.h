@@ -1,0 +1,22 @@
+#pragma once
+// The printable vocabulary list: a title with the pair and the date, then two columns
+// (headword with its word type | translations), page numbers at the foot. The same painting
+// serves the PDF file and the printer.
+
+#include <QString>
+
+#include "study/study_rows.h"
+
+class QPagedPaintDevice;
+
+namespace kalm::gui {
+
+// Paints `sheet` onto the pages of `device` (a QPdfWriter or a QPrinter); false when the
+// device cannot be painted on.
+bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device);
+
+// Writes `sheet` as a PDF file to `path` (A4): through a temporary file beside it, renamed
+// over `path` only when the whole document was written. Throws InOutError naming `path`.
+void WriteSheetPdf(const ExportSheet& sheet, const QString& path);
+
+}  // namespace kalm::gui

@@ -1,0 +1,43 @@
+#pragma once
+// Pronunciation through a small interface, so that the window asks "can this language be
+// spoken?" and "say this", and tests put a recording speaker in place of the real one.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace kalm::gui {
+
+enum class SpeechSupport {
+    Ready,     // a voice for the language is there
+    NoEngine,  // no text-to-speech engine works on this machine
+    NoVoice,   // engines work, but none has a voice for the language
+};
+
+class Speaker : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Whether text in the language of ISO 639-1 code `languageCode` ("en") can be spoken.
+    virtual SpeechSupport Support(const QString& languageCode) = 0;
+    // Starts saying `text` in that language and returns at once.
+    virtual void Say(const QString& text, const QString& languageCode) = 0;
+    // Why the last engine that failed gave up ("No audio device available"), or empty.
+    virtual QString LastError() const { return {}; }
+
+signals:
+    // The engines or their voices changed (an engine finished starting, or failed).
+    void supportChanged();
+};
+
+// The speaker the program uses: Qt's text-to-speech engines, the speech-dispatcher one first.
+std::unique_ptr<Speaker> MakeSystemSpeaker();
+
+// What the main window creates its speaker with; tests replace it before the window exists.
+using SpeakerFactory = std::function<std::unique_ptr<Speaker>()>;
+void SetSpeakerFactory(SpeakerFactory factory);
+std::unique_ptr<Speaker> MakeSpeaker();
+
+}  // namespace kalm::gui

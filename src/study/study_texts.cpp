@@ -1,0 +1,11 @@
+#include "study/study_texts.h"
+
+#include "languages/captions.h"
+
+namespace kalm {
+
+std::string StudyMessage(const LanguageTables& tables, StudyText text, int lang) {
+    return TableMessage(tables, static_cast<int>(text), lang);
+}
+
+}  // namespace kalm

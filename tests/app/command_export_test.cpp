@@ -1,0 +1,142 @@
+// "kalmview --export FORMAT OUTPUT [--study]" on the real executable, with no display: the
+// files it writes and its exit codes.
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    struct Run {
+        int code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Run Export(const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No display at all: the export must not need one.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(m_dir.path());
+        program.start(Path(QStringLiteral("kalmviewennl")), arguments);
+        Run run;
+        if (!program.waitForFinished(60000)) return run;
+        run.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+        run.out = program.readAllStandardOutput();
+        run.err = program.readAllStandardError();
+        return run;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        for (const char* file : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02"})
+            QVERIFY(QFile::copy(FixtureDir + file, Path(QString::fromLatin1(file))));
+        QVERIFY(
+            Write(Path("Kalmduoennl.INI"), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
+        QVERIFY(Write(Path("Kalmduoennl.STUDY"),
+                      "1\t2\tbird\t2025-01-03\n2\t1\tappel\t2025-01-01\n1\t2\tbank\t2025-01-02\n"));
+        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), Path("kalmviewennl")));
+    }
+
+    void exports_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::addColumn<QByteArray>("holds");
+        QTest::addColumn<QByteArray>("lacks");
+        QTest::newRow("anki study list")
+            << QStringList{"--export", "anki", "study.txt", "--study"} << "study.txt"
+            << QByteArray("#separator:tab\n#html:false\n#columns:Headword\t")
+            << QByteArray("\nbank\tbank; oever; vertrouwen\t") << QByteArray("apple");
+        QTest::newRow("csv whole list") << QStringList{"--export", "csv", "list.csv"} << "list.csv"
+                                        << QByteArray("Headword,Translations,")
+                                        << QByteArray("\r\napple,appel,noun,,,") << QByteArray();
+        QTest::newRow("pdf study list")
+            << QStringList{"--study", "--export", "pdf", "study.pdf"} << "study.pdf"
+            << QByteArray("%PDF-") << QByteArray() << QByteArray();
+    }
+
+    void exports() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QFETCH(QByteArray, begins);
+        QFETCH(QByteArray, holds);
+        QFETCH(QByteArray, lacks);
+        const Run run = Export(arguments);
+        QVERIFY2(run.code == 0, run.err.constData());
+        QVERIFY(run.out.contains("words exported to " + output.toUtf8()));
+        const QByteArray bytes = ReadAll(Path(output));
+        QVERIFY2(bytes.startsWith(begins), bytes.left(200).constData());
+        if (!holds.isEmpty()) QVERIFY(bytes.contains(holds));
+        if (!lacks.isEmpty()) QVERIFY(!bytes.contains(lacks));
+        if (!output.endsWith(".pdf")) return;
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess extract;
+        extract.start(pdftotext, {QStringLiteral("-layout"), Path(output), QStringLiteral("-")});
+        QVERIFY(extract.waitForFinished(30000));
+        const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+        for (const char* word : {"English – Dutch", "bank", "bird", "vogel"})
+            QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(text));
+        // The page number "1 / 1"; the text extractor drops its narrow spaces.
+        QVERIFY(QString(text).remove(' ').contains(QStringLiteral("\n1/1\n")));
+        QVERIFY(!text.contains(QStringLiteral("apple")));
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no format")
+            << QStringList{"--export"} << QByteArray("option '--export' needs a value");
+        QTest::newRow("unknown format")
+            << QStringList{"--export", "xls", "out.xls"}
+            << QByteArray("unknown export format 'xls' (anki, csv or pdf)\nUsage: kalmviewennl");
+        QTest::newRow("unknown option") << QStringList{"--export", "csv", "o.csv", "--quick"}
+                                        << QByteArray("unknown option '--quick'");
+        QTest::newRow("folder missing")
+            << QStringList{"--export", "csv", "/nonexistent-folder/o.csv"}
+            << QByteArray("/nonexistent-folder/o.csv");
+        QTest::newRow("pdf folder missing")
+            << QStringList{"--export", "pdf", "/nonexistent-folder/o.pdf"}
+            << QByteArray("/nonexistent-folder/o.pdf");
+    }
+
+    void failures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Run run = Export(arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        QVERIFY(!QFile::exists(Path("out.xls")));
+        QVERIFY(!QFile::exists(Path("o.csv")));
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "command_export_test.moc"

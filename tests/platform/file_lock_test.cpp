@@ -1,0 +1,66 @@
+// The lock that writers of one file share: a second holder waits for the first, and a lock
+// file that cannot be made is an error naming it.
+
+#include "platform/file_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/scratch_folder.h"
+
+namespace kalm {
+namespace {
+
+TEST(FileLock, ASecondHolderWaitsForTheFirst) {
+    test::ScratchFolder folder;
+    const std::string lock = folder.File("x.INI.lock");
+    int go[2];
+    int got[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(got), 0);
+    // The child exists before the lock is taken, so it holds no copy of the locked file.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+        FileLock mine(lock);  // waits until the parent lets go
+        byte = 'L';
+        ::_exit(::write(got[1], &byte, 1) == 1 ? 0 : 1);
+    }
+    ::close(got[1]);
+    auto held = std::make_unique<FileLock>(lock);
+    const char start = 'G';
+    ASSERT_EQ(::write(go[1], &start, 1), 1);
+    // The child cannot have the lock while we hold it: nothing arrives within a while.
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(got[0], &set);
+    timeval wait{0, 300000};
+    EXPECT_EQ(::select(got[0] + 1, &set, nullptr, nullptr, &wait), 0);
+    held.reset();
+    char byte = 0;
+    EXPECT_EQ(::read(got[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'L');
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {go[0], go[1], got[0]}) ::close(fd);
+}
+
+TEST(FileLock, AMissingFolderIsAnInputOutputErrorNamingTheLockFile) {
+    try {
+        FileLock lock("/nonexistent-folder/x.INI.lock");
+        FAIL() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/x.INI.lock"),
+                  std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace kalm

@@ -1,0 +1,164 @@
+// The study list file: reading a table of files, the changes that keep damaged lines and
+// other pairs' words, and writers in several processes at once.
+
+#include "study/study_list.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "platform/scratch_folder.h"
+#include "platform/text_file.h"
+
+namespace kalm {
+namespace {
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    size_t words;
+    std::vector<int> damagedLines;
+    std::string written;  // FormatStudyList of what was read
+};
+
+std::ostream& operator<<(std::ostream& out, const FileCase& c) { return out << c.name; }
+
+class StudyFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(StudyFileTest, ReadsWordsKeepsDamagedLinesAndWritesThemBack) {
+    const FileCase& c = GetParam();
+    const StudyList list = ParseStudyList(c.bytes);
+    size_t words = 0;
+    for (const StudyLine& line : list.Lines) words += line.Word.has_value();
+    EXPECT_EQ(words, c.words);
+    std::vector<int> damaged;
+    for (const StudyLine* line : DamagedLines(list)) damaged.push_back(line->LineNumber);
+    EXPECT_EQ(damaged, c.damagedLines);
+    EXPECT_EQ(FormatStudyList(list), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StudyFileTest,
+    ::testing::Values(
+        FileCase{"empty", "", 0, {}, ""}, FileCase{"only_line_ends", "\n\r\n\r", 0, {}, ""},
+        FileCase{"one_word", "1\t2\thouse\t2026-01-31\n", 1, {}, "1\t2\thouse\t2026-01-31\n"},
+        FileCase{"crlf_and_no_last_line_end",
+                 "1\t2\ta\t2026-01-01\r\n2\t1\tb\t2026-01-02",
+                 2,
+                 {},
+                 "1\t2\ta\t2026-01-01\n2\t1\tb\t2026-01-02\n"},
+        FileCase{"other_pairs_words_are_kept",
+                 "1\t2\thouse\t2026-01-01\n5\t1\t\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99"
+                 "\t2026-01-02\n",
+                 2,
+                 {},
+                 "1\t2\thouse\t2026-01-01\n5\t1\t\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99"
+                 "\t2026-01-02\n"},
+        FileCase{"escaped_tab_and_backslash",
+                 "1\t2\ta\\tb\\\\c\t2026-01-01\n",
+                 1,
+                 {},
+                 "1\t2\ta\\tb\\\\c\t2026-01-01\n"},
+        FileCase{"damaged_lines_stay_where_they_were",
+                 "1\t2\ta\t2026-01-01\nnot a word\n1\t9\tb\t2026-01-01\n1\t1\tc\t2026-01-01\n"
+                 "1\t2\t\t2026-01-01\n1\t2\td\t2026-13-01\n1\t2\te\n1\t2\tf\t2026-01-01\textra\n"
+                 "1\t2\t\xC3\x28\t2026-01-01\n1\t2\tg\\x\t2026-01-01\n2\t1\th\t2026-02-02\n",
+                 2,
+                 {2, 3, 4, 5, 6, 7, 8, 9, 10},
+                 "1\t2\ta\t2026-01-01\nnot a word\n1\t9\tb\t2026-01-01\n1\t1\tc\t2026-01-01\n"
+                 "1\t2\t\t2026-01-01\n1\t2\td\t2026-13-01\n1\t2\te\n1\t2\tf\t2026-01-01\textra\n"
+                 "1\t2\t\xC3\x28\t2026-01-01\n1\t2\tg\\x\t2026-01-01\n2\t1\th\t2026-02-02\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StudyList, ALineRoundTripsThroughItsText) {
+    const StudyWord words[] = {
+        {1, 2, "house", "2026-01-31"},
+        {5, 1, "\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99", "2000-02-29"},
+        {3, 4, "tab\there\\ and\r\nbreaks", "2026-12-01"}};
+    for (const StudyWord& word : words) {
+        SCOPED_TRACE(word.Headword);
+        const std::string line = FormatStudyLine(word);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        EXPECT_EQ(ParseStudyLine(line), word);
+    }
+}
+
+TEST(StudyList, ChangesTouchOnlyTheirPairAndNeverADamagedLine) {
+    StudyList list = ParseStudyList("1\t2\ta\t2026-01-01\nbroken\n2\t1\ta\t2026-01-01\n");
+    EXPECT_TRUE(HasStudyWord(list, 1, 2, "a"));
+    EXPECT_FALSE(HasStudyWord(list, 1, 2, "A"));
+    EXPECT_FALSE(AddStudyWord(list, {1, 2, "a", "2026-05-05"}));
+    EXPECT_TRUE(AddStudyWord(list, {1, 2, "b", "2026-05-05"}));
+    EXPECT_EQ(StudyWordsOfPair(list, 1, 2).size(), 2u);
+    EXPECT_TRUE(RemoveStudyWord(list, 1, 2, "a"));
+    EXPECT_FALSE(RemoveStudyWord(list, 1, 2, "a"));
+    EXPECT_EQ(FormatStudyList(list), "broken\n2\t1\ta\t2026-01-01\n1\t2\tb\t2026-05-05\n");
+    EXPECT_EQ(ClearStudyPair(list, 1, 2), 1u);
+    EXPECT_EQ(FormatStudyList(list), "broken\n2\t1\ta\t2026-01-01\n");
+}
+
+TEST(StudyList, UpdateReadsTheFileAsItIsNowAndWritesOnlyOnChange) {
+    test::ScratchFolder folder;
+    const std::string path = folder.File("Kalmduoennl.STUDY");
+    const std::string lock = folder.File("Kalmduoennl.INI.lock");
+    EXPECT_TRUE(ReadStudyList(path).Lines.empty());
+    UpdateStudyList(path, lock, [](StudyList&) { return false; });
+    EXPECT_FALSE(FileExists(path));
+    ReplaceFileBytes(path, "junk line\n");
+    // Another program adds a word between two of our changes: both stay.
+    UpdateStudyList(path, lock, [](StudyList& l) {
+        return AddStudyWord(l, {1, 2, "a", "2026-01-01"});
+    });
+    AppendLine(path, "1\t2\tb\t2026-01-02");
+    const StudyList after = UpdateStudyList(path, lock, [](StudyList& l) {
+        return AddStudyWord(l, {1, 2, "c", "2026-01-03"});
+    });
+    EXPECT_EQ(after.Lines.size(), 4u);
+    EXPECT_EQ(ReadFileBytes(path),
+              "junk line\n1\t2\ta\t2026-01-01\n1\t2\tb\t2026-01-02\n1\t2\tc\t2026-01-03\n");
+}
+
+TEST(StudyList, ConcurrentWritersInSeveralProcessesLoseNoWord) {
+    test::ScratchFolder folder;
+    const std::string path = folder.File("Kalmduoennl.STUDY");
+    const std::string lock = folder.File("Kalmduoennl.INI.lock");
+    ReplaceFileBytes(path, "a damaged line\n");
+    constexpr int Writers = 4;
+    constexpr int WordsEach = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                for (int k = 0; k < WordsEach; ++k) {
+                    const std::string word = "w" + std::to_string(w) + "_" + std::to_string(k);
+                    UpdateStudyList(path, lock, [&](StudyList& l) {
+                        return AddStudyWord(l, {1, 2, word, "2026-01-01"});
+                    });
+                }
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const StudyList list = ReadStudyList(path);
+    std::set<std::string> words;
+    for (const StudyWord& word : StudyWordsOfPair(list, 1, 2)) words.insert(word.Headword);
+    EXPECT_EQ(words.size(), static_cast<size_t>(Writers * WordsEach));
+    ASSERT_EQ(DamagedLines(list).size(), 1u);
+    EXPECT_EQ(DamagedLines(list)[0]->Damaged, "a damaged line");
+}
+
+}  // namespace
+}  // namespace kalm
