@@ -16,6 +16,7 @@ KALM_PACKAGES=(
     desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
     poppler-utils
+    zlib1g-dev dict-freedict-eng-nld
 )
 
 kalm_install_packages() {

@@ -1,20 +1,19 @@
-// kalmimport: builds the dictionary data files of a folder from a vocabulary table.
+// kalmimport: builds the dictionary data files of a folder from a vocabulary table or a
+// FreeDict dictionary.
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "dictionary/table_import.h"
-#include "program/command_line.h"
+#include "import_command.h"
 
 int main(int argc, char** argv) {
+    // Large blocks straight from the system and back to it when freed: the import builds one
+    // language after another, and each should not keep the memory of the one before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        if (arg == "--version") {
-            std::cout << kalm::VersionText("kalmimport");
-            return 0;
-        }
-    }
-    return kalm::RunImportCommand(args, std::cout, std::cerr);
+    return kalm::RunImportCommand(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

@@ -8,12 +8,13 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 class Parser {
 public:
-    Parser(std::string_view text, char delimiter) : m_text(text), m_delimiter(delimiter) {}
+    Parser(std::string_view text, char delimiter, const std::function<void(TableRow&&)>& onRow)
+        : m_text(text), m_delimiter(delimiter), m_onRow(onRow) {}
 
-    DelimitedTable Run() {
+    std::vector<DelimitedTextFault> Run() {
         if (m_text.starts_with(ByteOrderMark)) m_pos = ByteOrderMark.size();
         while (m_pos < m_text.size()) ReadRow();
-        return std::move(m_table);
+        return std::move(m_faults);
     }
 
 private:
@@ -52,7 +53,7 @@ private:
                 break;
             }
         }
-        m_table.Rows.push_back(std::move(row));
+        m_onRow(std::move(row));
     }
 
     void ReadPlain(std::string& out) {
@@ -66,7 +67,7 @@ private:
         ++m_pos;  // the opening quote
         while (true) {
             if (m_pos >= m_text.size()) {
-                m_table.Faults.push_back(
+                m_faults.push_back(
                     {startLine, column, "the quoted cell that begins here has no closing quote"});
                 return;
             }
@@ -90,7 +91,7 @@ private:
             ++m_pos;
         }
         if (m_pos < m_text.size() && m_text[m_pos] != m_delimiter && !AtLineEnd()) {
-            m_table.Faults.push_back(
+            m_faults.push_back(
                 {m_line, column, "text follows the closing quote of a quoted cell"});
             std::string rest;
             ReadPlain(rest);
@@ -102,13 +103,22 @@ private:
     char m_delimiter;
     size_t m_pos = 0;
     int m_line = 1;
-    DelimitedTable m_table;
+    const std::function<void(TableRow&&)>& m_onRow;
+    std::vector<DelimitedTextFault> m_faults;
 };
 
 }  // namespace
 
 DelimitedTable ParseDelimitedText(std::string_view text, char delimiter) {
-    return Parser(text, delimiter).Run();
+    DelimitedTable table;
+    table.Faults = ForEachDelimitedRow(
+        text, delimiter, [&table](TableRow&& row) { table.Rows.push_back(std::move(row)); });
+    return table;
+}
+
+std::vector<DelimitedTextFault> ForEachDelimitedRow(std::string_view text, char delimiter,
+                                                    const std::function<void(TableRow&&)>& onRow) {
+    return Parser(text, delimiter, onRow).Run();
 }
 
 }  // namespace kalm

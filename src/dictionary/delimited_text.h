@@ -2,6 +2,7 @@
 // Spreadsheet tables saved as delimited text: CSV with RFC 4180 quoting, and TSV read by the
 // same rules with a tab between the cells.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,10 @@ struct DelimitedTable {
 // and writes a quote as two; a quote elsewhere in a cell is an ordinary character. A leading
 // byte-order mark is dropped; a line end after the last row adds no empty row. Pure.
 DelimitedTable ParseDelimitedText(std::string_view text, char delimiter);
+
+// The same, handing each row to `onRow` as it is read instead of keeping the table; gives the
+// faults.
+std::vector<DelimitedTextFault> ForEachDelimitedRow(std::string_view text, char delimiter,
+                                                    const std::function<void(TableRow&&)>& onRow);
 
 }  // namespace kalm

@@ -26,7 +26,6 @@ namespace {
 constexpr std::string_view AltIndexMarkerText = "#ALTINDEX";
 constexpr std::string_view HeaderPrefix = "#R:";
 // Marks the line of an earlier record kept beside the record it was merged into.
-constexpr std::string_view MergedMark = "#merged: ";
 
 std::string Where(const std::string& path, int64_t lineNumber) {
     return BaseName(path) + ", line " + std::to_string(lineNumber);
@@ -285,7 +284,7 @@ bool LoadRun::MergeWithPrevious(std::string_view line) {
     RecordMerge merge = MergeRecords(slot, entries[entries.size() - 2], line);
     if (!merge.holdsBoth) return false;  // the merge decoded the earlier record; the lag stays
     entries.pop_back();
-    if (merge.valuesDiffer) commentLines.push_back(std::string(MergedMark) + entries.back());
+    if (merge.valuesDiffer) commentLines.push_back(std::string(MergedLineMark) + entries.back());
     entries.back() = std::move(merge.line);
     lag.CaughtUp();  // the merge decoded the earlier record into the buffer
     // The line itself is now part of the merged entry; the next line is compared with it.

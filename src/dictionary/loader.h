@@ -18,6 +18,9 @@ int32_t ReadRecordCount(int slot);
 // number in the message; the data file is not rewritten after a failed load.
 void LoadDictionary(int slot);
 
+// Begins the comment line that keeps an earlier record whose single value a merge replaced.
+inline constexpr std::string_view MergedLineMark = "#merged: ";
+
 // Two adjacent records of one word brought together.
 struct RecordMerge {
     std::string line;           // the canonical line of the merged record

@@ -1,26 +1,20 @@
 #include "dictionary/table_import.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include <memory>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
-#include "languages/language_config.h"
+#include "dictionary/record_collection.h"
 #include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
-#include "platform/errors.h"
-#include "platform/file_name.h"
-#include "platform/text_file.h"
-#include "program/app_files.h"
 
 namespace kalm {
 
@@ -97,6 +91,76 @@ struct RowData {
     std::array<LanguageEntry, LanguageCount + 1> Languages;
 };
 
+// A row as kept until the records are built: only the languages it has words for, and the
+// details of a language only where a cell gave some, so a large table costs what it holds.
+struct KeptLanguage {
+    int Slot = 0;
+    std::vector<std::string> Words;
+    std::unique_ptr<LanguageEntry> Details;  // null when the row gives only words
+};
+
+struct KeptRow {
+    int Line = 0;
+    int WordType = 0;
+    std::vector<int> Categories;
+    int Level = 0;
+    std::vector<KeptLanguage> Languages;
+
+    explicit KeptRow(RowData&& row)
+        : Line(row.Line), WordType(row.WordType), Categories(std::move(row.Categories)),
+          Level(row.Level) {
+        size_t count = 0;
+        for (const LanguageEntry& entry : row.Languages) count += entry.Words.empty() ? 0 : 1;
+        Languages.reserve(count);
+        for (int slot = 1; slot <= LanguageCount; ++slot) {
+            LanguageEntry& entry = row.Languages[static_cast<size_t>(slot)];
+            if (entry.Words.empty()) continue;
+            KeptLanguage& kept = Languages.emplace_back();
+            kept.Slot = slot;
+            kept.Words = std::move(entry.Words);
+            if (entry.FirstDetailColumn != 0) {
+                kept.Details = std::make_unique<LanguageEntry>(std::move(entry));
+            }
+        }
+    }
+
+    const KeptLanguage* Find(int slot) const {
+        for (const KeptLanguage& language : Languages) {
+            if (language.Slot == slot) return &language;
+        }
+        return nullptr;
+    }
+};
+
+struct LanguageColumnName {
+    int slot;
+    std::string_view english;  // lower case
+    std::string_view own;      // lower case, UTF-8
+};
+
+constexpr std::array<LanguageColumnName, 7> LanguageColumnNames{{
+    {1, "english", "english"},
+    {2, "dutch", "nederlands"},
+    {3, "german", "deutsch"},
+    {4, "french", "fran\xC3\xA7" "ais"},
+    {5, "thai", "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2"},
+    {7, "spanish", "espa\xC3\xB1" "ol"},
+    {8, "italian", "italiano"},
+}};
+
+// Lower case for ASCII and for the capitals of Latin-1 written in UTF-8 (the "Ç" of FRANÇAIS).
+std::string LowerLatin(std::string_view text) {
+    std::string lower = LowerAscii(text);
+    for (size_t i = 0; i + 1 < lower.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(lower[i]);
+        const auto next = static_cast<unsigned char>(lower[i + 1]);
+        if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) {
+            lower[i + 1] = static_cast<char>(next + 0x20);
+        }
+    }
+    return lower;
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string CodePointName(char32_t c) {
@@ -158,9 +222,26 @@ public:
         m_auxVerbNames = names(t.AuxVerbNames, AuxVerbRows);
     }
 
+    // The whole table in memory: every row kept, then the records of every slot.
     ImportedDictionary Run(const std::vector<TableRow>& rows);
 
+    // Row by row: what becomes of a row that has no fault.
+    enum class RowUse { Keep, Check, BuildSlot };
+    void SetRowUse(RowUse use, int slot = 0) {
+        m_rowUse = use;
+        m_buildSlot = slot;
+    }
+    void Feed(const TableRow& row);
+    void End();
+    // After the rows of a BuildSlot pass: sorts and merges that slot's records.
+    void FinishSlot(int slot);
+    const std::array<bool, LanguageCount + 1>& SlotsWithWords() const { return m_slotsWithWords; }
+    ImportedDictionary TakeResult();
+
+    std::optional<RecordCollection>& TakeCollection() { return m_collection; }
+
 private:
+
     void Problem(int line, int column, std::string message) {
         m_result.Problems.push_back({line, column, std::move(message)});
     }
@@ -179,14 +260,22 @@ private:
     std::optional<int> Code(std::string_view text, const std::vector<std::string>& names,
                             int lowest, int highest, std::string_view what, const Where& where);
     void BuildSlot(int slot);
+    void AddRecord(int slot, const KeptRow& row);
+    RecordCollection& Collection(int slot);
 
     char m_separator;
+    RowUse m_rowUse = RowUse::Keep;
+    int m_buildSlot = 0;
+    bool m_headerRead = false;
+    bool m_headerGood = false;
+    std::array<bool, LanguageCount + 1> m_slotsWithWords{};
+    std::optional<RecordCollection> m_collection;
     std::vector<std::string> m_wordTypeNames;
     std::vector<std::string> m_categoryNames;
     std::vector<std::string> m_genderNames;
     std::vector<std::string> m_auxVerbNames;
     std::vector<ColumnRole> m_columns;
-    std::vector<RowData> m_rows;
+    std::vector<KeptRow> m_rows;
     ImportedDictionary m_result;
 };
 
@@ -198,7 +287,7 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
         role.Kind = ColumnKind::Note;
         return role;
     }
-    const std::string lower = LowerAscii(name);
+    const std::string lower = LowerLatin(name);
     if (lower == "type") {
         role.Kind = ColumnKind::WordType;
         return role;
@@ -212,7 +301,7 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
         return role;
     }
     const size_t dot = lower.find('.');
-    const int slot = SlotForCode(std::string_view(lower).substr(0, dot));
+    const int slot = SlotForColumnName(std::string_view(lower).substr(0, dot));
     if (slot != 0) {
         role.Slot = slot;
         if (dot == std::string::npos) {
@@ -229,8 +318,9 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
     }
     Problem(line, column,
             "unknown column " + Quoted(name) +
-                ": the columns are type, categories, level, a language code (en nl de fr th es "
-                "it), or a language code followed by .gender .aux .variant .past_tense "
+                ": the columns are type, categories, level, a language (its code en nl de fr th "
+                "es it, its English name or its own name: German or Deutsch), or a language "
+                "followed by .gender .aux .variant .past_tense "
                 ".past_participle .synonyms .antonyms or .level; a name that begins with # "
                 "marks a column of notes");
     return std::nullopt;
@@ -490,105 +580,129 @@ void Importer::ReadRow(const TableRow& row) {
                         std::string(LanguageSlot(slot).code) + " word");
         }
     }
-    if (m_result.Problems.size() == problemsBefore) m_rows.push_back(std::move(data));
+    if (m_result.Problems.size() != problemsBefore) return;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        if (!data.Languages[static_cast<size_t>(slot)].Words.empty()) m_slotsWithWords[static_cast<size_t>(slot)] = true;
+    }
+    switch (m_rowUse) {
+        case RowUse::Keep: m_rows.emplace_back(std::move(data)); break;
+        case RowUse::Check: break;
+        case RowUse::BuildSlot: AddRecord(m_buildSlot, KeptRow(std::move(data))); break;
+    }
+}
+
+void Importer::AddRecord(int slot, const KeptRow& row) {
+    WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(slot)];
+    const KeptLanguage* found = row.Find(slot);
+    if (found == nullptr) return;
+    static const LanguageEntry NoDetails;
+    const LanguageEntry& entry = found->Details ? *found->Details : NoDetails;
+    ClearRecord(slot);
+    record.Headword = found->Words.front();
+    record.Variant = entry.Variant;
+    record.WordType = static_cast<int8_t>(row.WordType);
+    for (size_t k = 0; k < row.Categories.size(); ++k) {
+        record.Categories[k] = static_cast<int8_t>(row.Categories[k]);
+    }
+    record.Gender = static_cast<int8_t>(entry.Gender);
+    record.AuxVerb = static_cast<int8_t>(entry.AuxVerb);
+    record.PastTense = entry.PastTense;
+    record.PastParticiple = entry.PastParticiple;
+    record.Level = static_cast<int8_t>(entry.Level.value_or(row.Level));
+    std::copy(entry.Synonyms.begin(), entry.Synonyms.end(), record.Synonyms.begin());
+    std::copy(entry.Antonyms.begin(), entry.Antonyms.end(), record.Antonyms.begin());
+    for (const KeptLanguage& other : row.Languages) {
+        if (other.Slot == slot) continue;
+        std::copy(other.Words.begin(), other.Words.end(),
+                  record.Translations[static_cast<size_t>(other.Slot)].begin());
+    }
+    EncodeRecord(slot);
+    Collection(slot).Add(record.RecordLine, static_cast<uint32_t>(row.Line));
 }
 
 void Importer::BuildSlot(int slot) {
-    struct Built {
-        std::string Line;
-        std::string Key;
-        int RowLine;
-    };
-    std::vector<Built> built;
-    WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(slot)];
-    for (const RowData& row : m_rows) {
-        const LanguageEntry& entry = row.Languages[static_cast<size_t>(slot)];
-        if (entry.Words.empty()) continue;
-        ClearRecord(slot);
-        record.Headword = entry.Words.front();
-        record.Variant = entry.Variant;
-        record.WordType = static_cast<int8_t>(row.WordType);
-        for (size_t k = 0; k < row.Categories.size(); ++k) {
-            record.Categories[k] = static_cast<int8_t>(row.Categories[k]);
-        }
-        record.Gender = static_cast<int8_t>(entry.Gender);
-        record.AuxVerb = static_cast<int8_t>(entry.AuxVerb);
-        record.PastTense = entry.PastTense;
-        record.PastParticiple = entry.PastParticiple;
-        record.Level = static_cast<int8_t>(entry.Level.value_or(row.Level));
-        std::copy(entry.Synonyms.begin(), entry.Synonyms.end(), record.Synonyms.begin());
-        std::copy(entry.Antonyms.begin(), entry.Antonyms.end(), record.Antonyms.begin());
-        for (int group = 1; group <= LanguageCount; ++group) {
-            if (group == slot) continue;
-            const std::vector<std::string>& words = row.Languages[static_cast<size_t>(group)].Words;
-            std::copy(words.begin(), words.end(),
-                      record.Translations[static_cast<size_t>(group)].begin());
-        }
-        EncodeRecord(slot);
-        built.push_back({record.RecordLine, IdentityKey(slot, record.RecordLine), row.Line});
-    }
-    std::stable_sort(built.begin(), built.end(),
-                     [](const Built& a, const Built& b) { return a.Key < b.Key; });
+    for (const KeptRow& row : m_rows) AddRecord(slot, row);
+    FinishSlot(slot);
+}
 
-    SlotRecords& out = m_result.Slots[static_cast<size_t>(slot)];
-    std::string previousKey;
-    for (Built& item : built) {
-        if (!out.Lines.empty() && item.Key == previousKey) {
-            out.Lines.back() = MergeRecordLines(slot, out.Lines.back(), item.Line);
-            ++out.MergedRows;
-            continue;
-        }
-        out.Lines.push_back(std::move(item.Line));
-        out.RowLines.push_back(item.RowLine);
-        previousKey = std::move(item.Key);
+RecordCollection& Importer::Collection(int slot) {
+    if (!m_collection || m_collection->Slot() != slot) {
+        // Rows that loading would merge are merged here: equal identity keys.
+        m_collection.emplace(slot, MergeRule::IdentityKey);
     }
+    return *m_collection;
+}
+
+void Importer::FinishSlot(int slot) {
+    RecordCollection& records = Collection(slot);
+    SlotRecords& out = m_result.Slots[static_cast<size_t>(slot)];
+    out.MergedRows = static_cast<int>(records.SortAndMerge());
 
     // Loading also wants the headwords' own keys in order; two headwords whose keys agree in
     // the first 30 characters that the identity key keeps could break it.
-    for (size_t i = 1; i < out.Lines.size(); ++i) {
-        const std::string before = SortKey(slot, out.Lines[i - 1]);
-        const std::string after = SortKey(slot, out.Lines[i]);
-        if (before > after) {
-            Problem(out.RowLines[i], 0,
+    std::string before;
+    std::string after;
+    uint32_t beforeLine = 0;
+    bool first = true;
+    records.ForEachRecord([&](std::string_view line, uint32_t rowLine) {
+        SortKeyInto(slot, line, after);
+        if (!first && before > after) {
+            Problem(static_cast<int>(rowLine), 0,
                     std::string(LanguageSlot(slot).code) + ": this headword and the one of line " +
-                        std::to_string(out.RowLines[i - 1]) + " agree in their first " +
+                        std::to_string(beforeLine) + " agree in their first " +
                         std::to_string(IdentityKeyWidth) +
                         " sorting letters but not after them, so loading would find them out of "
                         "order: shorten one of them");
         }
+        first = false;
+        std::swap(before, after);
+        beforeLine = rowLine;
+    });
+    if (m_rowUse == RowUse::BuildSlot) return;  // the caller takes the collection
+    records.ForEachRecord([&out](std::string_view line, uint32_t rowLine) {
+        out.Lines.emplace_back(line);
+        out.RowLines.push_back(static_cast<int>(rowLine));
+    });
+    m_collection.reset();
+}
+
+void Importer::Feed(const TableRow& row) {
+    if (!m_headerRead) {
+        const bool blank = std::none_of(row.Cells.begin(), row.Cells.end(), [](const TableCell& cell) {
+            return !TrimBlanks(cell.Text).empty();
+        });
+        if (blank) return;
+        m_headerRead = true;
+        m_headerGood = ReadHeader(row);
+        return;
     }
+    if (m_headerGood) ReadRow(row);
+}
+
+void Importer::End() {
+    if (!m_headerRead) Problem(0, 0, "the table is empty: its first row must name the columns");
 }
 
 ImportedDictionary Importer::Run(const std::vector<TableRow>& rows) {
-    auto header = std::find_if(rows.begin(), rows.end(), [](const TableRow& row) {
-        return std::any_of(row.Cells.begin(), row.Cells.end(),
-                           [](const TableCell& cell) { return !TrimBlanks(cell.Text).empty(); });
-    });
-    if (header == rows.end()) {
-        Problem(0, 0, "the table is empty: its first row must name the columns");
-        return std::move(m_result);
-    }
-    if (!ReadHeader(*header)) return std::move(m_result);
-    for (auto row = header + 1; row != rows.end(); ++row) ReadRow(*row);
+    for (const TableRow& row : rows) Feed(row);
+    End();
     if (!m_result.Problems.empty()) return std::move(m_result);
     for (int slot = 1; slot <= LanguageCount; ++slot) BuildSlot(slot);
     return std::move(m_result);
 }
 
-char DelimiterFor(const ImportOptions& options) {
-    if (options.Format == TableFormat::Csv) return ',';
-    if (options.Format == TableFormat::Tsv) return '\t';
-    const std::string lower = LowerAscii(options.TablePath);
-    return lower.ends_with(".csv") ? ',' : '\t';
-}
-
-std::string FolderWithSlash(std::string folder) {
-    if (folder.empty()) folder = ".";
-    if (folder.back() != '/') folder.push_back('/');
-    return folder;
-}
+ImportedDictionary Importer::TakeResult() { return std::move(m_result); }
 
 }  // namespace
+
+int SlotForColumnName(std::string_view name) {
+    const std::string lower = LowerLatin(name);
+    if (const int slot = SlotForCode(lower)) return slot;
+    for (const LanguageColumnName& language : LanguageColumnNames) {
+        if (lower == language.english || lower == language.own) return language.slot;
+    }
+    return 0;
+}
 
 std::string FormatProblem(const std::string& fileName, const ImportProblem& problem) {
     std::string text = fileName;
@@ -603,6 +717,32 @@ ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordS
     return Importer(wordSeparator).Run(rows);
 }
 
+TablePassResult CheckTable(const TableRowSource& rows, char wordSeparator) {
+    Importer importer(wordSeparator);
+    importer.SetRowUse(Importer::RowUse::Check);
+    rows([&importer](const TableRow& row) { importer.Feed(row); });
+    importer.End();
+    TablePassResult result;
+    result.SlotsWithWords = importer.SlotsWithWords();
+    result.Problems = importer.TakeResult().Problems;
+    return result;
+}
+
+TablePassResult BuildTableSlot(const TableRowSource& rows, char wordSeparator, int slot) {
+    Importer importer(wordSeparator);
+    importer.SetRowUse(Importer::RowUse::BuildSlot, slot);
+    rows([&importer](const TableRow& row) { importer.Feed(row); });
+    importer.End();
+    importer.FinishSlot(slot);
+    TablePassResult result;
+    result.Records = std::move(importer.TakeCollection());
+    if (!result.Records) result.Records.emplace(slot, MergeRule::IdentityKey);
+    ImportedDictionary built = importer.TakeResult();
+    result.MergedRows = built.Slots[static_cast<size_t>(slot)].MergedRows;
+    result.Problems = std::move(built.Problems);
+    return result;
+}
+
 std::string DataFileBytes(const std::vector<std::string>& lines) {
     std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n";
     for (const std::string& line : lines) {
@@ -610,197 +750,6 @@ std::string DataFileBytes(const std::vector<std::string>& lines) {
         bytes += "\r\n";
     }
     return bytes;
-}
-
-ImportReport ImportTable(const ImportOptions& options) {
-    const std::string folder = FolderWithSlash(options.Folder);
-    if (!std::filesystem::is_directory(folder)) throw InOutError("Path not found", folder);
-    ResetLanguages();
-    LoadLanguageConfig(folder, Store().GroupCount);
-
-    ImportReport report;
-    const std::string bytes = ReadFileBytes(options.TablePath);
-    DelimitedTable table = ParseDelimitedText(bytes, DelimiterFor(options));
-    for (const DelimitedTextFault& fault : table.Faults) {
-        report.Problems.push_back({fault.Line, fault.Column, fault.Message});
-    }
-    report.Dictionary = BuildDictionary(table.Rows, options.WordSeparator);
-    report.Problems.insert(report.Problems.end(), report.Dictionary.Problems.begin(),
-                           report.Dictionary.Problems.end());
-    std::stable_sort(report.Problems.begin(), report.Problems.end(),
-                     [](const ImportProblem& a, const ImportProblem& b) {
-                         return std::pair(a.Line, a.Column) < std::pair(b.Line, b.Column);
-                     });
-    if (!report.Problems.empty() || options.CheckOnly) return report;
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
-        if (records.Lines.empty()) continue;
-        const std::string path = DataFilePath(folder, slot);
-        try {
-            ReplaceFileBytes(path, DataFileBytes(records.Lines));
-        } catch (const InOutError& e) {
-            // Each file is replaced whole or not at all; say which ones are new already.
-            if (report.WrittenFiles.empty()) throw;
-            std::string written;
-            for (const std::string& file : report.WrittenFiles) {
-                written += (written.empty() ? "" : ", ") + BaseName(file);
-            }
-            throw InOutError(e, "already replaced: " + written);
-        }
-        report.WrittenFiles.push_back(path);
-    }
-    return report;
-}
-
-std::string ImportHelpText() {
-    return R"(Usage: kalmimport [OPTIONS] TABLE FOLDER
-
-Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TABLE, a UTF-8
-spreadsheet table saved as TSV (tab between cells) or CSV (comma between cells, RFC 4180
-quoting; a cell that begins with a double quote may hold separators and line breaks, and
-writes a quote as two). FOLDER must hold the language configuration files Kalmoria.C01 to
-Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
-Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
-categories (C), genders (G) and auxiliary verbs (A).
-
-The first row names the columns; every further row is one concept. Columns:
-  en nl de fr th es it   the words of that language, separated by ";": the first is the
-                         headword of the language's record, all are translations of the
-                         concept in the records of the other languages
-  type                   word type: a number, or an English name such as noun
-  categories             up to 5 categories, numbers or English names, separated by ";"
-  level                  level code, a number
-  XX.gender XX.aux       gender and auxiliary verb of language XX: number or English name
-  XX.variant             variant of the headword (a plural, for instance)
-  XX.past_tense XX.past_participle   the verb forms
-  XX.synonyms XX.antonyms            words of language XX, separated by ";"
-  XX.level               level code of language XX's record, instead of level
-  #anything              notes, not read
-A name may be shortened to a beginning that fits no other name ("m" for masculine). Empty
-rows are passed over; any other column name is an error.
-
-Example (TSV; cells separated by tabs):
-  type	categories	en	nl	nl.gender	de	de.gender	fr	fr.gender
-  noun	house	house	huis	n	Haus	n	maison	f
-  noun	money	bank	bank	c	Bank	f	banque	f
-  noun	nature	bank	oever	c	Ufer	n	rive;berge	f
-  verb	travel	(to) go	gaan		gehen		aller
-
-Every language with words gets one record per row, in canonical form, sorted by identity
-key, behind a "#R:" header; rows whose records of one language would be duplicates (the
-same headword key, word type, gender and categories) become one merged record, as loading
-merges them. A word may not hold the characters ` ^ # that separate the parts of a record,
-nor a character outside its language's code page; a bad number, an unknown name or a row
-with more or fewer cells than the first one is an error too. Every error is reported with
-its line and cell number, and no file is written while there is one.
-
-Options:
-  --separator C   the character between the words of a cell (default ";")
-  --csv, --tsv    the table's format (default: CSV for a name ending in .csv, else TSV)
-  --check         check the table only; write nothing
-  --help          show this text
-
-Exit codes: 0 files written (or the table checked), 1 errors in the table or in reading and
-writing files, 2 wrong command line.
-)";
-}
-
-int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ImportOptions options;
-    std::vector<std::string> positional;
-    std::string usageError;
-    bool optionsEnded = false;
-    bool separatorGiven = false;
-    for (size_t i = 0; i < args.size() && usageError.empty(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            positional.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out << ImportHelpText();
-            return 0;
-        } else if (arg == "--csv") {
-            options.Format = TableFormat::Csv;
-        } else if (arg == "--tsv") {
-            options.Format = TableFormat::Tsv;
-        } else if (arg == "--check") {
-            options.CheckOnly = true;
-        } else if (arg == "--separator" || arg.starts_with("--separator=")) {
-            std::string value;
-            if (arg == "--separator") {
-                if (i + 1 == args.size()) {
-                    usageError = "--separator needs a character";
-                    break;
-                }
-                value = args[++i];
-            } else {
-                value = arg.substr(std::string_view("--separator=").size());
-            }
-            const bool fits = value.size() == 1 && value[0] > ' ' && value[0] < 0x7F &&
-                              value[0] != '"' &&
-                              !std::isalnum(static_cast<unsigned char>(value[0]));
-            if (!fits) {
-                usageError =
-                    "--separator takes one printable character that is no letter, "
-                    "digit or double quote, not " +
-                    Quoted(value);
-            }
-            options.WordSeparator = value.empty() ? ';' : value[0];
-            separatorGiven = true;
-        } else {
-            usageError = "unknown option " + Quoted(arg);
-        }
-    }
-    if (usageError.empty() && positional.size() != 2) {
-        usageError = "expected a table and a folder, got " + std::to_string(positional.size()) +
-                     (positional.size() == 1 ? " argument" : " arguments");
-    }
-    if (usageError.empty()) {
-        options.TablePath = positional[0];
-        options.Folder = positional[1];
-        if (DelimiterFor(options) == options.WordSeparator) {
-            usageError = "the word separator " + Quoted(std::string(1, options.WordSeparator)) +
-                         " is also the table's cell separator" +
-                         (separatorGiven ? "" : "; choose another with --separator");
-        }
-    }
-    if (!usageError.empty()) {
-        err << "kalmimport: " << usageError << "\nTry 'kalmimport --help'.\n";
-        return 2;
-    }
-
-    ImportReport report;
-    try {
-        report = ImportTable(options);
-    } catch (const std::exception& e) {
-        err << "kalmimport: " << e.what() << "\n";
-        return 1;
-    }
-    const std::string tableName = options.TablePath;
-    if (!report.Problems.empty()) {
-        for (const ImportProblem& problem : report.Problems) {
-            err << FormatProblem(tableName, problem) << "\n";
-        }
-        err << "kalmimport: " << report.Problems.size()
-            << (report.Problems.size() == 1 ? " error" : " errors") << " in " << tableName
-            << "; no file was written.\n";
-        return 1;
-    }
-    const std::string folder = FolderWithSlash(options.Folder);
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotRecords& records = report.Dictionary.Slots[static_cast<size_t>(slot)];
-        if (records.Lines.empty()) continue;
-        out << BaseName(DataFilePath(folder, slot)) << ": " << records.Lines.size()
-            << (records.Lines.size() == 1 ? " record" : " records");
-        if (records.MergedRows > 0) {
-            out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
-                << " merged into the record of an earlier row)";
-        }
-        out << "\n";
-    }
-    if (options.CheckOnly) out << "Checked only; no file was written.\n";
-    return 0;
 }
 
 }  // namespace kalm

@@ -1,27 +1,21 @@
 #pragma once
-// Building the dictionary data files of a folder from a vocabulary table: one row per
+// The records of the dictionary data files built from a vocabulary table: one row per
 // concept, a column per language holding its words, optional columns for the details of
-// each language's word, and the word type and categories the row shares.
+// each language's word, and the word type and categories the row shares. Pure: the caller
+// reads the table and writes the files.
 
 #include <array>
-#include <iosfwd>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/delimited_text.h"
+#include "dictionary/record_collection.h"
 #include "dictionary/store.h"
 
 namespace kalm {
-
-enum class TableFormat { FromFileName, Tsv, Csv };
-
-struct ImportOptions {
-    std::string TablePath;
-    std::string Folder;  // holds the Kalmoria.C0n files; receives the Kalmoria.D0n files
-    char WordSeparator = ';';
-    TableFormat Format = TableFormat::FromFileName;
-    bool CheckOnly = false;
-};
 
 // One fault of the input: the line and the cell (both from 1; 0 when not tied to one).
 struct ImportProblem {
@@ -50,26 +44,28 @@ struct ImportedDictionary {
 // language tables. Uses the store's WordRecord buffers; needs LoadLanguageConfig first.
 ImportedDictionary BuildDictionary(const std::vector<TableRow>& rows, char wordSeparator);
 
+// A table read row by row: calls `take` with every row in order. May run several times.
+using TableRowSource = std::function<void(const std::function<void(const TableRow&)>& take)>;
+
+struct TablePassResult {
+    std::vector<ImportProblem> Problems;
+    std::array<bool, LanguageCount + 1> SlotsWithWords{};  // CheckTable
+    std::optional<RecordCollection> Records;               // BuildTableSlot, in order
+    int MergedRows = 0;                                    // BuildTableSlot
+};
+
+// The same builder in passes over a table read row by row, so a large table needs in memory
+// only the records of one language: CheckTable finds every fault of the rows (and which
+// languages have words), then BuildTableSlot, once for each of those languages, gives its
+// records as BuildDictionary would, with the faults of their order.
+TablePassResult CheckTable(const TableRowSource& rows, char wordSeparator);
+TablePassResult BuildTableSlot(const TableRowSource& rows, char wordSeparator, int slot);
+
 // The bytes of a data file: "#R:" with the count, then the lines, each ending with CR LF.
 std::string DataFileBytes(const std::vector<std::string>& lines);
 
-struct ImportReport {
-    std::vector<ImportProblem> Problems;  // when there are any, nothing was written
-    ImportedDictionary Dictionary;
-    std::vector<std::string> WrittenFiles;
-};
-
-// Reads the folder's language configuration and the table, builds the records and, when no
-// problem was found and not only checking, replaces the data file of every slot that has
-// words. Throws InOutError / ConvertError for files that cannot be read or written.
-ImportReport ImportTable(const ImportOptions& options);
-
-// The command line of kalmimport (arguments after the program name): exit code 0 when the
-// files were written (or checked), 1 on faults of the input or of reading and writing,
-// 2 on a usage error.
-int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The text of --help.
-std::string ImportHelpText();
+// The slot of a language column's name: its two-letter code ("de"), its English name
+// ("German") or its own name ("Deutsch"), in any letter case; 0 for any other name.
+int SlotForColumnName(std::string_view name);
 
 }  // namespace kalm

@@ -1,5 +1,6 @@
-// The bundled sample: the data files are what kalmimport makes of the vocabulary table, every
-// language pair loads from them in order, and every language file carries the whole interface.
+// The bundled sample: its merged records are what loading makes of the table's rows, every
+// language pair loads from its data files in order, and every language file carries the whole
+// interface. (That the data files are what kalmimport makes of the table is a test of tools/.)
 
 #include <gtest/gtest.h>
 
@@ -66,26 +67,6 @@ protected:
 private:
     test::ScratchFolder m_folder;
 };
-
-TEST_F(SampleDataTest, DataFilesAreWhatKalmimportMakesOfTheTable) {
-    CopySample("Kalmoria.C");
-    ImportOptions options;
-    options.TablePath = VocabularyPath;
-    options.Folder = Folder();
-    const ImportReport report = ImportTable(options);
-    ASSERT_TRUE(report.Problems.empty()) << FormatProblem(VocabularyPath, report.Problems.front());
-
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const std::string sample = DataFilePath(SampleFolder, slot);
-        const std::string made = DataFilePath(Folder(), slot);
-        ASSERT_EQ(fs::exists(made), fs::exists(sample)) << made;
-        if (!fs::exists(sample)) continue;
-        EXPECT_TRUE(test::ReadRaw(made) == test::ReadRaw(sample))
-            << "Kalmoria.D0" << slot << " differs from the table: run kalmimport "
-            << "data/sample/vocabulary.tsv data/sample";
-    }
-    EXPECT_FALSE(fs::exists(DataFilePath(SampleFolder, 6)));
-}
 
 // The records of every row on its own, in identity-key order: what the file would hold if
 // the tool did not merge.

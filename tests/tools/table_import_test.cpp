@@ -1,4 +1,6 @@
 #include "dictionary/table_import.h"
+#include "import_command.h"
+#include "table_import_run.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "ordering/load_logs.h"
 #include "platform/errors.h"
 #include "platform/scratch_folder.h"
+#include "program/app_files.h"
 #include "program/identity.h"
 
 namespace kalm {
@@ -49,6 +52,17 @@ std::string Record(std::vector<std::string> fields,
     std::string line;
     for (const std::string& field : fields) line += field + "`";
     return line;
+}
+
+// The record lines of a written data file, without its header.
+std::vector<std::string> FileRecords(const std::string& path) {
+    const std::string bytes = test::ReadRaw(path);
+    std::vector<std::string> lines;
+    size_t start = bytes.find("\r\n") + 2;
+    for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
 }
 
 std::string DataFile(const std::vector<std::string>& lines) {
@@ -148,13 +162,13 @@ TEST_F(TableImportTest, GoodTableGivesSortedCanonicalRecordsPerLanguage) {
                                                                  "\x9C"
                                                                  "uf"},
                                                                 {5, ThaiEgg}});
-    const std::vector<std::string>& dutch = report.Dictionary.Slots[2].Lines;
+    const std::vector<std::string> dutch = FileRecords(FolderFile("Kalmoria.D02"));
     ASSERT_EQ(dutch.size(), 4u);
     EXPECT_EQ(dutch[0], dutchApple);
     EXPECT_EQ(dutch[1], dutchEgg);
 
     // The Western code page holds letters outside Latin-1 too; the sort key keeps them last.
-    const std::vector<std::string>& french = report.Dictionary.Slots[4].Lines;
+    const std::vector<std::string> french = FileRecords(FolderFile("Kalmoria.D04"));
     ASSERT_EQ(french.size(), 4u);
     EXPECT_EQ(french[0].substr(0, 11), "bon march\xE9`");
     EXPECT_EQ(french[3].substr(0, 4),
@@ -171,7 +185,7 @@ TEST_F(TableImportTest, CsvWithQuotesReadsTheSame) {
                                         "thanks\",\"Goed, dank je\",สบายดี\r\n");
     const ImportReport report = Import(path);
     ASSERT_TRUE(report.Problems.empty()) << FormatProblem(path, report.Problems.front());
-    const std::vector<std::string>& english = report.Dictionary.Slots[1].Lines;
+    const std::vector<std::string> english = FileRecords(FolderFile("Kalmoria.D01"));
     ASSERT_EQ(english.size(), 2u);
     EXPECT_EQ(english[1].substr(0, 17), "I'm fine, thanks`");
 }
@@ -317,6 +331,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "in a row without an nl word"}),
     [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
+TEST(ColumnNames, CodesEnglishNamesAndOwnNamesInAnyCase) {
+    struct Case {
+        const char* name;
+        int slot;
+    };
+    const Case cases[] = {
+        {"en", 1},          {"English", 1},        {"ENGLISH", 1},   {"Dutch", 2},
+        {"nederlands", 2},  {"German", 3},         {"DEUTSCH", 3},   {"fr", 4},
+        {"French", 4},      {"Fran\xC3\xA7" "ais", 4}, {"FRAN\xC3\x87" "AIS", 4},
+        {"th", 5},          {"Thai", 5},           {"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", 5},
+        {"Spanish", 7},     {"Espa\xC3\xB1" "ol", 7}, {"ESPA\xC3\x91" "OL", 7},
+        {"italian", 8},     {"Italiano", 8},       {"Francais", 0},  {"Englisch", 0},
+        {"", 0},            {"-", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SlotForColumnName(c.name), c.slot) << c.name;
+}
+
+TEST_F(TableImportTest, LanguageColumnsNamedByTheirNames) {
+    const ImportedDictionary built =
+        Build("English\tNEDERLANDS\tdeutsch\tFRAN\xC3\x87" "AIS\tEspa\xC3\xB1" "ol\tItaliano\t"
+              "Deutsch.gender\nhouse\thuis\tHaus\tmaison\tcasa\tcasa\tn\n");
+    ASSERT_TRUE(built.Problems.empty()) << built.Problems.front().Message;
+    for (int slot : {1, 2, 3, 4, 7, 8}) {
+        EXPECT_EQ(built.Slots[static_cast<size_t>(slot)].Lines.size(), 1u) << slot;
+    }
+    EXPECT_EQ(built.Slots[3].Lines.at(0).substr(0, 10), "Haus`0``3`");
+}
+
+TEST_F(TableImportTest, ControlBytesOfTheTableReachTheTerminalEscaped) {
+    const std::string table = WriteTable("esc.tsv", "en\t\x1b[2Jred\napple\tx\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand({table, Folder()}, out, err), 1);
+    EXPECT_NE(err.str().find("unknown column \"\\x1b[2Jred\""), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+    EXPECT_EQ(EscapeControlBytes("a\tb\x7f\xC2\x9B" "c\xC3\xA9"), "a\\x09b\\x7f\\u009bc\xC3\xA9");
+}
+
 TEST_F(TableImportTest, EveryFaultyRowIsReported) {
     const ImportedDictionary built = Build("en\tlevel\na^b\t1\nc\tx\nd\t2\n");
     ASSERT_EQ(built.Problems.size(), 2u);
@@ -343,7 +395,7 @@ TEST_F(TableImportTest, NothingIsWrittenWhenTheTableHasAnError) {
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D02")));
 }
 
-TEST_F(TableImportTest, AFullDiskNamesTheFilesAlreadyReplaced) {
+TEST_F(TableImportTest, AFullDiskReplacesNoFileAndLeavesNoTemporary) {
     test::ScratchFolder full;
     test::TestMount mount = test::TestMount::Tmpfs(full.path(), 96 * 1024);
     if (!mount.ok()) GTEST_SKIP() << mount.refused();
@@ -351,17 +403,14 @@ TEST_F(TableImportTest, AFullDiskNamesTheFilesAlreadyReplaced) {
     for (int i = 0; i < 2000; ++i) {
         table += "word" + std::to_string(i) + "\twoord" + std::to_string(i) + "\n";
     }
+    test::WriteRaw(full.File("Kalmoria.D01"), "#R:0\r\n");
     test::WriteRaw(full.File("Kalmoria.D02"), "#R:0\r\n");
     ImportOptions options;
     options.TablePath = WriteTable("big.tsv", table);
     options.Folder = full.path();
-    try {
-        ImportTable(options);
-        FAIL() << "the second file fits on the disk";
-    } catch (const InOutError& e) {
-        EXPECT_NE(std::string(e.what()).find("already replaced: Kalmoria.D01"), std::string::npos)
-            << e.what();
-    }
+    EXPECT_THROW(ImportTable(options), InOutError) << "both files fit on the disk";
+    // The first file would have fitted; it is not replaced while the second is not ready.
+    EXPECT_EQ(test::ReadRaw(full.File("Kalmoria.D01")), "#R:0\r\n");
     EXPECT_EQ(test::ReadRaw(full.File("Kalmoria.D02")), "#R:0\r\n");
     EXPECT_EQ(test::NamesIn(full.path()),
               (std::vector<std::string>{"Kalmoria.D01", "Kalmoria.D02"}));
@@ -374,8 +423,38 @@ TEST_F(TableImportTest, CheckOnlyWritesNothing) {
     options.CheckOnly = true;
     const ImportReport report = ImportTable(options);
     EXPECT_TRUE(report.Problems.empty());
-    EXPECT_EQ(report.Dictionary.Slots[1].Lines.size(), 4u);
+    EXPECT_EQ(report.Records[1].Records, 4u);
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D01")));
+}
+
+// The bundled sample's data files are what kalmimport makes of its vocabulary table.
+TEST(SampleData, DataFilesAreWhatKalmimportMakesOfTheTable) {
+    const std::string sampleFolder = std::string(KALM_SAMPLE_DATA_DIR) + "/";
+    const std::string vocabulary = sampleFolder + "vocabulary.tsv";
+    test::ScratchFolder folder;
+    for (const auto& entry : fs::directory_iterator(sampleFolder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("Kalmoria.C")) fs::copy_file(entry.path(), folder.File(name));
+    }
+    ResetStore();
+    ImportOptions options;
+    options.TablePath = vocabulary;
+    options.Folder = folder.path();
+    const ImportReport report = ImportTable(options);
+    ASSERT_TRUE(report.Problems.empty()) << FormatProblem(vocabulary, report.Problems.front());
+
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const std::string sample = DataFilePath(sampleFolder, slot);
+        const std::string made = DataFilePath(folder.path() + "/", slot);
+        ASSERT_EQ(fs::exists(made), fs::exists(sample)) << made;
+        if (!fs::exists(sample)) continue;
+        EXPECT_TRUE(test::ReadRaw(made) == test::ReadRaw(sample))
+            << "Kalmoria.D0" << slot << " differs from the table: run kalmimport "
+            << "data/sample/vocabulary.tsv data/sample";
+    }
+    EXPECT_FALSE(fs::exists(DataFilePath(sampleFolder, 6)));
+    ResetLanguages();
+    ResetStore();
 }
 
 TEST(ImportProblemText, NamesFileLineAndColumn) {
@@ -422,6 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ImportCommandTest,
     testing::Values(
         CommandCase{"Help", {"--help"}, 0, "Example (TSV", ""},
+        CommandCase{"Version", {"--version"}, 0, "kalmimport (Kalmview) 1.0\n", ""},
         CommandCase{"Written", {"TABLE", "FOLDER"}, 0, "Kalmoria.D01: 4 records", ""},
         CommandCase{"CheckOnly", {"--check", "TABLE", "FOLDER"}, 0, "no file was written", ""},
         CommandCase{"OtherSeparator",

@@ -1,0 +1,151 @@
+// kalmimport against sort(1) on the same data: importing the FreeDict English-German
+// dictionary (both directions) into a folder with the sample language files, against
+// `zcat freedict-eng-deu.dict.dz | LC_ALL=C sort --parallel=1 > /dev/null`, measured in the
+// same run; peak memory against the size of the uncompressed dictionary. Then a generated
+// vocabulary table, whose import's peak memory is compared with the table's size.
+//
+// Usage: bench_freedict [dictionary]   (default eng-deu; skipped when it is not installed)
+// Every figure is the best of three runs, each a fresh process.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "program/app_files.h"
+#include "import/dict_data.h"
+#include "import/freedict_import.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Runs = 3;
+
+struct Measured {
+    double seconds = 1e300;
+    long peakKb = 0;
+};
+
+// Runs `args` with its output thrown away; wall time and peak memory of the child.
+Measured Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+}
+
+Measured Best(const std::vector<std::string>& args, const fs::path& folder) {
+    Measured best;
+    for (int run = 0; run < Runs; ++run) {
+        for (int slot = 1; slot <= 8; ++slot) fs::remove(kalm::DataFilePath(folder.string() + "/", slot));
+        const Measured m = Spawn(args);
+        best.seconds = std::min(best.seconds, m.seconds);
+        best.peakKb = std::max(best.peakKb, m.peakKb);
+    }
+    return best;
+}
+
+fs::path FolderWithLanguages(const fs::path& root, const std::string& name) {
+    const fs::path folder = root / name;
+    fs::create_directories(folder);
+    for (int slot = 1; slot <= 8; ++slot) {
+        const std::string from = kalm::ConfigFilePath(KALM_SAMPLE_DATA_DIR "/", slot);
+        if (fs::exists(from)) {
+            fs::copy_file(from, kalm::ConfigFilePath(folder.string() + "/", slot),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    return folder;
+}
+
+std::string Word(std::mt19937& random) {
+    static const char letters[] = "aaabcdeeeefghiiijklmnoooprsssttuuvwyz";
+    std::uniform_int_distribution<int> length(3, 12);
+    std::uniform_int_distribution<int> letter(0, sizeof letters - 2);
+    std::string word;
+    for (int i = length(random); i > 0; --i) word += letters[letter(random)];
+    return word;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string name = argc > 1 ? argv[1] : "eng-deu";
+    char pattern[] = "/tmp/kalm_bench_freedict_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path root = pattern;
+    const std::string program = KALM_IMPORT_PROGRAM;
+
+    std::printf("%-22s %9s %9s %9s %7s %9s %9s %7s\n", "input", "size MB", "import s",
+                "sort s", "ratio", "target", "peak MB", "memory");
+    // A vocabulary table of three languages, each row its own concept.
+    const fs::path tableFolder = FolderWithLanguages(root, "table");
+    const fs::path table = root / "table.tsv";
+    {
+        std::ofstream out(table, std::ios::binary);
+        std::mt19937 random(20260101u);
+        out << "en\tnl\tde\ttype\n";
+        for (int row = 0; row < 200000; ++row) {
+            out << Word(random) << row << "\t" << Word(random) << row << ";" << Word(random) << "\t"
+                << Word(random) << row << "\tnoun\n";
+        }
+    }
+    const double tableMegabytes = static_cast<double>(fs::file_size(table)) / 1e6;
+    const Measured tableImport = Best({program, table.string(), tableFolder.string()}, tableFolder);
+    std::printf("%-22s %9.1f %9.2f %9s %7s %9s %9.1f %6.2fx (target about 3x)\n", "table.tsv",
+                tableMegabytes, tableImport.seconds, "", "", "", tableImport.peakKb / 1e3,
+                tableImport.peakKb / 1e3 / tableMegabytes);
+
+    const std::string data = std::string(kalm::FreedictFolder) + "/freedict-" + name + ".dict.dz";
+    if (!fs::exists(data)) {
+        std::printf("%s is not installed (apt-get install dict-freedict-%s): skipped\n",
+                    data.c_str(), name.c_str());
+    } else {
+        const fs::path folder = FolderWithLanguages(root, "freedict");
+        const Measured import = Best({program, "--freedict", name, folder.string()}, folder);
+        const Measured sort =
+            Best({"/bin/sh", "-c", "zcat '" + data + "' | LC_ALL=C sort --parallel=1 > /dev/null"},
+                 folder);
+        // Read after the runs: a child starts as a copy of this process, and its peak would
+        // count this process's memory.
+        const double megabytes = static_cast<double>(kalm::ReadDictData(data).size()) / 1e6;
+        std::printf("%-22s %9.1f %9.2f %9.2f %6.2fx %9s %9.1f %6.2fx (target < 4x)\n",
+                    ("freedict-" + name).c_str(), megabytes, import.seconds, sort.seconds,
+                    import.seconds / sort.seconds, "<= 3x", import.peakKb / 1e3,
+                    import.peakKb / 1e3 / megabytes);
+    }
+
+    fs::remove_all(root);
+    return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Many record lines of one language slot held compactly, put in identity-key order and merged
+// where they describe the same word, as loading would merge them.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalm {
+
+// Which records are one word. The loader merges neighbours with equal identity keys; two
+// headwords whose keys agree only in the 30 letters that the identity key keeps are two words,
+// which only the whole headword key tells apart.
+enum class MergeRule { IdentityKey, IdentityAndHeadwordKeys };
+
+class RecordCollection {
+public:
+    explicit RecordCollection(int slot, MergeRule rule = MergeRule::IdentityAndHeadwordKeys)
+        : m_slot(slot), m_rule(rule) {}
+
+    int Slot() const { return m_slot; }
+
+    // Adds a record line with a number of the caller's (where it came from). Throws
+    // ConvertError when its category field holds no integer.
+    void Add(std::string_view line, uint32_t tag = 0);
+
+    size_t Count() const { return m_items.size(); }
+
+    // Sorts by identity key, under IdentityAndHeadwordKeys then by the headword's whole sort
+    // key (a stable sort: records with equal keys keep the order in which they were added),
+    // and merges each run of records with equal keys into one, the earlier record first as
+    // loading merges adjacent records; the merged record keeps the first one's tag. Gives
+    // the number of records that went into an earlier one. Where a single value of the two
+    // differed (the later one stands), the earlier line is kept for MergedAwayLines; where the
+    // merged record could not hold every word of both (20 to a list), keeping the first ones,
+    // the merge is counted in DroppedInMerges.
+    size_t SortAndMerge();
+
+    // The "#merged: " comment lines of the earlier records whose values a merge replaced.
+    const std::vector<std::string>& MergedAwayLines() const { return m_mergedAway; }
+    size_t DroppedInMerges() const { return m_droppedInMerges; }
+
+    // Calls `take` with every line in order.
+    template <typename Take>
+    void ForEachLine(Take&& take) const {
+        for (const Item& item : m_items) take(LineOf(item));
+    }
+
+    // Calls `take` with every line and its tag in order.
+    template <typename Take>
+    void ForEachRecord(Take&& take) const {
+        for (const Item& item : m_items) take(LineOf(item), item.Tag);
+    }
+
+    std::vector<std::string> Lines() const;
+
+private:
+    struct Item {
+        uint64_t Prefix;  // the key's first eight bytes, most significant first
+        uint64_t Start;  // position of the key in the arena; the line follows it
+        uint32_t KeyLength;
+        uint32_t LineLength;
+        uint32_t Tag;
+    };
+
+    std::string_view KeyOf(const Item& item) const;
+    std::string_view LineOf(const Item& item) const;
+    Item Store(std::string_view key, std::string_view line, uint32_t tag);
+
+    int m_slot;
+    MergeRule m_rule;
+    // Fixed blocks rather than one growing string, so that growing never copies what is held.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;  // bytes used in the last block
+    std::vector<Item> m_items;
+    std::vector<std::string> m_mergedAway;
+    size_t m_droppedInMerges = 0;
+    std::string m_key;
+    std::string m_headwordKey;
+};
+
+}  // namespace kalm

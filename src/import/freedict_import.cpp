@@ -1,0 +1,248 @@
+#include "import/freedict_import.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "program/app_files.h"
+#include "dictionary/store.h"
+#include "import/dict_data.h"
+#include "import/dictd_index.h"
+#include "import/freedict_entry.h"
+#include "import/import_error.h"
+#include "languages/language_config.h"
+#include "languages/text_tables.h"
+#include "platform/errors.h"
+#include "platform/file_set_writer.h"
+#include "platform/text_file.h"
+
+namespace kalm {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FreedictCode {
+    std::string_view code;
+    int slot;
+};
+constexpr FreedictCode Codes[] = {{"eng", 1}, {"nld", 2}, {"deu", 3}, {"fra", 4},
+                                  {"tha", 5}, {"spa", 7}, {"ita", 8}};
+
+constexpr size_t ProgressStep = 4096;
+
+// What a data file holds besides its records, kept for the rewrite.
+struct ExistingFile {
+    std::vector<std::string> Comments;
+    std::string AltIndexMarker;
+    std::vector<std::string> AltIndexLines;
+    std::string Tail;  // from byte 26 on, which ends the text that is read
+    size_t Records = 0;
+};
+
+ExistingFile ReadExisting(const std::string& path, RecordCollection& records) {
+    ExistingFile file;
+    if (!FileExists(path)) return file;
+    const std::string bytes = ReadFileBytes(path);
+    const size_t end = bytes.find('\x1A');
+    if (end != std::string::npos) file.Tail = bytes.substr(end);
+    const std::vector<std::string> lines = SplitLines(bytes);
+    bool alternative = false;
+    bool anyRecord = false;
+    const std::string* previous = nullptr;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (alternative) {
+            file.AltIndexLines.push_back(line);
+        } else if (line.starts_with("#ALTINDEX")) {
+            alternative = true;
+            file.AltIndexMarker = line;
+        } else if (line.starts_with("#")) {
+            // The header is written anew; a later "#R:" line is a comment like any other.
+            if (!(line.starts_with("#R:") && !anyRecord)) file.Comments.push_back(line);
+        } else if (previous == nullptr || *previous != line) {
+            // A line repeating the one before is one record, as loading reads it.
+            anyRecord = true;
+            previous = &line;
+            try {
+                records.Add(line);
+            } catch (const ConvertError& e) {
+                throw ImportFileError(path, static_cast<int>(i) + 1, e.what());
+            }
+            ++file.Records;
+        }
+    }
+    return file;
+}
+
+std::string ShortName(const std::string& path) {
+    std::string name = fs::path(path).filename().string();
+    if (name.ends_with(".index")) name.resize(name.size() - 6);
+    if (name.starts_with("freedict-")) name = name.substr(9);
+    return name;
+}
+
+// The installed dictionaries of `folder` whose two languages have slots.
+std::vector<std::string> FittingDictionaries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error)) {
+        const std::string file = item.path().filename().string();
+        if (!file.starts_with("freedict-") || !file.ends_with(".index")) continue;
+        const std::string name = ShortName(file);
+        if (name.size() == 7 && name[3] == '-' && SlotForFreedictCode(name.substr(0, 3)) != 0 &&
+            SlotForFreedictCode(name.substr(4)) != 0 && name.substr(0, 3) != name.substr(4)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteFile(FileSetWriter& writer, const std::string& path, const ExistingFile& existing,
+               const RecordCollection& records) {
+    writer.Stage(path, [&](const auto& write) {
+        std::string buffer;
+        const auto line = [&](std::string_view text) {
+            buffer += text;
+            buffer += "\r\n";
+            if (buffer.size() >= (1u << 18)) {
+                write(buffer);
+                buffer.clear();
+            }
+        };
+        line("#R:" + std::to_string(records.Count()));
+        for (const std::string& comment : existing.Comments) line(comment);
+        for (const std::string& comment : records.MergedAwayLines()) line(comment);
+        records.ForEachLine(line);
+        if (!existing.AltIndexMarker.empty()) {
+            line(existing.AltIndexMarker);
+            for (const std::string& text : existing.AltIndexLines) line(text);
+        }
+        buffer += existing.Tail;
+        write(buffer);
+    });
+}
+
+}  // namespace
+
+int SlotForFreedictCode(std::string_view code) {
+    for (const FreedictCode& c : Codes) {
+        if (c.code == code) return c.slot;
+    }
+    return 0;
+}
+
+FreedictFiles LocateFreedict(const FreedictImportOptions& options) {
+    FreedictFiles files;
+    const std::string& given = options.Dictionary;
+    const bool shortName = given.find('/') == std::string::npos && !given.ends_with(".index");
+    files.IndexPath = shortName ? options.DictionaryFolder + "/freedict-" + given + ".index" : given;
+    if (!files.IndexPath.ends_with(".index")) {
+        throw ImportFileError(given, 0,
+                              "not a dictd index: name the .index file or a pair such as eng-nld");
+    }
+    const std::string name = ShortName(files.IndexPath);
+    files.SourceCode = name.size() == 7 && name[3] == '-' ? name.substr(0, 3) : name;
+    files.TargetCode = name.size() == 7 && name[3] == '-' ? name.substr(4) : "";
+    files.SourceSlot = SlotForFreedictCode(files.SourceCode);
+    files.TargetSlot = SlotForFreedictCode(files.TargetCode);
+    if (files.SourceSlot == 0 || files.TargetSlot == 0 || files.SourceSlot == files.TargetSlot) {
+        const std::vector<std::string> fitting = FittingDictionaries(
+            shortName ? options.DictionaryFolder : fs::path(files.IndexPath).parent_path().string());
+        std::string list;
+        for (const std::string& fit : fitting) list += (list.empty() ? "" : ", ") + fit;
+        throw ImportFileError(
+            files.IndexPath, 0,
+            "the languages \"" + name +
+                "\" are not two of Kalmview's: eng nld deu fra tha spa ita (English, Dutch, "
+                "German, French, Thai, Spanish, Italian); installed pairs that fit: " +
+                (list.empty() ? std::string("none") : list));
+    }
+    if (!FileExists(files.IndexPath)) {
+        throw ImportFileError(files.IndexPath, 0,
+                              "not found" + (shortName ? "; install it with: apt-get install "
+                                                         "dict-freedict-" + given
+                                                       : std::string()));
+    }
+    const std::string base = files.IndexPath.substr(0, files.IndexPath.size() - 6);
+    files.DataPath = base + ".dict.dz";
+    if (!FileExists(files.DataPath)) {
+        files.DataPath = base + ".dict";
+        if (!FileExists(files.DataPath)) {
+            throw ImportFileError(files.IndexPath, 0,
+                                  "no data beside the index: neither " + base + ".dict.dz nor " +
+                                      base + ".dict exists");
+        }
+    }
+    return files;
+}
+
+FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
+                                    FreedictProgress* progress) {
+    FreedictImportReport report;
+    report.Files = LocateFreedict(options);
+    const FreedictFiles& files = report.Files;
+    std::string folder = options.Folder.empty() ? "." : options.Folder;
+    if (folder.back() != '/') folder.push_back('/');
+    if (!fs::is_directory(folder)) throw InOutError("Path not found", folder);
+    ResetLanguages();
+    LoadLanguageConfig(folder, Store().GroupCount);
+
+    FreedictMapper mapper(files.SourceSlot, files.TargetSlot, options.BothDirections);
+    std::array<RecordCollection*, 2> collections{&mapper.Source(), &mapper.Target()};
+    std::array<ExistingFile, 2> existing;
+    for (size_t i = 0; i < 2; ++i) {
+        FreedictSlotSummary& summary = report.Slots[i];
+        summary.Slot = collections[i]->Slot();
+        summary.FilePath = DataFilePath(folder, summary.Slot);
+        existing[i] = ReadExisting(summary.FilePath, *collections[i]);
+        summary.RecordsBefore = existing[i].Records;
+    }
+
+    std::vector<DictdIndexEntry> entries;
+    {
+        const std::string index = ReadFileBytes(files.IndexPath);
+        entries = ParseDictdIndex(index, files.IndexPath);
+    }
+    report.Entries = entries.size();
+    {
+        const std::string data = ReadDictData(files.DataPath);
+        for (const DictdIndexEntry& entry : entries) {
+            if (entry.Offset > data.size() || entry.Length > data.size() - entry.Offset) {
+                throw ImportFileError(files.IndexPath, entry.Line,
+                                      "the entry lies past the end of the data (bytes " +
+                                          std::to_string(entry.Offset) + " to " +
+                                          std::to_string(entry.Offset + entry.Length) + " of " +
+                                          std::to_string(data.size()) + " in " + files.DataPath +
+                                          ")");
+            }
+        }
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const DictdIndexEntry& entry = entries[i];
+            mapper.Add(ParseFreedictEntry(std::string_view(data).substr(entry.Offset, entry.Length)),
+                       entry.Line);
+            if (progress != nullptr && (i + 1) % ProgressStep == 0) {
+                progress->EntriesDone(i + 1, entries.size());
+            }
+        }
+    }
+    std::vector<DictdIndexEntry>().swap(entries);
+    if (progress != nullptr) progress->EntriesDone(report.Entries, report.Entries);
+    report.LeftOut = mapper.LeftOut();
+
+    FileSetWriter writer;
+    for (size_t i = 0; i < 2; ++i) {
+        FreedictSlotSummary& summary = report.Slots[i];
+        summary.RecordsMade = collections[i]->Count() - summary.RecordsBefore;
+        summary.Merged = collections[i]->SortAndMerge();
+        summary.FullMerges = collections[i]->DroppedInMerges();
+        summary.ReplacedValues = collections[i]->MergedAwayLines().size();
+        summary.RecordsWritten = collections[i]->Count();
+        WriteFile(writer, summary.FilePath, existing[i], *collections[i]);
+    }
+    writer.Commit();
+    return report;
+}
+
+}  // namespace kalm

@@ -1,0 +1,324 @@
+#include "import/freedict_records.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "dictionary/record_codec.h"
+#include "dictionary/store.h"
+#include "languages/text_tables.h"
+#include "platform/ascii.h"
+#include "platform/codepage.h"
+
+namespace kalm {
+
+namespace {
+
+constexpr size_t ExamplesPerReason = 3;
+
+// Unicode to byte for the upper half of a code page, sorted by code point.
+using UpperHalf = std::vector<std::pair<char32_t, unsigned char>>;
+
+const UpperHalf& UpperHalfOf(int codePage) {
+    static std::map<int, UpperHalf> tables;
+    auto found = tables.find(codePage);
+    if (found != tables.end()) return found->second;
+    UpperHalf table;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char32_t c = CodePageToUnicode(codePage, static_cast<unsigned char>(b));
+        if (c != 0xFFFD) table.emplace_back(c, static_cast<unsigned char>(b));
+    }
+    std::sort(table.begin(), table.end());
+    return tables.emplace(codePage, std::move(table)).first->second;
+}
+
+// Decodes one UTF-8 sequence; 0xFFFFFFFF for a malformed one.
+char32_t NextCodePoint(std::string_view text, size_t& pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(pos);
+    size_t length = 0;
+    char32_t c = 0;
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        c = b0 & 0x1F;
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        c = b0 & 0x0F;
+        length = 3;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        c = b0 & 0x07;
+        length = 4;
+    } else {
+        return 0xFFFFFFFF;
+    }
+    if (pos + length > text.size()) return 0xFFFFFFFF;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char b = byte(pos + i);
+        if ((b & 0xC0) != 0x80) return 0xFFFFFFFF;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0xFFFFFFFF;
+    }
+    pos += length;
+    return c;
+}
+
+// Letters that Unicode has only for typography, and their plain spelling.
+std::string_view PlainSpelling(char32_t c) {
+    switch (c) {
+        case 0x0132: return "IJ";
+        case 0x0133: return "ij";
+        case 0x2010:  // hyphen
+        case 0x2011:  // non-breaking hyphen
+            return "-";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+std::string_view LeftOutReasonText(LeftOutReason reason) {
+    switch (reason) {
+        case LeftOutReason::OutsideCodePage: return "a character outside the language's code page";
+        case LeftOutReason::Separator: return "holds ` ^ or #, which separate the parts of a record";
+        case LeftOutReason::ControlCharacter: return "a control character or malformed UTF-8";
+        case LeftOutReason::TooLong: return "an explanation rather than a word (over 60 characters)";
+        case LeftOutReason::BeyondTwenty: return "past the 20 translations a record holds";
+        case LeftOutReason::NoTranslation: return "an entry without a translation";
+    }
+    return {};
+}
+
+size_t LeftOutCounts::Total() const {
+    size_t total = 0;
+    for (const size_t n : Count) total += n;
+    return total;
+}
+
+EncodedWord EncodeWordForSlot(std::string_view utf8, int codePage) {
+    EncodedWord out;
+    out.Bytes.reserve(utf8.size());
+    const UpperHalf& upper = UpperHalfOf(codePage);
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t c = NextCodePoint(utf8, pos);
+        if (c == 0xFFFFFFFF || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out.Reason = LeftOutReason::ControlCharacter;
+            return out;
+        }
+        if (c == '`' || c == '^' || c == '#') {
+            out.Reason = LeftOutReason::Separator;
+            return out;
+        }
+        if (c < 0x80) {
+            out.Bytes.push_back(static_cast<char>(c));
+            continue;
+        }
+        const auto found = std::lower_bound(upper.begin(), upper.end(),
+                                            std::pair<char32_t, unsigned char>(c, 0));
+        if (found != upper.end() && found->first == c) {
+            out.Bytes.push_back(static_cast<char>(found->second));
+            continue;
+        }
+        const std::string_view plain = PlainSpelling(c);
+        if (plain.empty()) {
+            out.Reason = LeftOutReason::OutsideCodePage;
+            return out;
+        }
+        out.Bytes += plain;
+    }
+    out.Ok = true;
+    return out;
+}
+
+std::string_view WordTypeNameOfTags(const std::vector<std::string>& tags, bool nIsNeuter) {
+    struct Name {
+        std::string_view tag;
+        std::string_view wordType;
+    };
+    static constexpr Name Names[] = {
+        {"n", "Noun"},           {"v", "Verb"},          {"vt", "Verb"},
+        {"vi", "Verb"},          {"adj", "Adjective"},   {"adv", "Adverb"},
+        {"pron", "Pronoun"},     {"prep", "Preposition"}, {"conj", "Conjunction"},
+        {"int", "Interjection"}, {"interj", "Interjection"}, {"num", "Numeral"},
+        {"art", "Article"},      {"ptcl", "Particle"},
+    };
+    for (const std::string& tag : tags) {
+        if (tag == "n" && nIsNeuter) return "Noun";
+        for (const Name& name : Names) {
+            if (tag == name.tag) return name.wordType;
+        }
+        // A gender or plural tells a noun.
+        if (!GenderNameOfTags({tag}, nIsNeuter).empty()) return "Noun";
+    }
+    return {};
+}
+
+std::string_view GenderNameOfTags(const std::vector<std::string>& tags, bool nIsNeuter) {
+    for (const std::string& tag : tags) {
+        if (tag == "masc" || tag == "m") return "masculine";
+        if (tag == "fem" || tag == "f") return "feminine";
+        if (tag == "neut" || (tag == "n" && nIsNeuter)) return "neuter";
+        if (tag == "pl") return "plural";
+    }
+    return {};
+}
+
+FreedictMapper::FreedictMapper(int sourceSlot, int targetSlot, bool bothDirections)
+    : m_sourceSlot(sourceSlot),
+      m_targetSlot(targetSlot),
+      m_both(bothDirections),
+      // English alone has no genders among the slots' languages.
+      m_targetGendered(targetSlot != 1),
+      m_source(sourceSlot),
+      m_target(targetSlot) {
+    const LanguageTables& tables = Languages();
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        m_codePage[static_cast<size_t>(slot)] = CodePageForCharset(tables.FontCharset[slot]);
+    }
+    m_wordTypeNames.resize(WordTypeRows + 1);
+    for (int row = 1; row <= WordTypeRows; ++row) {
+        m_wordTypeNames[static_cast<size_t>(row)] = LowerAscii(TrimBlanks(tables.WordTypeNames[row][1]));
+    }
+    m_genderNames.resize(GenderRows + 1);
+    for (int row = 1; row <= GenderRows; ++row) {
+        m_genderNames[static_cast<size_t>(row)] = LowerAscii(TrimBlanks(tables.GenderNames[row][1]));
+    }
+}
+
+int FreedictMapper::WordTypeCode(std::string_view name) const {
+    if (name.empty()) return 0;
+    const std::string lower = LowerAscii(name);
+    for (size_t row = 1; row < m_wordTypeNames.size(); ++row) {
+        if (m_wordTypeNames[row] == lower) return static_cast<int>(row);
+    }
+    return 0;
+}
+
+int FreedictMapper::GenderCode(std::string_view name) const {
+    if (name.empty()) return 0;
+    const std::string lower = LowerAscii(name);
+    for (size_t row = 1; row < m_genderNames.size(); ++row) {
+        if (m_genderNames[row] == lower) return static_cast<int>(row);
+    }
+    return 0;
+}
+
+void FreedictMapper::Note(LeftOutReason reason, std::string_view word, int indexLine) {
+    if (++m_leftOut.Count[static_cast<size_t>(reason)] <= ExamplesPerReason) {
+        m_leftOut.Examples.push_back({reason, std::string(word), indexLine});
+    }
+}
+
+bool FreedictMapper::Encode(std::string_view utf8, int slot, int indexLine, std::string& bytes) {
+    EncodedWord encoded = EncodeWordForSlot(utf8, m_codePage[static_cast<size_t>(slot)]);
+    if (!encoded.Ok) {
+        Note(encoded.Reason, utf8, indexLine);
+        return false;
+    }
+    bytes = std::move(encoded.Bytes);
+    return true;
+}
+
+void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
+    std::string headword;
+    if (entry.Headword.Text.empty()) {
+        Note(LeftOutReason::NoTranslation, entry.Headword.Text, indexLine);
+        return;
+    }
+    if (!Encode(entry.Headword.Text, m_sourceSlot, indexLine, headword)) return;
+
+    m_translations.clear();
+    for (const FreedictWord& word : entry.Translations) {
+        if (word.Text.size() > MaxTranslationLength) {
+            Note(LeftOutReason::TooLong, word.Text, indexLine);
+            continue;
+        }
+        std::string bytes;
+        if (!Encode(word.Text, m_targetSlot, indexLine, bytes)) continue;
+        if (m_translations.size() == static_cast<size_t>(MaxTranslations)) {
+            Note(LeftOutReason::BeyondTwenty, word.Text, indexLine);
+            continue;
+        }
+        m_translations.push_back({std::move(bytes), &word});
+    }
+    if (m_translations.empty()) {
+        Note(LeftOutReason::NoTranslation, entry.Headword.Text, indexLine);
+        return;
+    }
+
+    // The headword's own tags first; without them the word type its translations agree on.
+    std::string_view wordType = WordTypeNameOfTags(entry.Headword.Tags, false);
+    if (wordType.empty()) {
+        for (const Translation& t : m_translations) {
+            const std::string_view name = WordTypeNameOfTags(t.Word->Tags, m_targetGendered);
+            if (name.empty()) continue;
+            if (wordType.empty()) {
+                wordType = name;
+            } else if (wordType != name) {
+                wordType = {};
+                break;
+            }
+        }
+    }
+    const int wordTypeCode = WordTypeCode(wordType);
+
+    WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(m_sourceSlot)];
+    ClearRecord(m_sourceSlot);
+    record.Headword = headword;
+    record.WordType = static_cast<int8_t>(wordTypeCode);
+    record.Gender = static_cast<int8_t>(GenderCode(GenderNameOfTags(entry.Headword.Tags, false)));
+    if (wordType == "Verb" && entry.Forms.size() == 2) {
+        std::string past;
+        std::string participle;
+        if (Encode(entry.Forms[0], m_sourceSlot, indexLine, past) &&
+            Encode(entry.Forms[1], m_sourceSlot, indexLine, participle)) {
+            record.PastTense = std::move(past);
+            record.PastParticiple = std::move(participle);
+        }
+    }
+    size_t synonyms = 0;
+    for (const std::string& synonym : entry.Synonyms) {
+        if (synonyms == static_cast<size_t>(MaxSynonyms)) break;
+        std::string bytes;
+        if (Encode(synonym, m_sourceSlot, indexLine, bytes)) record.Synonyms[synonyms++] = std::move(bytes);
+    }
+    WordList& group = record.Translations[static_cast<size_t>(m_targetSlot)];
+    for (size_t k = 0; k < m_translations.size(); ++k) group[k] = m_translations[k].Bytes;
+    EncodeRecord(m_sourceSlot);
+    m_source.Add(record.RecordLine);
+
+    if (!m_both) return;
+    std::string line;
+    for (const Translation& t : m_translations) {
+        const std::string_view ownType = WordTypeNameOfTags(t.Word->Tags, m_targetGendered);
+        const int type = ownType.empty() ? wordTypeCode : WordTypeCode(ownType);
+        const int gender = GenderCode(GenderNameOfTags(t.Word->Tags, m_targetGendered));
+        ReverseRecordLine(t.Bytes, type, gender, m_sourceSlot, headword, line);
+        m_target.Add(line);
+    }
+}
+
+void ReverseRecordLine(std::string_view headword, int wordType, int gender, int group,
+                       std::string_view translation, std::string& line) {
+    // The canonical form of a record that has nothing else: fields 0 to 10, each followed by
+    // a grave accent; field 10 has every group, the translation in its own.
+    line.assign(headword);
+    line += '`';
+    line += std::to_string(wordType);
+    line += "``";
+    if (gender > 0) line += std::to_string(gender);
+    line += "```````";
+    for (int g = 1; g <= Store().Groups(); ++g) {
+        if (g > 1) line += GroupSeparator;
+        if (g == group) line += translation;
+    }
+    line += '`';
+}
+
+}  // namespace kalm

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gzip_support.h"
+#include "import/dict_data.h"
+#include "import/dictd_index.h"
+#include "import/import_error.h"
+#include "platform/scratch_folder.h"
+
+namespace kalm {
+namespace {
+
+struct NumberCase {
+    const char* name;
+    std::string digits;
+    std::optional<uint64_t> value;
+};
+
+class DictdNumber : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(DictdNumber, Decodes) {
+    EXPECT_EQ(DecodeDictdNumber(GetParam().digits), GetParam().value);
+    if (GetParam().value && GetParam().digits.size() > 1 && GetParam().digits[0] != 'A') {
+        EXPECT_EQ(EncodeDictdNumber(*GetParam().value), GetParam().digits);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DictdNumber,
+    testing::Values(NumberCase{"Zero", "A", 0}, NumberCase{"One", "B", 1},
+                    NumberCase{"LastDigit", "/", 63}, NumberCase{"Plus", "+", 62},
+                    NumberCase{"TwoDigits", "BA", 64}, NumberCase{"LeadingZeroDigits", "AAB", 1},
+                    NumberCase{"RealOffset", "Bn1s", ((1 * 64 + 39) * 64 + 53) * 64 + 44},
+                    NumberCase{"Digit", "z9", 51 * 64 + 61},
+                    NumberCase{"Empty", "", std::nullopt},
+                    NumberCase{"OutsideTheAlphabet", "A-B", std::nullopt},
+                    NumberCase{"Blank", "B C", std::nullopt},
+                    NumberCase{"Largest", "BAAAAAAAA", uint64_t{1} << 48},
+                    NumberCase{"TooLarge", "BAAAAAAAB", std::nullopt}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+TEST(DictdNumberEncoding, RoundTripsEveryMagnitude) {
+    for (uint64_t value = 0; value < (uint64_t{1} << 40); value = value * 7 + 3) {
+        EXPECT_EQ(DecodeDictdNumber(EncodeDictdNumber(value)), value) << value;
+    }
+}
+
+TEST(DictdIndex, ReadsEntriesSkipsDatabaseLinesAndRepeatedData) {
+    const std::string index =
+        "00databaseinfo\tc\tfz\n"
+        "00-database-short\tgP\tr\r\n"
+        "a\tiq\tL\n"
+        "\n"
+        "able\ti1\tl\textra field\r\n"
+        "Able\ti1\tl\n"  // the same data under another spelling
+        "able\tja\tk\n";
+    const std::vector<DictdIndexEntry> entries = ParseDictdIndex(index, "x.index");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].Offset, *DecodeDictdNumber("iq"));
+    EXPECT_EQ(entries[0].Length, 11u);
+    EXPECT_EQ(entries[0].Line, 3);
+    EXPECT_EQ(entries[1].Line, 5);
+    EXPECT_EQ(entries[2].Line, 7);
+    EXPECT_EQ(entries[2].Offset, *DecodeDictdNumber("ja"));
+}
+
+struct IndexFault {
+    const char* name;
+    std::string index;
+    std::string messagePart;
+};
+
+class DictdIndexFaults : public testing::TestWithParam<IndexFault> {};
+
+TEST_P(DictdIndexFaults, NameFileAndLine) {
+    try {
+        ParseDictdIndex(GetParam().index, "d.index");
+        FAIL() << "accepted";
+    } catch (const ImportFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().messagePart), std::string::npos)
+            << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DictdIndexFaults,
+    testing::Values(
+        IndexFault{"NoTabs", "a\tB\tC\nhouse B C\n", "d.index:2: not an index line"},
+        IndexFault{"OneTab", "house\tB\n", "d.index:1: not an index line"},
+        IndexFault{"BadOffset", "a\tB\tC\nb\tB*\tC\n",
+                   "d.index:2: the offset \"B*\" is not a number"},
+        IndexFault{"EmptyLength", "a\tB\t\n", "d.index:1: the length \"\" is not a number"},
+        IndexFault{"ControlByteShownEscaped", "a\t\x1b[1m\tB\n", "\"\\x1b[1m\""}),
+    [](const testing::TestParamInfo<IndexFault>& info) { return std::string(info.param.name); });
+
+const std::string Text = "house /haʊs/\nhuis\n\nhome\nthuis, woning\n";
+
+TEST(DictData, GzipOneOrMoreMembersAndPlainText) {
+    EXPECT_EQ(InflateGzip(test::Gzip(Text), "d.dict.dz"), Text);
+    EXPECT_EQ(InflateGzip(test::Gzip("first\n") + test::Gzip("second\n"), "d.dict.dz"),
+              "first\nsecond\n");
+    std::string large;
+    for (int i = 0; i < 50000; ++i) large += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(InflateGzip(test::Gzip(large), "d.dict.dz"), large);
+
+    test::ScratchFolder folder;
+    test::WriteRaw(folder.File("d.dict"), Text);
+    EXPECT_EQ(ReadDictData(folder.File("d.dict")), Text);
+    test::WriteRaw(folder.File("d.dict.dz"), test::Gzip(Text));
+    EXPECT_EQ(ReadDictData(folder.File("d.dict.dz")), Text);
+}
+
+struct GzipFault {
+    const char* name;
+    std::string bytes;
+    std::string messagePart;
+};
+
+class DictDataFaults : public testing::TestWithParam<GzipFault> {};
+
+TEST_P(DictDataFaults, AreNamed) {
+    try {
+        InflateGzip(GetParam().bytes, "d.dict.dz");
+        FAIL() << "accepted";
+    } catch (const ImportFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("d.dict.dz: " + GetParam().messagePart),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+std::string Truncated() {
+    const std::string whole = test::Gzip(Text);
+    return whole.substr(0, whole.size() / 2);
+}
+
+std::string WithFlippedByte(size_t fromEnd) {
+    std::string bytes = test::Gzip(Text);
+    bytes[bytes.size() - fromEnd] = static_cast<char>(bytes[bytes.size() - fromEnd] ^ 0x55);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DictDataFaults,
+    testing::Values(GzipFault{"Truncated", Truncated(), "the compressed data ends early"},
+                    GzipFault{"WithoutItsTrailer", test::Gzip(Text).substr(0, test::Gzip(Text).size() - 8),
+                              "the compressed data ends early"},
+                    GzipFault{"ChecksumWrong", WithFlippedByte(6), "the compressed data is corrupt"},
+                    GzipFault{"DataWrong", WithFlippedByte(14), "the compressed data is corrupt"},
+                    GzipFault{"GarbageAfterTheData", test::Gzip(Text) + "junk",
+                              "unknown data after the compressed data"},
+                    GzipFault{"Empty", "", "the file is empty"}),
+    [](const testing::TestParamInfo<GzipFault>& info) { return std::string(info.param.name); });
+
+TEST(DictData, ACompressedNameWithPlainContentIsRefused) {
+    test::ScratchFolder folder;
+    test::WriteRaw(folder.File("d.dict.dz"), Text);
+    EXPECT_THROW(ReadDictData(folder.File("d.dict.dz")), ImportFileError);
+}
+
+}  // namespace
+}  // namespace kalm

@@ -1,0 +1,448 @@
+#include "import/freedict_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "dictionary/loader.h"
+#include "dictionary/record_codec.h"
+#include "dictionary/store.h"
+#include "gzip_support.h"
+#include "import/dictd_index.h"
+#include "import/import_error.h"
+#include "import_command.h"
+#include "languages/text_tables.h"
+#include "ordering/load_logs.h"
+#include "platform/errors.h"
+#include "platform/scratch_folder.h"
+
+namespace kalm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ConfigFolder = std::string(KALM_TEST_DATA_DIR) + "/import/";
+
+// A canonical record line: fields 0 to 9, then the translation groups given by slot.
+std::string Record(std::vector<std::string> fields,
+                   const std::vector<std::pair<int, std::string>>& groups) {
+    fields.resize(10);
+    std::vector<std::string> group(9);
+    for (const auto& [slot, words] : groups) group[static_cast<size_t>(slot)] = words;
+    std::string translations;
+    for (int slot = 1; slot <= 8; ++slot) translations += (slot > 1 ? "#" : "") + group[static_cast<size_t>(slot)];
+    fields.push_back(translations);
+    std::string line;
+    for (const std::string& field : fields) line += field + "`";
+    return line;
+}
+
+std::string DataFile(const std::vector<std::string>& lines) {
+    std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n";
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// An English-Dutch dictionary: a duplicate headword, senses, tags, synonyms, an entry without
+// translation and one whose headword a record cannot hold.
+const std::vector<std::string> EngNld = {
+    "house /haʊs/\nhuis, woning\n",
+    "bank /bæŋk/ <n>\n1. bank, oever\n2. bank\n",
+    "house /haʊs/\nhuis\n",
+    "above /əbouv/\n\n",
+    "coffee /kɒfi/\nkoffie, café\n         Note: a drink\n",
+    "a^b /x/\nx\n",
+    "walk /wɔːk/ <v>\nwandelen <v>\n   Synonyms: {stroll}\n",
+};
+
+const std::string EngNldEnglish = DataFile({
+    Record({"bank", "1"}, {{2, "bank^oever"}}),
+    Record({"coffee", "0"}, {{2, "koffie^caf\xE9"}}),
+    Record({"house", "0"}, {{2, "huis^woning"}}),
+    Record({"walk", "2", "", "", "", "", "", "", "stroll"}, {{2, "wandelen"}}),
+});
+
+const std::string EngNldDutch = DataFile({
+    Record({"bank", "1"}, {{1, "bank"}}),
+    Record({"caf\xE9", "0"}, {{1, "coffee"}}),
+    Record({"huis", "0"}, {{1, "house"}}),
+    Record({"koffie", "0"}, {{1, "coffee"}}),
+    Record({"oever", "1"}, {{1, "bank"}}),
+    Record({"wandelen", "2"}, {{1, "walk"}}),
+    Record({"woning", "0"}, {{1, "house"}}),
+});
+
+class FreedictImportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetStore();
+        ResetLanguages();
+        for (const char* name : {"Kalmoria.C01", "Kalmoria.C05"}) {
+            fs::copy_file(ConfigFolder + name, m_folder.File(name));
+        }
+    }
+    void TearDown() override {
+        CloseEventLog();
+        ResetApp();
+        ResetLanguages();
+        ResetStore();
+    }
+
+    // Writes freedict-<name>.index and its data (gzip-compressed unless `plain`); gives the
+    // index's path.
+    std::string WriteDictionary(const std::string& name, const std::vector<std::string>& entries,
+                                bool plain = false) const {
+        std::string index = "00databaseshort\tA\tB\n";
+        std::string data;
+        for (const std::string& entry : entries) {
+            const std::string headword = entry.substr(0, entry.find_first_of(" /\n"));
+            index += headword + "\t" + EncodeDictdNumber(data.size()) + "\t" +
+                     EncodeDictdNumber(entry.size()) + "\n";
+            data += entry;
+        }
+        const std::string base = m_dictionaries.File("freedict-" + name);
+        test::WriteRaw(base + ".index", index);
+        if (plain) {
+            test::WriteRaw(base + ".dict", data);
+        } else {
+            test::WriteRaw(base + ".dict.dz", test::Gzip(data));
+        }
+        return base + ".index";
+    }
+
+    FreedictImportReport Import(const std::string& name, bool both = true) const {
+        FreedictImportOptions options;
+        options.Dictionary = name;
+        options.Folder = m_folder.path();
+        options.BothDirections = both;
+        options.DictionaryFolder = m_dictionaries.path();
+        return ImportFreedict(options, nullptr);
+    }
+
+    std::string Data(int slot) const { return test::ReadRaw(DataFilePath(Folder(), slot)); }
+    bool HasData(int slot) const { return fs::exists(DataFilePath(Folder(), slot)); }
+    std::string Folder() const { return m_folder.path() + "/"; }
+    std::string Dictionaries() const { return m_dictionaries.path() + "/"; }
+
+    test::ScratchFolder m_folder;
+    test::ScratchFolder m_dictionaries;
+};
+
+TEST_F(FreedictImportTest, EntriesBecomeSortedRecordsInBothDirections) {
+    WriteDictionary("eng-nld", EngNld);
+    const FreedictImportReport report = Import("eng-nld");
+    EXPECT_EQ(Data(1), EngNldEnglish);
+    EXPECT_EQ(Data(2), EngNldDutch);
+
+    EXPECT_EQ(report.Entries, 7u);
+    EXPECT_EQ(report.Slots[0].Slot, 1);
+    EXPECT_EQ(report.Slots[0].RecordsMade, 5u);
+    EXPECT_EQ(report.Slots[0].Merged, 1u);
+    EXPECT_EQ(report.Slots[0].RecordsWritten, 4u);
+    EXPECT_EQ(report.Slots[1].Slot, 2);
+    EXPECT_EQ(report.Slots[1].RecordsMade, 8u);
+    EXPECT_EQ(report.Slots[1].RecordsWritten, 7u);
+    EXPECT_EQ(report.LeftOut.Total(), 2u);
+    EXPECT_EQ(report.LeftOut.Count[static_cast<size_t>(LeftOutReason::NoTranslation)], 1u);
+    ASSERT_EQ(report.LeftOut.Examples.size(), 2u);
+    EXPECT_EQ(report.LeftOut.Examples[0].Word, "above");
+    EXPECT_EQ(report.LeftOut.Examples[0].IndexLine, 5);  // after the database line
+    EXPECT_EQ(report.LeftOut.Examples[1].Reason, LeftOutReason::Separator);
+}
+
+TEST_F(FreedictImportTest, PlainDataAndOneWay) {
+    WriteDictionary("eng-nld", EngNld, true);
+    Import("eng-nld", false);
+    EXPECT_EQ(Data(1), EngNldEnglish);
+    EXPECT_EQ(Data(2), DataFile({}));
+}
+
+TEST_F(FreedictImportTest, ASecondIdenticalImportChangesNothing) {
+    WriteDictionary("eng-nld", EngNld);
+    Import("eng-nld");
+    const FreedictImportReport again = Import("eng-nld");
+    EXPECT_EQ(Data(1), EngNldEnglish);
+    EXPECT_EQ(Data(2), EngNldDutch);
+    EXPECT_EQ(again.Slots[0].RecordsBefore, 4u);
+    EXPECT_EQ(again.Slots[0].RecordsWritten, 4u);
+}
+
+TEST_F(FreedictImportTest, TheReversePackageMergesIntoTheSameRecords) {
+    WriteDictionary("eng-nld", EngNld);
+    WriteDictionary("nld-deu", {"huis /hœys/\nHaus\n"});
+    WriteDictionary("nld-eng", {"huis /hœys/\nhome, house\n", "fiets /fits/\nbicycle\n"});
+    Import("eng-nld");
+    Import("nld-eng");
+    const std::string dutch = Data(2);
+    // The file's record comes first and the import's later, as loading merges neighbours.
+    EXPECT_NE(dutch.find("\r\n" + Record({"huis", "0"}, {{1, "home^house"}}) + "\r\n"),
+              std::string::npos)
+        << dutch;
+    EXPECT_NE(dutch.find("\r\n" + Record({"fiets", "0"}, {{1, "bicycle"}}) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(Data(1).find("\r\n" + Record({"home", "0"}, {{2, "huis"}}) + "\r\n"),
+              std::string::npos);
+
+    // Another pair adds its own group to the same Dutch record: German is slot 3.
+    Import("nld-deu");
+    EXPECT_NE(Data(2).find("\r\n" + Record({"huis", "0"}, {{1, "home^house"}, {3, "Haus"}}) + "\r\n"),
+              std::string::npos)
+        << Data(2);
+    EXPECT_NE(Data(3).find(Record({"Haus", "0"}, {{2, "huis"}})), std::string::npos)
+        << Data(3);
+}
+
+TEST_F(FreedictImportTest, TheFolderKeepsItsRecordsCommentsAndAlternativeIndex) {
+    const std::string tree = Record({"tree", "1"}, {{2, "boom"}});
+    test::WriteRaw(DataFilePath(Folder(), 1),
+                   "#R:1\r\n# my own words\r\n" + tree + "\r\n#ALTINDEX\r\nalt`line\r\n\x1A" "after");
+    WriteDictionary("eng-nld", EngNld);
+    Import("eng-nld");
+    const std::string english = Data(1);
+    EXPECT_TRUE(english.starts_with("#R:5\r\n# my own words\r\n")) << english;
+    EXPECT_NE(english.find("\r\n" + tree + "\r\n"), std::string::npos);
+    EXPECT_TRUE(english.ends_with("\r\n#ALTINDEX\r\nalt`line\r\n\x1A" "after")) << english;
+}
+
+TEST_F(FreedictImportTest, AValueTheDictionaryReplacesStaysAsAComment) {
+    const std::string mine = Record({"go", "2", "", "", "", "goed", "goed"}, {{2, "gaan"}});
+    test::WriteRaw(DataFilePath(Folder(), 1), DataFile({mine}));
+    WriteDictionary("eng-nld", {"go /ɡəʊ/ (went /wɛnt/ <>, gone /ɡɒn/ <>) <v>\ngaan, weggaan\n"});
+    const FreedictImportReport report = Import("eng-nld");
+    const std::string expected =
+        "#R:1\r\n#merged: " + mine + "\r\n" +
+        Record({"go", "2", "", "", "", "went", "gone"}, {{2, "gaan^weggaan"}}) + "\r\n";
+    EXPECT_EQ(Data(1), expected);
+    EXPECT_EQ(report.Slots[0].ReplacedValues, 1u);
+    Import("eng-nld");
+    EXPECT_EQ(Data(1), expected) << "a second import adds no comment";
+}
+
+TEST_F(FreedictImportTest, WordsOutsideTheCodePageAreLeftOutAndNamed) {
+    WriteDictionary("eng-tha", {"egg /ɛɡ/\nไข่, café\n", "café /x/\nร้านกาแฟ\n"});
+    const FreedictImportReport report = Import("eng-tha");
+    // Thai keys are the bytes as they stand: ร (C3) before ไ (E4).
+    EXPECT_EQ(Data(5), DataFile({Record({"\xC3\xE9\xD2\xB9\xA1\xD2\xE1\xBF", "0"}, {{1, "caf\xE9"}}),
+                                 Record({"\xE4\xA2\xE8", "0"}, {{1, "egg"}})}));
+    EXPECT_EQ(report.LeftOut.Count[static_cast<size_t>(LeftOutReason::OutsideCodePage)], 1u);
+    ASSERT_EQ(report.LeftOut.Examples.size(), 1u);
+    EXPECT_EQ(report.LeftOut.Examples[0].Word, "café");
+    EXPECT_EQ(report.LeftOut.Examples[0].IndexLine, 2);
+}
+
+TEST_F(FreedictImportTest, AFailedRenameLeavesEveryFileAsItWas) {
+    test::WriteRaw(DataFilePath(Folder(), 1), "#R:0\r\n");
+    fs::create_directory(DataFilePath(Folder(), 2));  // cannot be replaced by a file
+    WriteDictionary("eng-nld", EngNld);
+    EXPECT_THROW(Import("eng-nld"), InOutError);
+    EXPECT_EQ(Data(1), "#R:0\r\n");
+    EXPECT_EQ(test::NamesIn(m_folder.path()),
+              (std::vector<std::string>{"Kalmoria.C01", "Kalmoria.C05", "Kalmoria.D01",
+                                        "Kalmoria.D02"}));
+}
+
+struct FaultCase {
+    const char* name;
+    std::string dictionary;  // the name given to the import
+    std::string index;       // written as freedict-eng-nld.index unless empty
+    std::string data;        // written as freedict-eng-nld.dict.dz unless empty
+    std::string messagePart;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FreedictImportFaults : public FreedictImportTest,
+                             public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FreedictImportFaults, ClearErrorAndNothingWritten) {
+    const FaultCase& c = GetParam();
+    if (!c.index.empty()) test::WriteRaw(Dictionaries() + "freedict-eng-nld.index", c.index);
+    if (!c.data.empty()) test::WriteRaw(Dictionaries() + "freedict-eng-nld.dict.dz", c.data);
+    const std::string before = "#R:1\r\nx`1`3^`\r\n";
+    test::WriteRaw(DataFilePath(Folder(), 1), before);
+    std::string message;
+    try {
+        if (c.name == std::string("BadRecordInTheFolder")) {
+            test::WriteRaw(Dictionaries() + "freedict-eng-nld.index", "a\tA\tI\n");
+            test::WriteRaw(Dictionaries() + "freedict-eng-nld.dict.dz", test::Gzip("a /a/\neen\n"));
+        } else {
+            test::WriteRaw(DataFilePath(Folder(), 1), "#R:0\r\n");
+        }
+        Import(c.dictionary);
+        FAIL() << "imported";
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+    EXPECT_EQ(test::NamesIn(m_folder.path()),
+              (std::vector<std::string>{"Kalmoria.C01", "Kalmoria.C05", "Kalmoria.D01"}));
+}
+
+const std::string GoodData = test::Gzip("house /haʊs/\nhuis\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreedictImportFaults,
+    testing::Values(
+        FaultCase{"MissingPackage", "eng-nld", "", "",
+                  "freedict-eng-nld.index: not found; install it with: apt-get install "
+                  "dict-freedict-eng-nld"},
+        FaultCase{"MissingData", "eng-nld", "house\tA\tS\n", "", "no data beside the index"},
+        FaultCase{"CorruptData", "eng-nld", "house\tA\tS\n",
+                  GoodData.substr(0, 12) + "\xFF\xFF\xFF" + GoodData.substr(15),
+                  "freedict-eng-nld.dict.dz: the compressed data is corrupt"},
+        FaultCase{"TruncatedData", "eng-nld", "house\tA\tS\n", GoodData.substr(0, 20),
+                  "the compressed data ends early"},
+        FaultCase{"IndexPastTheData", "eng-nld", "house\tA\tS\nhome\tB\t/\n", GoodData,
+                  "freedict-eng-nld.index:2: the entry lies past the end of the data"},
+        FaultCase{"MalformedIndexLine", "eng-nld", "house\tA\tS\nhome B S\n", GoodData,
+                  "freedict-eng-nld.index:2: not an index line"},
+        FaultCase{"PairWithoutSlots", "eng-rus", "house\tA\tS\n", GoodData,
+                  "are not two of Kalmview's: eng nld deu fra tha spa ita (English, Dutch, German, "
+                  "French, Thai, Spanish, Italian); installed pairs that fit: eng-nld"},
+        FaultCase{"SameLanguageTwice", "eng-eng", "house\tA\tS\n", GoodData, "are not two of"},
+        FaultCase{"NotAnIndex", "/tmp/words.txt", "", "", "not a dictd index"},
+        FaultCase{"BadRecordInTheFolder", "eng-nld", "", "",
+                  "Kalmoria.D01:2: '' is not a valid integer value"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(ReverseRecordLine, IsWhatEncodingTheRecordGives) {
+    struct Case {
+        std::string headword;
+        int wordType;
+        int gender;
+        int group;
+        std::string translation;
+    };
+    const Case cases[] = {{"huis", 0, 0, 1, "house"},   {"Haus", 1, 3, 2, "huis"},
+                          {"(sich) waschen", 2, 0, 1, "wash"}, {"x", 15, 5, 8, "y z"},
+                          {"caf\xE9", 0, 0, 4, "caf\xE9"}};
+    ResetStore();
+    std::string line;
+    for (const Case& c : cases) {
+        WordRecordBuffer& record = Store().WordRecord[3];
+        ClearRecord(3);
+        record.Headword = c.headword;
+        record.WordType = static_cast<int8_t>(c.wordType);
+        record.Gender = static_cast<int8_t>(c.gender);
+        record.Translations[static_cast<size_t>(c.group)][0] = c.translation;
+        EncodeRecord(3);
+        ReverseRecordLine(c.headword, c.wordType, c.gender, c.group, c.translation, line);
+        EXPECT_EQ(line, record.RecordLine) << c.headword;
+    }
+    ResetStore();
+}
+
+TEST_F(FreedictImportTest, AMissingFolderIsAnError) {
+    WriteDictionary("eng-nld", EngNld);
+    FreedictImportOptions options;
+    options.Dictionary = Dictionaries() + "freedict-eng-nld.index";
+    options.Folder = m_folder.path() + "/nowhere";
+    EXPECT_THROW(ImportFreedict(options, nullptr), InOutError);
+}
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> args;  // "DICT" stands for the fixture's index, "FOLDER" for the folder
+    int exitCode;
+    std::string outPart;
+    std::string errPart;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class FreedictCommand : public FreedictImportTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(FreedictCommand, ExitCodeAndMessages) {
+    const std::string index = WriteDictionary("eng-nld", EngNld);
+    WriteDictionary("eng-\x1b[2Jxx", EngNld);
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        if (const size_t at = arg.find("DICT"); at != std::string::npos) arg.replace(at, 4, index);
+        if (arg == "BADNAME") arg = Dictionaries() + "freedict-eng-\x1b[2Jxx.index";
+        if (arg == "FOLDER") arg = m_folder.path();
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand(args, out, err), GetParam().exitCode) << err.str();
+    EXPECT_NE(out.str().find(GetParam().outPart), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(GetParam().errPart), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+    EXPECT_EQ(HasData(1), GetParam().exitCode == 0 && args.size() > 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreedictCommand,
+    testing::Values(
+        CommandCase{"Summary", {"--freedict", "DICT", "FOLDER"}, 0,
+                    "freedict-eng-nld.index: 7 entries read (eng to nld, both directions)\n"
+                    "Kalmoria.D01: 4 records written (0 there before, 5 from the dictionary, 1 "
+                    "merged into another)\n"
+                    "Kalmoria.D02: 7 records written (0 there before, 8 from the dictionary, 1 "
+                    "merged into another)\n"
+                    "Left out: 2 words\n",
+                    ""},
+        CommandCase{"LeftOutNamed", {"--freedict=DICT", "--one-way", "FOLDER"}, 0,
+                    "  index line 7: \"a^b\" (holds ` ^ or #", ""},
+        CommandCase{"Version", {"--version"}, 0, "kalmimport (Kalmview) 1.0\n", ""},
+        CommandCase{"HelpNamesFreedict", {"--help"}, 0, "--freedict DICT", ""},
+        CommandCase{"FreedictWithoutFolder", {"--freedict", "DICT"}, 2, "",
+                    "--freedict expects a folder after the dictionary"},
+        CommandCase{"FreedictWithoutDictionary", {"--freedict"}, 2, "", "--freedict needs a"},
+        CommandCase{"OneWayWithATable", {"--one-way", "t.tsv", "FOLDER"}, 2, "",
+                    "--one-way goes with --freedict"},
+        CommandCase{"TableOptionWithFreedict", {"--check", "--freedict", "DICT", "FOLDER"}, 2, "",
+                    "are for tables"},
+        CommandCase{"ControlBytesAreShownEscaped", {"--freedict", "BADNAME", "FOLDER"}, 1, "",
+                    "eng-\\x1b[2Jxx"}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// The installed English-Dutch package, when there is one: the files it gives are what loading
+// makes of them, so the program starts on them without merging or sorting anything.
+TEST(FreedictRealPackage, EnglishDutchImportsAndLoadsUnchanged) {
+    const std::string index = std::string(FreedictFolder) + "/freedict-eng-nld.index";
+    if (!fs::exists(index)) {
+        GTEST_SKIP() << index << " is not installed (apt-get install dict-freedict-eng-nld)";
+    }
+    test::ScratchFolder folder;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const std::string config = ConfigFilePath(KALM_SAMPLE_DATA_DIR "/", slot);
+        if (fs::exists(config)) fs::copy_file(config, ConfigFilePath(folder.path() + "/", slot));
+    }
+    ResetStore();
+    FreedictImportOptions options;
+    options.Dictionary = "eng-nld";
+    options.Folder = folder.path();
+    const FreedictImportReport report = ImportFreedict(options, nullptr);
+    EXPECT_GT(report.Entries, 7000u);
+    EXPECT_GT(report.Slots[0].RecordsWritten, 7000u);
+    EXPECT_GT(report.Slots[1].RecordsWritten, 10000u);
+    const std::string english = test::ReadRaw(DataFilePath(folder.path() + "/", 1));
+    EXPECT_NE(english.find("\r\nalways`0`````````#altijd^immer^steeds######`\r\n"),
+              std::string::npos);
+
+    ResetApp();
+    App().AppDir = folder.path() + "/";
+    App().SettingsIdentity = "Kalmviewennl";
+    SetLogDirectory(folder.path() + "/");
+    for (int slot : {1, 2}) {
+        const std::string path = DataFilePath(folder.path() + "/", slot);
+        const std::string written = test::ReadRaw(path);
+        Store().DataFileName[slot] = path;
+        LoadDictionary(slot);
+        EXPECT_EQ(test::ReadRaw(path), written) << "loading changed " << path;
+    }
+    CloseEventLog();
+    EXPECT_FALSE(fs::exists(SortLogPath(folder.path() + "/"))) << "loading found disorder";
+    ResetStore();
+    ResetApp();
+    ResetLanguages();
+}
+
+}  // namespace
+}  // namespace kalm

@@ -1,0 +1,344 @@
+#include "import_command.h"
+
+#include <chrono>
+#include <cctype>
+#include <exception>
+#include <ostream>
+#include <string_view>
+
+#include "dictionary/store.h"
+#include "import/freedict_import.h"
+#include "program/app_files.h"
+#include "program/command_line.h"
+#include "table_import_run.h"
+
+namespace kalm {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string DataFileName(int slot) { return DataFilePath("", slot); }
+
+// "12,345": counts of a large dictionary are easier to read with thousands marked.
+std::string Count(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+// The progress line on a terminal: entries done, percentage and speed, redrawn in place.
+class TerminalProgress : public FreedictProgress {
+public:
+    explicit TerminalProgress(std::ostream& err) : m_err(err) {}
+    void EntriesDone(size_t done, size_t total) override {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        const size_t perSecond = seconds > 0 ? static_cast<size_t>(done / seconds) : 0;
+        m_err << "\rReading entries: " << percent << "% (" << Count(done) << " of "
+              << Count(total) << ", " << Count(perSecond) << " entries a second)" << std::flush;
+        m_shown = true;
+    }
+    void End() {
+        if (m_shown) m_err << "\n";
+        m_shown = false;
+    }
+
+private:
+    std::ostream& m_err;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool m_shown = false;
+};
+
+int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, std::ostream& err,
+                      bool showProgress) {
+    TerminalProgress progress(err);
+    FreedictImportReport report;
+    try {
+        report = ImportFreedict(options, showProgress ? &progress : nullptr);
+    } catch (const std::exception& e) {
+        progress.End();
+        err << "kalmimport: " << EscapeControlBytes(e.what()) << "\nNo file was written.\n";
+        return 1;
+    }
+    progress.End();
+    const FreedictFiles& files = report.Files;
+    out << EscapeControlBytes(files.IndexPath) << ": " << Count(report.Entries) << " entries read ("
+        << files.SourceCode << " to " << files.TargetCode
+        << (options.BothDirections ? ", both directions" : ", one way") << ")\n";
+    for (const FreedictSlotSummary& slot : report.Slots) {
+        out << DataFileName(slot.Slot) << ": " << Count(slot.RecordsWritten) << " records written ("
+            << Count(slot.RecordsBefore) << " there before, " << Count(slot.RecordsMade)
+            << " from the dictionary, " << Count(slot.Merged) << " merged into another)\n";
+        if (slot.FullMerges > 0) {
+            out << "  " << Count(slot.FullMerges)
+                << " merged records kept only the first 20 words of a list\n";
+        }
+        if (slot.ReplacedValues > 0) {
+            out << "  " << Count(slot.ReplacedValues)
+                << " merges replaced a value; the earlier records are kept as #merged: comments\n";
+        }
+    }
+    const LeftOutCounts& leftOut = report.LeftOut;
+    if (leftOut.Total() == 0) {
+        out << "Nothing was left out.\n";
+        return 0;
+    }
+    out << "Left out: " << Count(leftOut.Total()) << " words\n";
+    for (int reason = 0; reason < LeftOutReasonCount; ++reason) {
+        const size_t n = leftOut.Count[static_cast<size_t>(reason)];
+        if (n == 0) continue;
+        out << "  " << Count(n) << ": " << LeftOutReasonText(static_cast<LeftOutReason>(reason))
+            << "\n";
+    }
+    out << "First ones left out:\n";
+    for (const LeftOutWord& word : leftOut.Examples) {
+        out << "  index line " << word.IndexLine << ": " << EscapeControlBytes(Quoted(word.Word))
+            << " (" << LeftOutReasonText(word.Reason) << ")\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string EscapeControlBytes(std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) {
+            shown += "\\x";
+            shown += Hex[b >> 4];
+            shown += Hex[b & 15];
+        } else if (b == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            const auto c = static_cast<unsigned char>(text[++i]);
+            shown += "\\u00";
+            shown += Hex[c >> 4];
+            shown += Hex[c & 15];
+        } else {
+            shown += static_cast<char>(b);
+        }
+    }
+    return shown;
+}
+
+std::string ImportHelpText() {
+    return R"(Usage: kalmimport [OPTIONS] TABLE FOLDER
+       kalmimport --freedict DICT [--one-way] FOLDER
+       kalmimport --help | --version
+
+Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TABLE, a UTF-8
+spreadsheet table saved as TSV (tab between cells) or CSV (comma between cells, RFC 4180
+quoting; a cell that begins with a double quote may hold separators and line breaks, and
+writes a quote as two). FOLDER must hold the language configuration files Kalmoria.C01 to
+Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
+Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
+categories (C), genders (G) and auxiliary verbs (A).
+
+The first row names the columns; every further row is one concept. Columns:
+  en nl de fr th es it   the words of that language (the column may also be named by the
+                         language's English or own name, in any letter case: English,
+                         Dutch or Nederlands, German or Deutsch, French or Français,
+                         Thai or ไทย, Spanish or Español, Italian or Italiano),
+                         separated by ";": the first is the
+                         headword of the language's record, all are translations of the
+                         concept in the records of the other languages
+  type                   word type: a number, or an English name such as noun
+  categories             up to 5 categories, numbers or English names, separated by ";"
+  level                  level code, a number
+  XX.gender XX.aux       gender and auxiliary verb of language XX: number or English name
+  XX.variant             variant of the headword (a plural, for instance)
+  XX.past_tense XX.past_participle   the verb forms
+  XX.synonyms XX.antonyms            words of language XX, separated by ";"
+  XX.level               level code of language XX's record, instead of level
+  #anything              notes, not read
+A name may be shortened to a beginning that fits no other name ("m" for masculine). Empty
+rows are passed over; any other column name is an error.
+
+Example (TSV; cells separated by tabs):
+  type	categories	en	nl	nl.gender	de	de.gender	fr	fr.gender
+  noun	house	house	huis	n	Haus	n	maison	f
+  noun	money	bank	bank	c	Bank	f	banque	f
+  noun	nature	bank	oever	c	Ufer	n	rive;berge	f
+  verb	travel	(to) go	gaan		gehen		aller
+
+Every language with words gets one record per row, in canonical form, sorted by identity
+key, behind a "#R:" header; rows whose records of one language would be duplicates (the
+same headword key, word type, gender and categories) become one merged record, as loading
+merges them. A word may not hold the characters ` ^ # that separate the parts of a record,
+nor a character outside its language's code page; a bad number, an unknown name or a row
+with more or fewer cells than the first one is an error too. Every error is reported with
+its line and cell number, and no file is written while there is one.
+
+FreeDict dictionaries (--freedict DICT): DICT is a dictd index, such as
+/usr/share/dictd/freedict-eng-nld.index with freedict-eng-nld.dict.dz (or .dict) beside it,
+or the short name eng-nld of an installed package (apt-get install dict-freedict-eng-nld).
+Its two three-letter codes name the languages: eng nld deu fra tha spa ita. Each entry
+becomes a record of the first language with its translations into the second; unless
+--one-way is given, each translation also becomes a record of the second language with the
+headword as its translation, so one package serves both directions. The records join those
+the folder's two data files already hold; equal records are merged as loading merges them,
+so importing the same dictionary again changes nothing, and importing the reverse package
+adds to the same records. Words that a language's code page cannot hold are left out and
+counted. Both files are written together, all or nothing.
+
+Options:
+  --separator C   the character between the words of a cell (default ";")
+  --csv, --tsv    the table's format (default: CSV for a name ending in .csv, else TSV)
+  --check         check the table only; write nothing
+  --freedict DICT import a FreeDict dictionary instead of a table
+  --one-way       with --freedict: only the records of the dictionary's first language
+  --help          show this text
+  --version       show the version
+
+Exit codes: 0 files written (or the table checked), 1 errors in the input or in reading and
+writing files, 2 wrong command line.
+)";
+}
+
+int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     bool showProgress) {
+    ImportOptions options;
+    std::string freedict;
+    bool freedictGiven = false;
+    bool oneWay = false;
+    std::vector<std::string> positional;
+    std::string usageError;
+    bool optionsEnded = false;
+    bool separatorGiven = false;
+    for (size_t i = 0; i < args.size() && usageError.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << ImportHelpText();
+            return 0;
+        } else if (arg == "--version") {
+            out << VersionText("kalmimport");
+            return 0;
+        } else if (arg == "--one-way") {
+            oneWay = true;
+        } else if (arg == "--freedict" || arg.starts_with("--freedict=")) {
+            freedictGiven = true;
+            if (arg == "--freedict") {
+                if (i + 1 == args.size()) {
+                    usageError = "--freedict needs a dictionary (eng-nld, or an .index file)";
+                    break;
+                }
+                freedict = args[++i];
+            } else {
+                freedict = arg.substr(std::string_view("--freedict=").size());
+            }
+        } else if (arg == "--csv") {
+            options.Format = TableFormat::Csv;
+        } else if (arg == "--tsv") {
+            options.Format = TableFormat::Tsv;
+        } else if (arg == "--check") {
+            options.CheckOnly = true;
+        } else if (arg == "--separator" || arg.starts_with("--separator=")) {
+            std::string value;
+            if (arg == "--separator") {
+                if (i + 1 == args.size()) {
+                    usageError = "--separator needs a character";
+                    break;
+                }
+                value = args[++i];
+            } else {
+                value = arg.substr(std::string_view("--separator=").size());
+            }
+            const bool fits = value.size() == 1 && value[0] > ' ' && value[0] < 0x7F &&
+                              value[0] != '"' &&
+                              !std::isalnum(static_cast<unsigned char>(value[0]));
+            if (!fits) {
+                usageError =
+                    "--separator takes one printable character that is no letter, "
+                    "digit or double quote, not " +
+                    Quoted(value);
+            }
+            options.WordSeparator = value.empty() ? ';' : value[0];
+            separatorGiven = true;
+        } else {
+            usageError = "unknown option " + Quoted(arg);
+        }
+    }
+    if (usageError.empty() && freedictGiven) {
+        if (positional.size() != 1) {
+            usageError = "--freedict expects a folder after the dictionary, got " +
+                         std::to_string(positional.size()) +
+                         (positional.size() == 1 ? " argument" : " arguments");
+        } else if (options.CheckOnly || separatorGiven || options.Format != TableFormat::FromFileName) {
+            usageError = "--check, --separator, --csv and --tsv are for tables, not for --freedict";
+        }
+    }
+    if (usageError.empty() && !freedictGiven && oneWay) {
+        usageError = "--one-way goes with --freedict";
+    }
+    if (!usageError.empty()) {
+        err << "kalmimport: " << EscapeControlBytes(usageError) << "\nTry 'kalmimport --help'.\n";
+        return 2;
+    }
+    if (freedictGiven) {
+        FreedictImportOptions freedictOptions;
+        freedictOptions.Dictionary = freedict;
+        freedictOptions.Folder = positional[0];
+        freedictOptions.BothDirections = !oneWay;
+        return RunFreedictImport(freedictOptions, out, err, showProgress);
+    }
+    if (usageError.empty() && positional.size() != 2) {
+        usageError = "expected a table and a folder, got " + std::to_string(positional.size()) +
+                     (positional.size() == 1 ? " argument" : " arguments");
+    }
+    if (usageError.empty()) {
+        options.TablePath = positional[0];
+        options.Folder = positional[1];
+        if (TableDelimiter(options) == options.WordSeparator) {
+            usageError = "the word separator " + Quoted(std::string(1, options.WordSeparator)) +
+                         " is also the table's cell separator" +
+                         (separatorGiven ? "" : "; choose another with --separator");
+        }
+    }
+    if (!usageError.empty()) {
+        err << "kalmimport: " << EscapeControlBytes(usageError) << "\nTry 'kalmimport --help'.\n";
+        return 2;
+    }
+
+    ImportReport report;
+    try {
+        report = ImportTable(options);
+    } catch (const std::exception& e) {
+        err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";
+        return 1;
+    }
+    const std::string tableName = options.TablePath;
+    if (!report.Problems.empty()) {
+        for (const ImportProblem& problem : report.Problems) {
+            err << EscapeControlBytes(FormatProblem(tableName, problem)) << "\n";
+        }
+        err << "kalmimport: " << report.Problems.size()
+            << (report.Problems.size() == 1 ? " error" : " errors") << " in "
+            << EscapeControlBytes(tableName)
+            << "; no file was written.\n";
+        return 1;
+    }
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const SlotCount& records = report.Records[static_cast<size_t>(slot)];
+        if (records.Records == 0) continue;
+        out << DataFileName(slot) << ": " << records.Records
+            << (records.Records == 1 ? " record" : " records");
+        if (records.MergedRows > 0) {
+            out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
+                << " merged into the record of an earlier row)";
+        }
+        out << "\n";
+    }
+    if (options.CheckOnly) out << "Checked only; no file was written.\n";
+    return 0;
+}
+
+}  // namespace kalm

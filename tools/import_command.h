@@ -1,0 +1,25 @@
+#pragma once
+// The command line of kalmimport: a vocabulary table, or a FreeDict dictionary with
+// --freedict, into the data files of a folder.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalm {
+
+// The arguments after the program name. Exit code 0 when the files were written (or
+// checked), 1 on faults of the input or of reading and writing, 2 on a usage error.
+// `showProgress`: a progress line goes to `err` (a terminal) while a dictionary is read.
+int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     bool showProgress = false);
+
+// The text of --help.
+std::string ImportHelpText();
+
+// `text` with control characters written as "\x1b" (and the C1 controls of UTF-8 as
+// "\u009b"), so that no input can steer the terminal the messages go to.
+std::string EscapeControlBytes(std::string_view text);
+
+}  // namespace kalm
