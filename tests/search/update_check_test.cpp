@@ -33,15 +33,6 @@ const kalm::UpdateCheckTexts Texts{
 
 const QString StatusBefore = QStringLiteral("Records: 42");
 
-// A server that answers gets all the time a loaded machine may need: the test's own event loop
-// serves the replies, so a pause of the whole process must not pass for a silent server.
-constexpr auto AnsweringTransferTimeout = std::chrono::milliseconds(5000);
-constexpr auto AnsweringAttemptTimeout = std::chrono::milliseconds(15000);
-// Against a server that never answers, each attempt ends by its time-out; shorter, so that the
-// three attempts do not hold the test up.
-constexpr auto SilentTransferTimeout = std::chrono::milliseconds(1000);
-constexpr auto SilentAttemptTimeout = std::chrono::milliseconds(3000);
-
 }  // namespace
 
 class UpdateCheckTest : public QObject {
@@ -94,7 +85,7 @@ void UpdateCheckTest::init() {
     m_window->show();
     m_statusLine->showMessage(StatusBefore);
     m_check = std::make_unique<kalm::UpdateCheck>(m_window.get(), m_statusLine);
-    m_check->setTimeouts(AnsweringTransferTimeout, AnsweringAttemptTimeout);
+    m_check->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(3000));
     m_check->setUrlOpener([this](const QUrl& url) { m_opened.push_back(url); });
     m_server = std::make_unique<HttpServer>("direct", &m_log);
 }
@@ -173,8 +164,6 @@ void UpdateCheckTest::failures() {
     QFETCH(QString, error);
     QFETCH(int, requests);
     m_server->setScript(script);
-    if (!script.isEmpty() && script.first().Silent)
-        m_check->setTimeouts(SilentTransferTimeout, SilentAttemptTimeout);
     kalm::UpdateCheckRequest request = requestFor(*m_server);
     if (refused) {
         QTcpServer closed;
@@ -335,7 +324,6 @@ void UpdateCheckTest::windowTakesNoCommandsWhileTheRequestRuns() {
     QTest::keyClick(m_window.get(), Qt::Key_F, Qt::AltModifier);
     QCOMPARE(shortcuts, 1);
     m_server->setScript({{200, "OK", {}, {}, true}});
-    m_check->setTimeouts(SilentTransferTimeout, SilentAttemptTimeout);
 
     QString statusWhileRunning;
     bool runningInside = false;
@@ -428,10 +416,8 @@ void UpdateCheckTest::browserIsHandedTheAddress() {
         QFile opened(record);
         return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
     };
-    // The browser is a shell started in the background: slow to come on a loaded machine.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        recorded(), "http://" + m_server->address() + "/DownloadFile.php?prod_code=Kalmduoennl",
-        30000);
+    QTRY_COMPARE(recorded(),
+                 "http://" + m_server->address() + "/DownloadFile.php?prod_code=Kalmduoennl");
 }
 
 QTEST_MAIN(UpdateCheckTest)
