@@ -12,6 +12,7 @@ KALM_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
+    qt6-translations-l10n
     clang libclang-rt-14-dev
     desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng

@@ -297,6 +297,7 @@ void TfrmListMenu::CreateControls() {
     connect(CheckForUpdate, &QAction::triggered, this, &TfrmListMenu::CheckForUpdateClick);
     m_updateCheck = new UpdateCheck(this, StatusBar1, this);
     m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
+    CreateLearnerControls(menu);
 }
 
 void TfrmListMenu::FormCreate() {
@@ -316,6 +317,7 @@ void TfrmListMenu::FormCreate() {
         m_copyright->setText(Latin1(CopyrightText));
         m_copyright->setAccessibleName(m_copyright->text());
         ReadLanguageSettings();
+        ReadLearnerSettings();
 
         QApplication::setOverrideCursor(Qt::WaitCursor);
         hourglass = true;
@@ -332,13 +334,7 @@ void TfrmListMenu::FormCreate() {
 
         App().SeqLang = static_cast<uint8_t>(App().LangA);
 
-        const int lang = App().Lang;
-        const MenuCaptions menu = ComposeMenuCaptions(Languages(), lang);
-        File1->setTitle(SlotText(lang, menu.File));
-        Exit1->setText(SlotText(lang, menu.Exit));
-        AboutApp1->setText(SlotText(lang, menu.About));
-        Help->setTitle(SlotText(lang, menu.Help));
-        CheckForUpdate->setText(SlotText(lang, menu.CheckForUpdate));
+        RetranslateMenus();
 
         SetLogDirectory(App().AppDir);
         for (int slot : {App().LangA, App().LangB}) {
@@ -380,6 +376,7 @@ void TfrmListMenu::FormCreate() {
     });
     SetListsEnabled(true);
     if (hourglass) QApplication::restoreOverrideCursor();
+    Guarded([&] { StartLearnerControls(); });
 }
 
 void TfrmListMenu::SetListsEnabled(bool enabled) {
@@ -472,9 +469,10 @@ void TfrmListMenu::DispWord(int32_t row) {
     m_linesModel->Clear();
     const WordListRows& rows = m_rowsModel->Rows();
     if (row < 0 || row >= rows.RowCount()) return;
-    const BlockSlots blockSlots{App().LangA, App().LangB, App().Lang};
+    const BlockSlots blockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar};
     m_linesModel->SetLines(
         HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]));
+    NoteShown(row);
 }
 
 void TfrmListMenu::SelectRow(int32_t row) {
@@ -510,10 +508,12 @@ void TfrmListMenu::FormActivate() {
 }
 
 void TfrmListMenu::edStartChange() {
+    m_stepSource = StepSource::Typing;
     Guarded([&] {
         const std::string typed = SlotBytes(App().LangA, edStart->text());
         DispWord(LocStart(std::string(TrimControls(typed))));
     });
+    m_stepSource = StepSource::Other;
 }
 
 void TfrmListMenu::lbLangAClick() {
@@ -532,6 +532,7 @@ void TfrmListMenu::SwapLanguages() {
     m_rowsModel->Clear();
     m_linesModel->Clear();
     BuildList();
+    PairChanged();
     WriteLanguageSettings();
 }
 
@@ -549,23 +550,33 @@ void TfrmListMenu::BitBtnSwitchClick() {
 
 void TfrmListMenu::btnLangClick() {
     Guarded([&] {
-        AppState& app = App();
-        app.Lang = app.Lang == app.LangA ? app.LangB : app.LangA;
-        // Thai captions are taller: the lists keep their height, the selected row its place.
-        KeepListHeight(*this, *lbLangA, [this] { BuildForm(); });
-        const int32_t row = FirstSelectedRow();
-        if (row >= 0) {
-            lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
-            DispWord(row);
-        }
-        WriteLanguageSettings();
+        const AppState& app = App();
+        ShowInterfaceIn(app.Lang == app.LangA ? app.LangB : app.LangA);
     });
+}
+
+void TfrmListMenu::ShowInterfaceIn(int lang) {
+    AppState& app = App();
+    const int oldLang = app.Lang;
+    app.Lang = lang;
+    // Thai captions are taller: the lists keep their height, the selected row its place.
+    KeepListHeight(*this, *lbLangA, [&] {
+        BuildForm();
+        InterfaceLanguageChanged(oldLang);
+    });
+    const int32_t row = FirstSelectedRow();
+    if (row >= 0) {
+        lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
+        DispWord(row);
+    }
+    WriteLanguageSettings();
 }
 
 void TfrmListMenu::btnSearchClick() {
     Guarded([&] {
         {
             TfrmSearch dialog(lblSearch, this);
+            TitleSearchDialog(&dialog);
             frmSearch = &dialog;
             dialog.exec();
         }
@@ -636,6 +647,7 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
 }
 
 bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (LearnerEventFilter(watched, event)) return true;
     // Leaving the box for another control runs the start-word search; the window merely
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {

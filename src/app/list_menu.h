@@ -9,12 +9,15 @@
 #include <string>
 
 #include "app/word_list_model.h"
+#include "lists/language_choice.h"
+#include "lists/word_history.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QMenuBar;
 class QModelIndex;
 class QPushButton;
 class QStatusBar;
@@ -25,7 +28,9 @@ class UpdateCheck;
 
 namespace kalm::gui {
 
+class LanguagesMenu;
 class StudyCommands;
+class ViewMenus;
 
 class TfrmListMenu : public QMainWindow {
     Q_OBJECT
@@ -60,6 +65,16 @@ public slots:
     // The Help menu's update check: the place where the update check is started.
     void CheckForUpdateClick();
 
+    // The learner's controls (list_menu_learner.cpp).
+    void ChooseListLanguage(kalm::ListSide side, int slot);
+    void ChooseInterfaceLanguage(int slot);
+    void ZoomLists(int direction);
+    void ShowGrammarClick(bool show);
+    void GoBack();
+    void GoForward();
+    void FollowLine(int row);
+    void FocusWordBox();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +86,8 @@ private:
     void FormCreate();
     void FormClose();
     void SwapLanguages();
+    // The interface in the language of `lang`, as the language button shows it.
+    void ShowInterfaceIn(int lang);
     // Runs a handler's work; an error it raises is shown in a message box, as the
     // toolkit's handler of the running event would.
     void Guarded(const std::function<void()>& work);
@@ -78,6 +95,38 @@ private:
     void SelectRow(int32_t row);
     int32_t FirstSelectedRow() const;
     void SetListsEnabled(bool enabled);
+
+    // The learner's controls (list_menu_learner.cpp): the hooks the window's own handlers
+    // call, and what they work with.
+    void CreateLearnerControls(QMenuBar* menu);
+    void ReadLearnerSettings();
+    void StartLearnerControls();
+    void InterfaceLanguageChanged(int oldLang);
+    void PairChanged();
+    void NoteShown(int32_t row);
+    void TitleSearchDialog(QWidget* dialog) const;
+    bool LearnerEventFilter(QObject* watched, QEvent* event);
+    void RetranslateMenus();
+    void LoadPairDictionaries();
+    void ShowPair(int langA, int langB);
+    void GoTo(const WordStep& step);
+    void ApplyListZoom();
+    void DescribeRow(int32_t row);
+
+    std::array<bool, LanguageCount + 1> m_hasLanguageFile{};
+    LoadedAgainst m_loaded{};
+    WordHistory m_history;
+    StepSource m_stepSource = StepSource::Other;
+    bool m_restoringStep = false;
+    bool m_showGrammar = false;
+    int m_zoom = 100;
+    // Set once the learner chooses an interface language from the menu: from then on every
+    // change of it also retitles the open About box and names the search dialog.
+    bool m_liveTexts = false;
+    LanguagesMenu* m_languagesMenu = nullptr;
+    ViewMenus* m_viewMenus = nullptr;
+    QAction* m_findWord = nullptr;
+    QAction* m_wordLabelKey = nullptr;
 
     std::string m_startPath;
     std::string m_folder;

@@ -1,7 +1,7 @@
 #include "app/word_list_model.h"
 
-#include "program/identity.h"
 #include "languages/slot_text.h"
+#include "program/identity.h"
 #include "study/study_pictures.h"
 #include "study/study_texts.h"
 
@@ -12,7 +12,14 @@ void WordListModel::SetRows(WordListRows rows, int slot) {
     m_rows = std::move(rows);
     m_slot = slot;
     m_starred.clear();
+    m_readRow = -1;
+    m_readText.clear();
     endResetModel();
+}
+
+void WordListModel::SetReadEntry(int row, const QString& entry) {
+    m_readRow = row;
+    m_readText = entry;
 }
 
 void WordListModel::SetStarred(std::vector<uint8_t> starred) {
@@ -34,7 +41,11 @@ int WordListModel::rowCount(const QModelIndex& parent) const {
 QVariant WordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.RowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        return SlotText(m_slot, m_rows.Headwords[static_cast<size_t>(index.row())]);
+        const QString word = SlotText(m_slot, m_rows.Headwords[static_cast<size_t>(index.row())]);
+        // A screen reader names the shown row with its entry, so that selecting it reads it.
+        if (role == Qt::AccessibleTextRole && index.row() == m_readRow && !m_readText.isEmpty())
+            return word + QStringLiteral(". ") + m_readText;
+        return word;
     }
     if (role == Qt::DecorationRole) {
         // Every row reserves the star's place, so the words stay in line.
@@ -51,14 +62,25 @@ void EntryLinesModel::SetLines(const std::vector<DisplayLine>& lines) {
     beginResetModel();
     m_lines.clear();
     m_lines.reserve(static_cast<qsizetype>(lines.size()));
-    for (const DisplayLine& line : lines) m_lines.append(SlotText(line.Slot, line.Text));
+    for (const DisplayLine& line : lines) {
+        QString text = SlotText(line.Slot, line.Text);
+        if (!line.Value.empty()) text += SlotText(line.ValueSlot, line.Value);
+        m_lines.append(text);
+    }
+    m_source = lines;
     endResetModel();
 }
 
 void EntryLinesModel::Clear() {
     beginResetModel();
     m_lines.clear();
+    m_source.clear();
     endResetModel();
+}
+
+const DisplayLine* EntryLinesModel::Line(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_source.size())) return nullptr;
+    return &m_source[static_cast<size_t>(row)];
 }
 
 int EntryLinesModel::rowCount(const QModelIndex& parent) const {

@@ -20,6 +20,8 @@ public:
     const WordListRows& Rows() const { return m_rows; }
     // Which rows show the star of a starred word (one flag per row; missing flags count as 0).
     void SetStarred(std::vector<uint8_t> starred);
+    // The entry text a screen reader hears with the word of `row`; one row at a time.
+    void SetReadEntry(int row, const QString& entry);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -29,6 +31,8 @@ private:
     WordListRows m_rows;
     int m_slot = 0;
     std::vector<uint8_t> m_starred;
+    int m_readRow = -1;
+    QString m_readText;
 };
 
 // The lines of lbLangB, each decoded in the code page of its own slot.
@@ -40,12 +44,15 @@ public:
     void SetLines(const std::vector<DisplayLine>& lines);
     void Clear();
     QStringList Lines() const { return m_lines; }
+    // The line behind row `row`, with its role; null outside the rows.
+    const DisplayLine* Line(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     QStringList m_lines;
+    std::vector<DisplayLine> m_source;
 };
 
 }  // namespace kalm::gui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictionary/record_codec.h"
+#include "lists/grammar_lines.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "search/wildcard.h"
@@ -78,11 +79,12 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
     // shows its number so the entry still says what it is.
     if (wordType != 0) typeName = CodeName(typeName, wordType);
     lines.push_back({typeName + ":-", lang});
+    if (slots.ShowGrammar) AppendGrammarLines(tables, entry, slots, lines);
 
     const int group = IsLanguageSlot(slots.LangB) ? slots.LangB : 0;
     for (const std::string& word : entry.Translations[group]) {
         if (IsBlank(word)) break;
-        lines.push_back({Indented(word), slots.LangB});
+        lines.push_back({Indented(word), slots.LangB, LineRole::Translation});
     }
 
     lines.push_back({message(56) + ":-", lang});
@@ -92,16 +94,16 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
     }
 
     const std::string& languageName = Cell(tables.LanguageNames, slots.LangA, lang);
-    auto appendList = [&](const auto& words, int messageNumber) {
+    auto appendList = [&](const auto& words, int messageNumber, LineRole role) {
         if (IsBlank(words[0])) return;
         lines.push_back({languageName + "-" + message(messageNumber) + ":-", lang});
         for (const std::string& word : words) {
             if (IsBlank(word)) break;
-            lines.push_back({Indented(word), slots.LangA});
+            lines.push_back({Indented(word), slots.LangA, role});
         }
     };
-    appendList(entry.Synonyms, 62);
-    appendList(entry.Antonyms, 65);
+    appendList(entry.Synonyms, 62, LineRole::Synonym);
+    appendList(entry.Antonyms, 65, LineRole::Antonym);
 
     lines.push_back({"*****", lang});
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictionary/store.h"
@@ -32,19 +33,38 @@ bool PassesSearch(std::string_view headword, std::string_view searchText);
 // Decodes every entry of `langA`, so WordRecord[langA] holds the last entry afterwards.
 WordListRows BuildWordRows(int langA, int langB, const std::string& searchText);
 
-// One line of the right list and the slot whose code page its bytes are in.
+// What a line of the right list stands for: following a translation line shows that word
+// in language B, a synonym or antonym line shows it in language A.
+enum class LineRole { Text, Translation, Synonym, Antonym };
+
+// One line of the right list and the slot whose code page its bytes are in; a line may end
+// with a value in another slot's code page (a grammar line's word).
 struct DisplayLine {
+    DisplayLine() = default;
+    DisplayLine(std::string text, int slot, LineRole role = LineRole::Text)
+        : Text(std::move(text)), Slot(slot), Role(role) {}
+    DisplayLine(std::string text, int slot, std::string value, int valueSlot)
+        : Text(std::move(text)), Slot(slot), Value(std::move(value)), ValueSlot(valueSlot) {}
+
     std::string Text;
     int Slot = 0;
+    LineRole Role = LineRole::Text;
+    std::string Value;
+    int ValueSlot = 0;
 
-    bool operator==(const DisplayLine&) const = default;
+    // Lines are equal when they show the same; the role only says what following does.
+    bool operator==(const DisplayLine& other) const {
+        return Text == other.Text && Slot == other.Slot && Value == other.Value &&
+               ValueSlot == other.ValueSlot;
+    }
 };
 
-// The slots a block of lines refers to.
+// The slots a block of lines refers to, and whether the block shows the grammar lines.
 struct BlockSlots {
     int LangA = 0;
     int LangB = 0;
     int Lang = 0;
+    bool ShowGrammar = false;
 };
 
 // The block of one decoded entry: word type, translations, categories, synonyms, antonyms

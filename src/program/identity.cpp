@@ -206,6 +206,16 @@ void WriteLanguageSettings() {
     WriteSetting(Setting::LangB, std::to_string(a.LangB));
 }
 
+bool LanguageSettingStored() { return ReadIntSetting(Setting::Lang) != 0; }
+
+int32_t ReadZoomSetting() { return ReadIntSetting(Setting::Zoom); }
+
+void WriteZoomSetting(int32_t percent) { WriteSetting(Setting::Zoom, std::to_string(percent)); }
+
+bool ReadShowGrammarSetting() { return ReadIntSetting(Setting::ShowGrammar) != 0; }
+
+void WriteShowGrammarSetting(bool show) { WriteSetting(Setting::ShowGrammar, show ? "1" : "0"); }
+
 Placement ParsePlacement(std::string_view value) {
     Placement placement;
     if (value.size() < 2) return placement;

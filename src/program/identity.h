@@ -78,6 +78,18 @@ LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB)
 // Writes Lang, LangA, LangB in this order; throws ProfileWriteError.
 void WriteLanguageSettings();
 
+// Whether the settings file holds an interface language (Setting::Lang); a first start
+// without one takes the desktop's language.
+bool LanguageSettingStored();
+
+// The learner's view settings: the lists' zoom in percent (Setting::Zoom, 0 when missing)
+// and whether entries show their grammar lines (Setting::ShowGrammar, off when missing). The
+// writers throw ProfileWriteError.
+int32_t ReadZoomSetting();
+void WriteZoomSetting(int32_t percent);
+bool ReadShowGrammarSetting();
+void WriteShowGrammarSetting(bool show);
+
 // Reads the placement `setting` (a key of section AppName) into `placement`.
 void ReadPlacement(Setting setting, Placement& placement);
 

@@ -9,12 +9,12 @@
 
 namespace kalm {
 
-enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer };
+enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer, Zoom, ShowGrammar };
 
 // Whose section of the settings file a key lives in.
 enum class SettingSection {
     SettingsIdentity,  // shared by the programs of one language pair (the language choice)
-    AppName,           // the program's own (window placements)
+    AppName,           // the program's own (window placements, the view)
 };
 
 enum class SettingType {
@@ -31,13 +31,17 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 5> SettingsTable{{
+inline constexpr std::array<SettingInfo, 7> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::ListMenu, "ListMenu", SettingSection::AppName, SettingType::Placement, ""},
     {Setting::UpdateServer, "UpdateServer", SettingSection::SettingsIdentity, SettingType::Text,
      ""},
+    // The lists' zoom in percent; 0 or any value that is no zoom step is the normal size.
+    {Setting::Zoom, "Zoom", SettingSection::AppName, SettingType::Integer, "0"},
+    // 1: entries show their grammar lines.
+    {Setting::ShowGrammar, "ShowGrammar", SettingSection::AppName, SettingType::Integer, "0"},
 }};
 
 // The row of `setting` in SettingsTable.

@@ -4,6 +4,7 @@
 // controls found by object name.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -120,6 +121,24 @@ inline QString ShownText(const QLabel* label) {
     QTextDocument document;
     document.setHtml(label->text());
     return document.toPlainText();
+}
+
+}  // namespace kalm::test
+
+namespace kalm::test {
+
+// The texts of a list's rows, and its selected row (-1 for none).
+inline QStringList RowTexts(QAbstractItemView* list) {
+    QStringList rows;
+    for (int r = 0; r < list->model()->rowCount(); ++r) {
+        rows << list->model()->index(r, 0).data().toString();
+    }
+    return rows;
+}
+
+inline int SelectedRowOf(QAbstractItemView* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 }  // namespace kalm::test

@@ -300,7 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingRowCase{"ListMenu", Setting::ListMenu, "ListMenu",
                                    SettingSection::AppName, SettingType::Placement},
                     SettingRowCase{"UpdateServer", Setting::UpdateServer, "UpdateServer",
-                                   SettingSection::SettingsIdentity, SettingType::Text}),
+                                   SettingSection::SettingsIdentity, SettingType::Text},
+                    SettingRowCase{"Zoom", Setting::Zoom, "Zoom", SettingSection::AppName,
+                                   SettingType::Integer},
+                    SettingRowCase{"ShowGrammar", Setting::ShowGrammar, "ShowGrammar",
+                                   SettingSection::AppName, SettingType::Integer}),
     [](const testing::TestParamInfo<SettingRowCase>& info) {
         return std::string(info.param.name);
     });

@@ -1,0 +1,446 @@
+// The learner's controls of the main window: the Languages, View and Go menus, the keyboard
+// paths between the word box and the lists, following a translation, the zoom and the
+// screen reader's entry text. The window's own handlers reach them through a few hooks.
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+#include "app/about.h"
+#include "app/entry.h"
+#include "app/languages_menu.h"
+#include "app/list_menu.h"
+#include "app/qt_translations.h"
+#include "app/splash.h"
+#include "app/view_menus.h"
+#include "dictionary/loader.h"
+#include "dictionary/progress.h"
+#include "dictionary/store.h"
+#include "languages/captions.h"
+#include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
+#include "languages/slot_text.h"
+#include "lists/entry_reading.h"
+#include "lists/zoom.h"
+#include "platform/text_file.h"
+#include "program/app_files.h"
+#include "program/identity.h"
+#include "search/update_check.h"
+
+namespace kalm::gui {
+
+namespace {
+
+bool IsSlot(int slot) { return slot >= 1 && slot <= LanguageCount; }
+
+// Which slots have a language file in the program's folder.
+std::array<bool, LanguageCount + 1> LanguageFiles(const std::string& appDir) {
+    std::array<bool, LanguageCount + 1> present{};
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        present[slot] = FileExists(ConfigFilePath(appDir, slot));
+    }
+    return present;
+}
+
+std::string EnvText(const char* name) {
+    const QByteArray value = qgetenv(name);
+    return value.toStdString();
+}
+
+// How `slot` is held after its load with the current pair.
+int HeldAfterLoad(int slot) {
+    const AppState& app = App();
+    const bool leftOut = slot == app.LangA && !Store().LeftOutLines[slot].empty();
+    return leftOut ? app.LangB : 0;
+}
+
+QString EmptyListHint(int lang) {
+    return SlotText(lang, ComposeLearnerCaptions(Languages(), lang).EmptyListHint);
+}
+
+// The status texts that name something in the interface language, in the language `lang`.
+QStringList StatusTexts(int lang) {
+    const UpdateCheckTexts update = UpdateCheckTextsFor(lang, App().SettingsIdentity);
+    return {update.NoOffer, update.NoServer, update.Checking, EmptyListHint(lang)};
+}
+
+}  // namespace
+
+void TfrmListMenu::CreateLearnerControls(QMenuBar* menu) {
+    m_loaded.fill(NotLoaded);
+    m_viewMenus = new ViewMenus(menu, Help->menuAction(), this);
+    connect(m_viewMenus->ZoomIn1, &QAction::triggered, this, [this] { ZoomLists(1); });
+    connect(m_viewMenus->ZoomOut1, &QAction::triggered, this, [this] { ZoomLists(-1); });
+    connect(m_viewMenus->ZoomReset1, &QAction::triggered, this, [this] { ZoomLists(0); });
+    connect(m_viewMenus->ShowGrammar1, &QAction::toggled, this, &TfrmListMenu::ShowGrammarClick);
+    connect(m_viewMenus->Back1, &QAction::triggered, this, &TfrmListMenu::GoBack);
+    connect(m_viewMenus->Forward1, &QAction::triggered, this, &TfrmListMenu::GoForward);
+
+    Exit1->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    AboutApp1->setShortcuts(StandardKeys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)));
+    m_findWord = new QAction(this);
+    m_findWord->setObjectName(QStringLiteral("FindWord1"));
+    m_findWord->setShortcuts(StandardKeys(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F))
+                             << QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_findWord, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
+    addAction(m_findWord);
+    // The word label's mnemonic: its caption comes from the tables without a "&", so the key
+    // is a separate shortcut, set with the menus' captions.
+    m_wordLabelKey = new QAction(this);
+    m_wordLabelKey->setObjectName(QStringLiteral("WordLabelKey"));
+    connect(m_wordLabelKey, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
+    addAction(m_wordLabelKey);
+
+    connect(lbLangB, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { FollowLine(index.row()); });
+    for (QObject* watched :
+         {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
+          static_cast<QObject*>(lbLangA->viewport()), static_cast<QObject*>(lbLangB->viewport())}) {
+        watched->installEventFilter(this);
+    }
+}
+
+void TfrmListMenu::ReadLearnerSettings() {
+    AppState& app = App();
+    m_hasLanguageFile = LanguageFiles(app.AppDir);
+    if (!LanguageSettingStored()) {
+        const std::string lcAll = EnvText("LC_ALL");
+        const std::string lcMessages = EnvText("LC_MESSAGES");
+        const std::string lang = EnvText("LANG");
+        const int slot =
+            DesktopInterfaceSlot(DesktopLocaleName(lcAll, lcMessages, lang), m_hasLanguageFile);
+        if (slot != 0) app.Lang = slot;
+    }
+    m_zoom = ZoomFromSetting(ReadZoomSetting());
+    m_showGrammar = ReadShowGrammarSetting();
+    m_viewMenus->ShowGrammar1->blockSignals(true);
+    m_viewMenus->ShowGrammar1->setChecked(m_showGrammar);
+    m_viewMenus->ShowGrammar1->blockSignals(false);
+    ApplyListZoom();
+    FollowInterfaceLanguage(app.Lang);
+}
+
+void TfrmListMenu::StartLearnerControls() {
+    const AppState& app = App();
+    for (int slot : {app.LangA, app.LangB}) {
+        if (IsSlot(slot) && !Store().DataFileName[slot].empty())
+            m_loaded[slot] = HeldAfterLoad(slot);
+    }
+    // The Languages menu lists what the folder holds, known once the identity is.
+    m_hasLanguageFile = LanguageFiles(app.AppDir);
+    // Right after File.
+    const QList<QAction*> bar = menuBar()->actions();
+    m_languagesMenu =
+        new LanguagesMenu(menuBar(), bar.size() > 1 ? bar.at(1) : nullptr, m_hasLanguageFile, this);
+    connect(m_languagesMenu, &LanguagesMenu::listLanguageChosen, this,
+            &TfrmListMenu::ChooseListLanguage);
+    connect(m_languagesMenu, &LanguagesMenu::interfaceLanguageChosen, this,
+            &TfrmListMenu::ChooseInterfaceLanguage);
+    RetranslateMenus();
+    PairChanged();
+
+    if (m_rowsModel->Rows().RowCount() != 0) return;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        if (slot == app.LangA || slot == app.LangB) continue;
+        if (DataFileHoldsRecords(DataFilePath(app.AppDir, slot))) {
+            StatusBar1->showMessage(EmptyListHint(app.Lang));
+            return;
+        }
+    }
+}
+
+void TfrmListMenu::RetranslateMenus() {
+    const int lang = App().Lang;
+    const MenuCaptions menu = ComposeMenuCaptions(Languages(), lang);
+    File1->setTitle(SlotText(lang, menu.File));
+    Exit1->setText(SlotText(lang, menu.Exit));
+    AboutApp1->setText(SlotText(lang, menu.About));
+    Help->setTitle(SlotText(lang, menu.Help));
+    CheckForUpdate->setText(SlotText(lang, menu.CheckForUpdate));
+    File1->setAccessibleName(SlotText(lang, TableMessage(Languages(), 1, lang)));
+    Help->setAccessibleName(Help->title());
+
+    // The letters of the other menus of the bar: their own mnemonic, or for a caption that
+    // has none (Help) its first free letter.
+    std::string taken;
+    for (QAction* action : menuBar()->actions()) {
+        const QMenu* other = action->menu();
+        if (!other || m_viewMenus->Owns(other) ||
+            (m_languagesMenu && other == m_languagesMenu->Menu()))
+            continue;
+        const QString title = other->title();
+        const QKeySequence key = QKeySequence::mnemonic(title);
+        if (!key.isEmpty()) {
+            taken += static_cast<char>(QChar(key[0].key()).toLower().toLatin1());
+        } else {
+            const std::string caption = title.toUtf8().toStdString();
+            WithMnemonic(caption, caption.empty() ? 'a' : caption.front(), taken);
+        }
+    }
+    if (m_languagesMenu) m_languagesMenu->Retranslate(lang, taken);
+    m_viewMenus->Retranslate(lang, taken);
+
+    std::string wordLetter = taken;
+    const std::string word = lblStart->text().toUtf8().toStdString();
+    const size_t before = wordLetter.size();
+    WithMnemonic(word, 'w', wordLetter);
+    if (wordLetter.size() > before) {
+        const QChar letter = QChar::fromLatin1(wordLetter.back()).toUpper();
+        m_wordLabelKey->setShortcut(QKeySequence(QStringLiteral("Alt+") + letter));
+    }
+}
+
+void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
+    const int lang = App().Lang;
+    FollowInterfaceLanguage(lang);
+    RetranslateMenus();
+    PairChanged();
+    const QString shown = StatusBar1->currentMessage();
+    if (!shown.isEmpty()) {
+        const QStringList before = StatusTexts(oldLang);
+        const QStringList after = StatusTexts(lang);
+        const qsizetype which = before.indexOf(shown);
+        if (which >= 0) StatusBar1->showMessage(after.at(which));
+    }
+    if (m_liveTexts && About().AboutCreated && frmAbout) {
+        frmAbout->setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
+    }
+}
+
+void TfrmListMenu::PairChanged() {
+    const AppState& app = App();
+    if (m_languagesMenu) m_languagesMenu->Check(app.LangA, app.LangB, app.Lang);
+    // The hint has done its work once the list holds words.
+    if (m_rowsModel->Rows().RowCount() != 0 &&
+        StatusBar1->currentMessage() == EmptyListHint(app.Lang))
+        StatusBar1->clearMessage();
+}
+
+void TfrmListMenu::TitleSearchDialog(QWidget* dialog) const {
+    if (!m_liveTexts) return;
+    const int lang = App().Lang;
+    dialog->setWindowTitle(SlotText(lang, ComposeLearnerCaptions(Languages(), lang).SearchTitle));
+}
+
+void TfrmListMenu::ChooseListLanguage(ListSide side, int slot) {
+    Guarded([&] {
+        const AppState& app = App();
+        const PairChange change = ChoosePairLanguage(app.LangA, app.LangB, side, slot);
+        if (!change.Changed) {
+            PairChanged();
+            return;
+        }
+        if (change.Swapped) {
+            SwapLanguages();
+            return;
+        }
+        ShowPair(change.LangA, change.LangB);
+    });
+}
+
+void TfrmListMenu::ShowPair(int langA, int langB) {
+    AppState& app = App();
+    app.LangA = langA;
+    app.LangB = langB;
+    app.SeqLang = static_cast<uint8_t>(langA);
+    LoadPairDictionaries();
+    BuildForm();
+    m_rowsModel->Clear();
+    m_linesModel->Clear();
+    BuildList();
+    PairChanged();
+    WriteLanguageSettings();
+}
+
+void TfrmListMenu::LoadPairDictionaries() {
+    const AppState& app = App();
+    const std::array<int, 2> toLoad = SlotsToLoad(app.LangA, app.LangB, m_loaded);
+    if (toLoad[0] == 0) return;
+    // The same load as at start-up: hourglass, splash with progress, and an error shown
+    // under the start-up error's caption while the splash is still up.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowSplash();
+    try {
+        for (int slot : toLoad) {
+            if (slot == 0) break;
+            Store().DataFileName[slot] = DataFilePath(app.AppDir, slot);
+            Store().Loading[slot] = 0;
+            Store().OutOfOrder[slot] = 0;
+            m_loaded[slot] = NotLoaded;
+            LoadDictionary(slot);
+            m_loaded[slot] = HeldAfterLoad(slot);
+        }
+    } catch (const std::exception& error) {
+        const std::string& caption = TableMessage(Languages(), 137, app.Lang);
+        ShowError(error, IsPresent(caption) ? SlotText(app.Lang, caption)
+                                            : ProgramText(app.Lang, Splash().ApplicationTitle));
+    }
+    if (Splash().SplashActive) {
+        Splash().SplashActive = false;
+        if (frmSplash) {
+            frmSplash->hide();
+            delete frmSplash;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmListMenu::ChooseInterfaceLanguage(int slot) {
+    Guarded([&] {
+        const AppState& app = App();
+        m_liveTexts = true;
+        if (!IsSlot(slot) || slot == app.Lang) {
+            PairChanged();
+            return;
+        }
+        ShowInterfaceIn(slot);
+    });
+}
+
+void TfrmListMenu::ApplyListZoom() {
+    QFont font = lbLangA->font();
+    font.setPointSize(ListPointSize(QApplication::font().pointSize(), m_zoom));
+    lbLangA->setFont(font);
+    lbLangB->setFont(font);
+}
+
+void TfrmListMenu::ZoomLists(int direction) {
+    m_zoom = NextZoom(m_zoom, direction);
+    ApplyListZoom();
+    Guarded([&] { WriteZoomSetting(m_zoom); });
+}
+
+void TfrmListMenu::ShowGrammarClick(bool show) {
+    m_showGrammar = show;
+    Guarded([&] {
+        const int32_t row = FirstSelectedRow();
+        if (row >= 0) DispWord(row);
+        WriteShowGrammarSetting(show);
+    });
+}
+
+void TfrmListMenu::NoteShown(int32_t row) {
+    DescribeRow(row);
+    if (m_restoringStep) return;
+    const WordListRows& rows = m_rowsModel->Rows();
+    m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
+                    m_stepSource);
+    m_viewMenus->Back1->setEnabled(m_history.CanGoBack());
+    m_viewMenus->Forward1->setEnabled(m_history.CanGoForward());
+}
+
+void TfrmListMenu::GoBack() {
+    if (const std::optional<WordStep> step = m_history.Back()) GoTo(*step);
+}
+
+void TfrmListMenu::GoForward() {
+    if (const std::optional<WordStep> step = m_history.Forward()) GoTo(*step);
+}
+
+void TfrmListMenu::GoTo(const WordStep& step) {
+    m_restoringStep = true;
+    Guarded([&] {
+        const AppState& app = App();
+        if (app.LangA != step.LangA || app.LangB != step.LangB) {
+            if (app.LangA == step.LangB && app.LangB == step.LangA) {
+                SwapLanguages();
+            } else {
+                ShowPair(step.LangA, step.LangB);
+            }
+        }
+        const WordListRows& rows = m_rowsModel->Rows();
+        int32_t row = -1;
+        for (int32_t r = 0; r < rows.RowCount() && row < 0; ++r) {
+            if (rows.RowMap[static_cast<size_t>(r)] == step.Entry) row = r;
+        }
+        if (row < 0 && step.Row < rows.RowCount()) row = step.Row;
+        if (row < 0) return;
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+    });
+    m_restoringStep = false;
+    m_viewMenus->Back1->setEnabled(m_history.CanGoBack());
+    m_viewMenus->Forward1->setEnabled(m_history.CanGoForward());
+}
+
+void TfrmListMenu::FollowLine(int row) {
+    const DisplayLine* line = m_linesModel->Line(row);
+    if (!line) return;
+    const std::optional<FollowTarget> target = FollowTargetOf(*line);
+    if (!target) return;
+    Guarded([&] {
+        if (target->InLanguageB) SwapLanguages();
+        const QSignalBlocker quiet(edStart);
+        edStart->setText(SlotText(App().LangA, target->Word));
+        DispWord(LocStart(target->Word));
+    });
+}
+
+void TfrmListMenu::FocusWordBox() {
+    edStart->setFocus(Qt::ShortcutFocusReason);
+    edStart->selectAll();
+}
+
+void TfrmListMenu::DescribeRow(int32_t row) {
+    std::vector<std::string> lines;
+    for (const QString& line : m_linesModel->Lines()) lines.push_back(line.toUtf8().toStdString());
+    const std::string spoken = SpokenEntryText(lines);
+    m_rowsModel->SetReadEntry(
+        row, QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size())));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(lbLangA, QAccessible::NameChanged);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == lbLangA->viewport() || watched == lbLangB->viewport())) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton) GoBack();
+        if (button == Qt::ForwardButton) GoForward();
+        return button == Qt::BackButton || button == Qt::ForwardButton;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
+        lbLangA->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if ((watched == lbLangA || watched == lbLangB) && key == Qt::Key_Escape) {
+        FocusWordBox();
+        return true;
+    }
+    if (watched == lbLangB && enter) {
+        FollowLine(lbLangB->currentIndex().row());
+        return true;
+    }
+    if (watched == lbLangA && enter && m_linesModel->rowCount() > 0) {
+        // On to the entry: its first line that leads somewhere, else its first line.
+        int target = 0;
+        for (int r = 0; r < m_linesModel->rowCount(); ++r) {
+            if (m_linesModel->Line(r)->Role != LineRole::Text) {
+                target = r;
+                break;
+            }
+        }
+        lbLangB->setFocus(Qt::OtherFocusReason);
+        lbLangB->setCurrentIndex(m_linesModel->index(target, 0));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kalm::gui

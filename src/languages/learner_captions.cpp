@@ -1,0 +1,27 @@
+#include "languages/learner_captions.h"
+
+#include "languages/captions.h"
+
+namespace kalm {
+
+LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang) {
+    auto M = [&](int n) { return ShownMessage(tables, n, lang); };
+    LearnerCaptions c;
+    c.LanguagesMenu = M(MsgLanguagesMenu);
+    c.LanguageAMenu = M(MsgLanguageAMenu);
+    c.LanguageBMenu = M(MsgLanguageBMenu);
+    c.InterfaceMenu = M(MsgInterfaceMenu);
+    c.ViewMenu = M(MsgViewMenu);
+    c.ZoomIn = M(MsgZoomIn);
+    c.ZoomOut = M(MsgZoomOut);
+    c.ZoomReset = M(MsgZoomReset);
+    c.ShowGrammar = M(MsgShowGrammar);
+    c.GoMenu = M(MsgGoMenu);
+    c.Back = M(MsgBack);
+    c.Forward = M(MsgForward);
+    c.EmptyListHint = M(MsgEmptyListHint);
+    c.SearchTitle = M(MsgSearchTitle);
+    return c;
+}
+
+}  // namespace kalm

@@ -1,0 +1,55 @@
+#pragma once
+// The wording of the learner's controls: the Languages, View and Go menus, the grammar line
+// labels, the empty-list hint and the search dialog's title. Messages 180 to 199 of the
+// language files; every text is 8-bit in the code page of `lang`.
+
+#include <string>
+
+#include "languages/text_tables.h"
+
+namespace kalm {
+
+// Message numbers of the learner's texts.
+enum LearnerMessage : int {
+    MsgLanguagesMenu = 180,
+    MsgLanguageAMenu = 181,
+    MsgLanguageBMenu = 182,
+    MsgInterfaceMenu = 183,
+    MsgViewMenu = 184,
+    MsgZoomIn = 185,
+    MsgZoomOut = 186,
+    MsgZoomReset = 187,
+    MsgShowGrammar = 188,
+    MsgGoMenu = 189,
+    MsgBack = 190,
+    MsgForward = 191,
+    MsgEmptyListHint = 192,
+    MsgVariant = 193,
+    MsgGender = 194,
+    MsgAuxVerb = 195,
+    MsgPastTense = 196,
+    MsgPastParticiple = 197,
+    MsgLevel = 198,
+    MsgSearchTitle = 199,
+};
+
+struct LearnerCaptions {
+    std::string LanguagesMenu;
+    std::string LanguageAMenu;
+    std::string LanguageBMenu;
+    std::string InterfaceMenu;
+    std::string ViewMenu;
+    std::string ZoomIn;
+    std::string ZoomOut;
+    std::string ZoomReset;
+    std::string ShowGrammar;
+    std::string GoMenu;
+    std::string Back;
+    std::string Forward;
+    std::string EmptyListHint;
+    std::string SearchTitle;
+};
+
+LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang);
+
+}  // namespace kalm
