@@ -3,7 +3,9 @@
 // file back, a read-only program folder, a full disk, and settings files that cannot be
 // written or hold garbage. Mounts need root; without it those cases are skipped.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -180,24 +183,38 @@ private:
     }
 
     // Starts the real program from `exe` and waits until it writes data file 1 back: until a
-    // temporary of it appears that was not there before (a leftover of an earlier kill is).
-    // Returns that temporary's name, or nothing when no write began in time.
+    // temporary of it is created. The creation is watched, not polled for: on a loaded machine
+    // this process may not run at all while the whole write comes and goes. Returns that
+    // temporary's name, or nothing when no write began in time.
     static std::string StartAndWaitForWriteBack(QProcess& program, const QString& exe,
                                                 const std::string& folder) {
-        const std::set<std::string> earlier = TemporariesOf(folder, "Kalmoria.D01");
-        // No pipes: nobody reads them while this polls, and a full one would stop the program.
+        const std::string prefix = ".Kalmoria.D01.kalmtmp-";
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch < 0) return {};
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        if (::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return {};
+        // No pipes: nobody reads them while this waits, and a full one would stop the program.
         program.setStandardOutputFile(QProcess::nullDevice());
         program.setStandardErrorFile(QProcess::nullDevice());
         program.start(exe, {});
         if (!program.waitForStarted()) return {};
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& name : TemporariesOf(folder, "Kalmoria.D01")) {
-                if (!earlier.contains(name)) return name;
+        alignas(inotify_event) char events[4096];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return {};
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            const ssize_t size = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->len == 0) continue;
+                const std::string name = event->name;
+                if (name.rfind(prefix, 0) == 0) return name;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        return {};
     }
 
 private slots:
@@ -245,12 +262,16 @@ private slots:
         QVERIFY(newBytes != oldBytes);
         QVERIFY(newBytes.startsWith("#R:120000\r\nword0000001`"));
 
+        // Forty kills, and more while none has come during a write: on a loaded machine the
+        // moments of the kills and of the write are less certain, never the outcome.
         constexpr int KillRuns = 40;
+        constexpr int MostKillRuns = 200;
         std::mt19937 random(20240917);
         const auto window = std::max<std::chrono::microseconds::rep>(writeTime.count(), 1000);
         std::uniform_int_distribution<std::chrono::microseconds::rep> delay(0, window * 3 / 2);
         int killedMidWrite = 0;
-        for (int run = 0; run < KillRuns; ++run) {
+        int run = 0;
+        for (; run < KillRuns || (killedMidWrite == 0 && run < MostKillRuns); ++run) {
             QProcess program;
             const std::string temporary = StartAndWaitForWriteBack(program, m_exe, folder);
             QVERIFY2(!temporary.empty(), "no write-back began");
@@ -272,7 +293,7 @@ private slots:
             if (now == newBytes) QVERIFY(WriteBytes(data, oldBytes));
         }
         qInfo("write %lld us, %d of %d kills during the write",
-              static_cast<long long>(writeTime.count()), killedMidWrite, KillRuns);
+              static_cast<long long>(writeTime.count()), killedMidWrite, run);
         QVERIFY2(killedMidWrite > 0, "no kill came during a write");
 
         // A start after the last kill clears the leftovers with its own write-backs.

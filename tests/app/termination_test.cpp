@@ -77,9 +77,11 @@ void StartProgram(QProcess& program, const QTemporaryDir& dir) {
     program.start(exe, {});
 }
 
-// Whether `program` ends within five seconds; it is killed when it does not.
+// Whether `program` ends within twenty seconds (the alternative is never: a box or a blocked
+// open that waits for good); it is killed when it does not. A loaded machine may take seconds
+// to let the program close its window and write its settings.
 bool EndsSoon(QProcess& program) {
-    if (program.waitForFinished(5000)) return true;
+    if (program.waitForFinished(20000)) return true;
     program.kill();
     program.waitForFinished();
     return false;
