@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "dictionary/record_codec.h"
@@ -9,6 +10,7 @@
 #include "languages/text_tables.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace kalm {
 
@@ -30,42 +32,6 @@ const UpperHalf& UpperHalfOf(int codePage) {
     }
     std::sort(table.begin(), table.end());
     return tables.emplace(codePage, std::move(table)).first->second;
-}
-
-// Decodes one UTF-8 sequence; 0xFFFFFFFF for a malformed one.
-char32_t NextCodePoint(std::string_view text, size_t& pos) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b0 = byte(pos);
-    size_t length = 0;
-    char32_t c = 0;
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        c = b0 & 0x1F;
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        c = b0 & 0x0F;
-        length = 3;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        c = b0 & 0x07;
-        length = 4;
-    } else {
-        return 0xFFFFFFFF;
-    }
-    if (pos + length > text.size()) return 0xFFFFFFFF;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) return 0xFFFFFFFF;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF ||
-        (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0xFFFFFFFF;
-    }
-    pos += length;
-    return c;
 }
 
 // Letters that Unicode has only for typography, and their plain spelling.
@@ -106,8 +72,9 @@ EncodedWord EncodeWordForSlot(std::string_view utf8, int codePage) {
     const UpperHalf& upper = UpperHalfOf(codePage);
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t c = NextCodePoint(utf8, pos);
-        if (c == 0xFFFFFFFF || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        const std::optional<char32_t> decoded = NextCodePoint(utf8, pos);
+        const char32_t c = decoded.value_or(0);
+        if (!decoded || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             out.Reason = LeftOutReason::ControlCharacter;
             return out;
         }
