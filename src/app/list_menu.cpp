@@ -537,6 +537,10 @@ void TfrmListMenu::SwapLanguages() {
     app.SeqLang = static_cast<uint8_t>(app.LangB);
     app.LangB = app.LangA;
     app.LangA = app.SeqLang;
+    ShowChosenPair();
+}
+
+void TfrmListMenu::ShowChosenPair() {
     BuildForm();
     m_rowsModel->Clear();
     m_linesModel->Clear();

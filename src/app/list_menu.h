@@ -86,6 +86,8 @@ private:
     void FormCreate();
     void FormClose();
     void SwapLanguages();
+    // Captions, both lists and the stored choice for the pair now in LangA and LangB.
+    void ShowChosenPair();
     // The interface in the language of `lang`, as the language button shows it.
     void ShowInterfaceIn(int lang);
     // Runs a handler's work; an error it raises is shown in a message box, as the

@@ -252,12 +252,7 @@ void TfrmListMenu::ShowPair(int langA, int langB) {
     app.LangB = langB;
     app.SeqLang = static_cast<uint8_t>(langA);
     LoadPairDictionaries();
-    BuildForm();
-    m_rowsModel->Clear();
-    m_linesModel->Clear();
-    BuildList();
-    PairChanged();
-    WriteLanguageSettings();
+    ShowChosenPair();
 }
 
 void TfrmListMenu::LoadPairDictionaries() {
