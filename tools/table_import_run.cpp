@@ -1,7 +1,10 @@
 #include "table_import_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "program/app_files.h"
@@ -10,7 +13,9 @@
 #include "languages/text_tables.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_set_writer.h"
+#include "platform/file_version.h"
 #include "platform/text_file.h"
 
 namespace kalm {
@@ -29,11 +34,30 @@ ImportReport ImportTable(const ImportOptions& options) {
     LoadLanguageConfig(folder, Store().GroupCount);
 
     ImportReport report;
-    const std::string bytes = ReadFileBytes(options.TablePath);
     const char delimiter = TableDelimiter(options);
     std::vector<DelimitedTextFault> faults;
+    // The table is read again for every pass instead of being held: each pass must find the
+    // very file the first one read, or the languages' files could come from different tables.
+    std::optional<FileVersion> firstRead;
     const TableRowSource rows = [&](const auto& take) {
-        faults = ForEachDelimitedRow(bytes, delimiter, [&take](TableRow&& row) { take(row); });
+        const std::string& path = options.TablePath;
+        file_io::FileHandle file(file_io::OpenForReading(path));
+        const auto version = [&file] {
+            struct stat st {};
+            return ::fstat(file.get(), &st) == 0 ? VersionFromStat(st) : FileVersion{};
+        };
+        const auto checkUnchanged = [&] {
+            if (version() != *firstRead) {
+                throw InOutError("The table changed while it was being imported", path);
+            }
+        };
+        if (!firstRead) firstRead = version();
+        checkUnchanged();
+        const DelimitedTextReader read = [&](char* into, size_t size) {
+            return file_io::ReadSome(file.get(), into, size, path);
+        };
+        faults = ForEachDelimitedRow(read, delimiter, [&take](TableRow&& row) { take(row); });
+        checkUnchanged();
     };
     // A first pass finds every fault; then one pass per language builds its records, which
     // are staged and let go before the next language is built.
