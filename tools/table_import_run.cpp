@@ -1,7 +1,12 @@
 #include "table_import_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "program/app_files.h"
@@ -10,7 +15,9 @@
 #include "languages/text_tables.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_set_writer.h"
+#include "platform/file_version.h"
 #include "platform/text_file.h"
 
 namespace kalm {
@@ -29,11 +36,43 @@ ImportReport ImportTable(const ImportOptions& options) {
     LoadLanguageConfig(folder, Store().GroupCount);
 
     ImportReport report;
-    const std::string bytes = ReadFileBytes(options.TablePath);
     const char delimiter = TableDelimiter(options);
     std::vector<DelimitedTextFault> faults;
+    // A regular file is read again for every pass instead of being held, and each pass must
+    // find it as the first one did, or the languages' files could come from different tables.
+    // A pipe can be read only once, so its bytes are kept.
+    const std::string& path = options.TablePath;
+    const file_io::FileHandle file(file_io::OpenForReading(path));
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0) throw IoErrorFromErrno(errno, path);
+    std::optional<std::string> held;
+    if (!S_ISREG(opened.st_mode)) {
+        held.emplace();
+        char chunk[1 << 16];
+        while (const size_t got = file_io::ReadSome(file.get(), chunk, sizeof chunk, path)) {
+            held->append(chunk, got);
+        }
+    }
+    const auto checkUnchanged = [&] {
+        struct stat now {};
+        if (::fstat(file.get(), &now) != 0) throw IoErrorFromErrno(errno, path);
+        if (VersionFromStat(now) != VersionFromStat(opened)) {
+            throw InOutError("The table changed while it was being imported", path);
+        }
+    };
     const TableRowSource rows = [&](const auto& take) {
-        faults = ForEachDelimitedRow(bytes, delimiter, [&take](TableRow&& row) { take(row); });
+        const auto keep = [&take](TableRow&& row) { take(row); };
+        if (held) {
+            faults = ForEachDelimitedRow(*held, delimiter, keep);
+            return;
+        }
+        checkUnchanged();
+        if (::lseek(file.get(), 0, SEEK_SET) != 0) throw IoErrorFromErrno(errno, path);
+        const DelimitedTextReader read = [&](char* into, size_t size) {
+            return file_io::ReadSome(file.get(), into, size, path);
+        };
+        faults = ForEachDelimitedRow(read, delimiter, keep);
+        checkUnchanged();
     };
     // A first pass finds every fault; then one pass per language builds its records, which
     // are staged and let go before the next language is built.

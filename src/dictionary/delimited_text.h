@@ -42,4 +42,12 @@ DelimitedTable ParseDelimitedText(std::string_view text, char delimiter);
 std::vector<DelimitedTextFault> ForEachDelimitedRow(std::string_view text, char delimiter,
                                                     const std::function<void(TableRow&&)>& onRow);
 
+// Fills up to `size` bytes at `into` with the next bytes of a text; 0 at its end.
+using DelimitedTextReader = std::function<size_t(char* into, size_t size)>;
+
+// The same for a text read piece by piece, so that only a row's worth of it is held at once.
+std::vector<DelimitedTextFault> ForEachDelimitedRow(const DelimitedTextReader& read,
+                                                    char delimiter,
+                                                    const std::function<void(TableRow&&)>& onRow);
+
 }  // namespace kalm

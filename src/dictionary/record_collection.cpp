@@ -57,13 +57,17 @@ void RecordCollection::Add(std::string_view line, uint32_t tag) {
 }
 
 size_t RecordCollection::SortAndMerge() {
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [this](const Item& a, const Item& b) {
-                         // A zero byte past a short key's end sorts as its end does: the
-                         // prefixes then tie and the whole keys decide.
-                         if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-                         return KeyOf(a) < KeyOf(b);
-                     });
+    // Equal keys keep the order of adding by their place in the arena, which grows in that
+    // order (a merged record is stored before anything added later), so no stable sort's
+    // buffer of half the items is needed.
+    std::sort(m_items.begin(), m_items.end(), [this](const Item& a, const Item& b) {
+        // A zero byte past a short key's end sorts as its end does: the prefixes then tie
+        // and the whole keys decide.
+        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+        const int order = KeyOf(a).compare(KeyOf(b));
+        if (order != 0) return order < 0;
+        return a.Start < b.Start;
+    });
     size_t merged = 0;
     size_t kept = 0;
     std::string line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,21 @@ std::string Shape(const DelimitedTable& table) {
     return shape;
 }
 
+// The table read through a reader that hands out `piece` bytes at a time.
+DelimitedTable ParseInPieces(std::string_view text, char delimiter, size_t piece) {
+    DelimitedTable table;
+    size_t at = 0;
+    const DelimitedTextReader read = [&](char* into, size_t size) {
+        const size_t count = std::min({piece, size, text.size() - at});
+        text.copy(into, count, at);
+        at += count;
+        return count;
+    };
+    table.Faults = ForEachDelimitedRow(
+        read, delimiter, [&table](TableRow&& row) { table.Rows.push_back(std::move(row)); });
+    return table;
+}
+
 struct ShapeCase {
     const char* name;
     std::string text;
@@ -40,6 +56,14 @@ TEST_P(DelimitedTextShape, SplitsRowsAndCells) {
     const DelimitedTable table = ParseDelimitedText(GetParam().text, GetParam().delimiter);
     EXPECT_TRUE(table.Faults.empty());
     EXPECT_EQ(Shape(table), GetParam().shape);
+}
+
+TEST_P(DelimitedTextShape, ReadInPiecesSplitsTheSame) {
+    for (const size_t piece : {1, 2, 3, 1 << 20}) {
+        const DelimitedTable table = ParseInPieces(GetParam().text, GetParam().delimiter, piece);
+        EXPECT_TRUE(table.Faults.empty()) << piece;
+        EXPECT_EQ(Shape(table), GetParam().shape) << piece;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,6 +106,13 @@ TEST_P(DelimitedTextFaults, NameLineAndCell) {
     EXPECT_EQ(table.Faults[0].Column, GetParam().column);
     EXPECT_NE(table.Faults[0].Message.find(GetParam().messagePart), std::string::npos)
         << table.Faults[0].Message;
+    for (const size_t piece : {1, 2, 3}) {
+        const DelimitedTable pieces = ParseInPieces(GetParam().text, ',', piece);
+        ASSERT_EQ(pieces.Faults.size(), 1u) << piece;
+        EXPECT_EQ(pieces.Faults[0].Line, GetParam().line) << piece;
+        EXPECT_EQ(pieces.Faults[0].Column, GetParam().column) << piece;
+        EXPECT_EQ(Shape(pieces), Shape(table)) << piece;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelimitedTextFaults,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -177,6 +179,36 @@ TEST_F(TableImportTest, GoodTableGivesSortedCanonicalRecordsPerLanguage) {
 
     EXPECT_EQ(report.WrittenFiles.size(), 4u);
     EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D03")));
+}
+
+TEST_F(TableImportTest, TableFromAPipeGivesTheSameFiles) {
+    // A regular table is read again for every language; a pipe can be read only once.
+    ASSERT_TRUE(Import(WriteTable("words.tsv", GoodTable)).Problems.empty());
+    std::vector<std::string> fromFile;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const std::string path = DataFilePath(Folder() + "/", slot);
+        fromFile.push_back(fs::exists(path) ? test::ReadRaw(path) : "");
+        fs::remove(path);
+    }
+    // The whole table fits in the pipe's buffer, so it is written before the import reads.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], GoodTable.data(), GoodTable.size()),
+              static_cast<ssize_t>(GoodTable.size()));
+    ::close(ends[1]);
+    ImportOptions options;
+    options.TablePath = "/dev/fd/" + std::to_string(ends[0]);
+    options.Folder = Folder();
+    options.Format = TableFormat::Tsv;
+    const ImportReport report = ImportTable(options);
+    ::close(ends[0]);
+    ASSERT_TRUE(report.Problems.empty());
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const std::string path = DataFilePath(Folder() + "/", slot);
+        EXPECT_EQ(fs::exists(path) ? test::ReadRaw(path) : "",
+                  fromFile[static_cast<size_t>(slot) - 1])
+            << slot;
+    }
 }
 
 TEST_F(TableImportTest, CsvWithQuotesReadsTheSame) {
