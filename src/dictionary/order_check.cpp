@@ -291,7 +291,13 @@ void WriteDataFile(int slot) {
     };
     const FileVersion& read = store.DataFileVersion[slot];
     try {
-        ReplaceFileStreamed(store.DataFileName[slot], produce, read.exists ? &read : nullptr);
+        // A file already as it would be written keeps its inode and time: a start on the
+        // program's own sorted files then writes nothing.
+        if (read.exists) {
+            ReplaceFileStreamedUnlessSame(store.DataFileName[slot], produce, read);
+        } else {
+            ReplaceFileStreamed(store.DataFileName[slot], produce, nullptr);
+        }
     } catch (const ReplaceDeclined& declined) {
         // The file on disk is kept as it is (newer, or not ours to give away); this run goes
         // on with what it loaded.

@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <set>
@@ -22,6 +25,8 @@ using file_io::IoChunkSize;
 using file_io::WriteAll;
 
 namespace {
+
+using Producer = std::function<void(const std::function<void(std::string_view)>& write)>;
 
 std::function<void(const std::string&)>& BeforeRenameHook() {
     static std::function<void(const std::string&)> hook;
@@ -106,6 +111,12 @@ void RemoveStaleTemporaries(const std::string& folder, std::string_view name) {
     ::closedir(dir);
 }
 
+void RemoveStaleTemporariesOf(const std::string& target) {
+    const auto slash = target.find_last_of('/');
+    RemoveStaleTemporaries(slash == std::string::npos ? "" : target.substr(0, slash + 1),
+                           slash == std::string::npos ? target : target.substr(slash + 1));
+}
+
 // Creates the temporary file beside `target` under a name that marks it as ours
 // (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
 // killed process can be told from a live writer's file. Created with mode 0666 so that the
@@ -117,7 +128,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
     const auto slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    RemoveStaleTemporaries(folder, name);
+    RemoveStaleTemporariesOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix(TemporarySuffixLength, 'x');
         for (char& c : suffix) c = TemporaryLetters[random() % (sizeof(TemporaryLetters) - 1)];
@@ -267,16 +278,109 @@ void CarryOverAttributes(const std::string& target, const struct stat& old, int 
     }
 }
 
+bool InGroup(gid_t group) {
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whether a replace of `target` would surely give a file that differs from the old one in
+// nothing but its bytes, inode and times: a regular file without other links, owned by us
+// and of one of our groups, with only attributes its owner may set, in a folder we may
+// write that has room for it. Anything less certain takes the real replace, which meets its own outcome.
+bool ReplaceKeepsAllBut(const std::string& target, const struct stat& old) {
+    if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || old.st_uid != ::geteuid() ||
+        !InGroup(old.st_gid)) {
+        return false;
+    }
+    const std::string folder = FolderOf(target);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+    // The temporary needs room for a second copy and an inode; where that is in doubt the
+    // replace runs and meets a full disk as it would.
+    struct statvfs room {};
+    if (::statvfs(folder.c_str(), &room) != 0 || room.f_frsize == 0) return false;
+    const uint64_t blocks = (static_cast<uint64_t>(old.st_size) + room.f_frsize - 1) / room.f_frsize;
+    if (room.f_bavail < blocks + 16 || (room.f_files != 0 && room.f_favail == 0)) return false;
+    const auto names = AttributeNames(target, -1);
+    if (!names) return false;
+    return std::all_of(names->begin(), names->end(), [](const std::string& name) {
+        return name.starts_with("user.") || name == "system.posix_acl_access";
+    });
+}
+
+struct BytesDiffer {};  // thrown through `produce` at the first byte that differs
+
+// Whether the open file `fd` holds exactly the bytes `produce` gives, read from its start.
+// A read that fails counts as a difference, so that the real replace decides.
+bool HoldsExactly(int fd, const Producer& produce) {
+    std::string buffer(IoChunkSize, '\0');
+    size_t have = 0;
+    size_t at = 0;  // buffer[at, have) is read and not yet compared
+    // The next block of the file; false at its end or when it cannot be read.
+    const auto refill = [&] {
+        ssize_t got;
+        do {
+            got = ::read(fd, buffer.data(), buffer.size());
+        } while (got < 0 && errno == EINTR);
+        have = got > 0 ? static_cast<size_t>(got) : 0;
+        at = 0;
+        return got > 0;
+    };
+    try {
+        produce([&](std::string_view piece) {
+            while (!piece.empty()) {
+                if (at == have && !refill()) throw BytesDiffer{};
+                const size_t n = std::min(piece.size(), have - at);
+                if (std::memcmp(piece.data(), buffer.data() + at, n) != 0) throw BytesDiffer{};
+                at += n;
+                piece.remove_prefix(n);
+            }
+        });
+    } catch (const BytesDiffer&) {
+        return false;
+    }
+    // Where the produced bytes end, the file must end too.
+    if (at != have) return false;
+    ssize_t got;
+    char extra;
+    do {
+        got = ::read(fd, &extra, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 0;
+}
+
 }  // namespace
 
 void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook) {
     BeforeRenameHook() = std::move(hook);
 }
 
-void ReplaceFileStreamed(
-    const std::string& path,
-    const std::function<void(const std::function<void(std::string_view)>& write)>& produce,
-    const FileVersion* unchangedSince) {
+namespace {
+
+// Leaves `target` as it is when it is still the version `read`, a replace would change
+// nothing but its inode and times, and it holds the bytes `produce` gives; true then. Does
+// what a replace does besides writing: leftover temporaries go, the hook runs, and a file
+// changed meanwhile is declined.
+bool KeptAsItIs(const std::string& path, const std::string& target, const struct stat& old,
+                const Producer& produce, const FileVersion& read) {
+    if (VersionFromStat(old) != read || !ReplaceKeepsAllBut(target, old)) return false;
+    RemoveStaleTemporariesOf(target);
+    FileHandle file(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || VersionFromStat(opened) != read ||
+        !HoldsExactly(file.get(), produce)) {
+        return false;
+    }
+    if (BeforeRenameHook()) BeforeRenameHook()(target);
+    if (VersionOfFile(target) != read) throw ReplaceDeclined("changed since it was read", path);
+    return true;
+}
+
+void Replace(const std::string& path, const Producer& produce, const FileVersion* unchangedSince,
+             bool keepSame) {
     const std::string target = FollowLinks(path);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
@@ -284,6 +388,10 @@ void ReplaceFileStreamed(
     // (made read-only on purpose) must fail as writing it in place would.
     if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
         throw IoErrorFromErrno(EACCES, path);
+    }
+    if (keepSame && hadOld && unchangedSince != nullptr &&
+        KeptAsItIs(path, target, old, produce, *unchangedSince)) {
+        return;
     }
 
     std::string tempPath;
@@ -316,6 +424,18 @@ void ReplaceFileStreamed(
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+}  // namespace
+
+void ReplaceFileStreamed(const std::string& path, const Producer& produce,
+                         const FileVersion* unchangedSince) {
+    Replace(path, produce, unchangedSince, false);
+}
+
+void ReplaceFileStreamedUnlessSame(const std::string& path, const Producer& produce,
+                                   const FileVersion& unchangedSince) {
+    Replace(path, produce, &unchangedSince, true);
 }
 
 void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines) {

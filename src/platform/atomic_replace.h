@@ -36,6 +36,19 @@ void ReplaceFileStreamed(
     const std::function<void(const std::function<void(std::string_view)>& write)>& produce,
     const FileVersion* unchangedSince = nullptr);
 
+// ReplaceFileStreamed with `unchangedSince`, except that a file still of that version which
+// already holds exactly the bytes `produce` gives is left as it is: no temporary, no rename,
+// the same inode and modification time. All else stays as a replace: a file its user may not
+// write fails alike, leftover temporaries are removed, the hook runs, a file changed since it
+// was read is declined. Wherever the replace might end otherwise (owner, group or attributes
+// it may not carry over, a folder it may not write or without room for a copy, further hard
+// links) it is done in full.
+// `produce` may be called twice: once to compare, once to write.
+void ReplaceFileStreamedUnlessSame(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>& write)>& produce,
+    const FileVersion& unchangedSince);
+
 // Replaces `path` with `lines`, each followed by CR LF.
 void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines);
 
@@ -44,7 +57,8 @@ void ReplaceFileBytes(const std::string& path, std::string_view bytes,
                       const FileVersion* unchangedSince = nullptr);
 
 // Tests only: `hook` runs in every replace after the temporary is written and synced, right
-// before the version check and the rename, with the path of the file to be replaced. An
+// before the version check and the rename (in a replace left out as needless, after the
+// comparison, before the version check), with the path of the file to be replaced. An
 // empty function removes it.
 void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook);
 

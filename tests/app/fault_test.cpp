@@ -261,6 +261,8 @@ private slots:
         }
         QVERIFY(newBytes != oldBytes);
         QVERIFY(newBytes.startsWith("#R:120000\r\nword0000001`"));
+        // A start leaves a file already in order as it is, so each run starts from the old one.
+        QVERIFY(WriteBytes(data, oldBytes));
 
         // Forty kills, and more while none has come during a write: on a loaded machine the
         // moments of the kills and of the write are less certain, never the outcome.

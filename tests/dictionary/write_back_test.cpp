@@ -108,5 +108,103 @@ TEST_F(WriteBackTest, AFileWhoseOwnerCannotBeKeptIsKeptAndLogged) {
                 HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: its owner could not be kept\r\n"));
 }
 
+// The file as the write-back leaves it, and the inode and time that tell whether it was
+// replaced.
+struct OnDisk {
+    std::string bytes;
+    ino_t inode = 0;
+    timespec modified{};
+};
+
+OnDisk Look(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return {ReadBytes(path), st.st_ino, st.st_mtim};
+}
+
+bool SameFile(const OnDisk& a, const OnDisk& b) {
+    return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+const std::string Sorted = testing_support::JoinCrLf(
+    {"#R:3", Rec("apple", "#appel"), Rec("fig", "#vijg"), Rec("pear", "#peer")});
+
+struct StartCase {
+    const char* name;
+    std::string bytes;
+    bool replaced;  // by the first start
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+const StartCase StartCases[] = {
+    {"SortedKept", Sorted, false},
+    {"SortedWithBytesAfterByte26Kept", Sorted + "\x1a" + "tail\r\n", false},
+    {"OutOfOrderReplaced",
+     testing_support::JoinCrLf(
+         {"#R:3", Rec("fig", "#vijg"), Rec("apple", "#appel"), Rec("pear", "#peer")}),
+     true},
+    {"NoHeaderReplaced",
+     testing_support::JoinCrLf({Rec("apple", "#appel"), Rec("fig", "#vijg"), Rec("pear", "#peer")}),
+     true},
+    {"WrongCountReplaced",
+     testing_support::JoinCrLf(
+         {"#R:4", Rec("apple", "#appel"), Rec("fig", "#vijg"), Rec("pear", "#peer")}),
+     true},
+    {"LineFeedsReplaced",
+     "#R:3\n" + Rec("apple", "#appel") + "\n" + Rec("fig", "#vijg") + "\n" + Rec("pear", "#peer") +
+         "\n",
+     true},
+    {"DuplicateMergedReplaced",
+     testing_support::JoinCrLf({"#R:4", Rec("apple", "#appel"), Rec("apple", "#appel"),
+                                Rec("fig", "#vijg"), Rec("pear", "#peer")}),
+     true},
+};
+
+class WriteBackStartTest : public WriteBackTest, public testing::WithParamInterface<StartCase> {};
+
+// A start rewrites a file only when its bytes would change; a second start on the file a
+// first one wrote leaves it as it is, inode and time included.
+TEST_P(WriteBackStartTest, ReplacesOnlyWhatWouldChange) {
+    WriteBytes(DataFile(1), GetParam().bytes);
+    SetLanguages(1, 2);
+    const OnDisk before = Look(DataFile(1));
+    LoadDictionary(1);
+    const OnDisk first = Look(DataFile(1));
+    EXPECT_EQ(!SameFile(before, first), GetParam().replaced);
+    if (!GetParam().replaced) {
+        EXPECT_EQ(first.bytes, before.bytes);
+    }
+
+    LoadDictionary(1);
+    const OnDisk second = Look(DataFile(1));
+    EXPECT_TRUE(SameFile(first, second));
+    EXPECT_EQ(second.bytes, first.bytes);
+    EXPECT_EQ(EventLog().find("not rewritten"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriteBackStartTest, testing::ValuesIn(StartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file already in order that another program saves meanwhile is declined and logged as
+// any rewrite is, and a writer's leftover temporary goes all the same.
+TEST_F(WriteBackTest, AnUnchangedFileSavedMeanwhileIsKeptAndLogged) {
+    WriteBytes(DataFile(1), Sorted);
+    const std::filesystem::path leftover = m_folder / ".Kalmoria.D01.kalmtmp-abc123";
+    WriteBytes(leftover, "half");
+    const std::string saved = Sorted + Rec("quince", "#kwee") + "\r\n";
+    SetLanguages(1, 2);
+    test::BeforeRenameSeam seam([&](const std::string& target) {
+        if (target == DataFile(1).string()) WriteBytes(DataFile(1), saved);
+    });
+    LoadDictionary(1);
+    EXPECT_EQ(ReadBytes(DataFile(1)), saved);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(Store().Loading[1], 0);
+    EXPECT_THAT(EventLog(),
+                HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
+}
+
 }  // namespace
 }  // namespace kalm

@@ -38,6 +38,18 @@ int TryReplace(const std::string& path) {
     }
 }
 
+// A replace of a file with the bytes it already holds, which is otherwise left as it is.
+int TryReplaceSame(const std::string& path) {
+    try {
+        ReplaceFileStreamedUnlessSame(
+            path, [](const std::function<void(std::string_view)>& write) { write("old\r\n"); },
+            VersionOfFile(path));
+        return Replaced;
+    } catch (const InOutError& e) {
+        return e.text() == "Access denied" ? AccessDenied : OtherFailure;
+    }
+}
+
 int TryProfileWrite(const std::string& path) {
     try {
         WriteProfileString(path, "S", "K", "v");
@@ -90,6 +102,17 @@ TEST_P(ReadOnlyFileTest, DataFileReplacedOnlyWhenWritable) {
     ASSERT_EQ(::chmod(path.c_str(), GetParam().mode), 0);
     EXPECT_EQ(AsUnprivilegedUser(folder, {path}, TryReplace, path), GetParam().expected);
     EXPECT_EQ(ReadRaw(path), GetParam().expected == Replaced ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmoria.D01"});
+}
+
+// A rewrite that would change nothing is refused for a read-only file all the same.
+TEST_P(ReadOnlyFileTest, UnchangedDataFileRefusedAlike) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Kalmoria.D01");
+    WriteRaw(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), GetParam().mode), 0);
+    EXPECT_EQ(AsUnprivilegedUser(folder, {path}, TryReplaceSame, path), GetParam().expected);
+    EXPECT_EQ(ReadRaw(path), "old\r\n");
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmoria.D01"});
 }
 
