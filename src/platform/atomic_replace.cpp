@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/file_descriptor.h"
+#include "platform/file_name.h"
 
 namespace kalm {
 
@@ -35,34 +36,6 @@ std::function<void(const std::string&)>& BeforeRenameHook() {
 
 // Pieces at least this large are written without being copied into the write buffer.
 constexpr size_t DirectWriteSize = 1 << 17;
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The file a path names after following every symbolic link, even a dangling one (its
-// target is then the file to create), so that a replace keeps the link itself.
-std::string FollowLinks(const std::string& path) {
-    std::string current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0) throw IoErrorFromErrno(errno, path);
-        target.resize(static_cast<size_t>(length));
-        if (target.empty()) throw IoErrorFromErrno(ENOENT, path);
-        if (target[0] != '/') {
-            const auto slash = current.find_last_of('/');
-            if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
-        }
-        current = target;
-    }
-    throw IoErrorFromErrno(ELOOP, path);
-}
 
 constexpr std::string_view TemporaryMark = ".kalmtmp-";
 constexpr size_t TemporarySuffixLength = 6;
