@@ -15,6 +15,7 @@
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace kalm {
 
@@ -169,37 +170,6 @@ std::string CodePointName(char32_t c) {
     for (char32_t v = c; v != 0 || digits.size() < 4; v >>= 4)
         digits.insert(digits.begin(), Hex[v & 15]);
     return "U+" + digits;
-}
-
-// Decodes one UTF-8 sequence at `pos`; false for a malformed one (pos then stays).
-bool NextCodePoint(std::string_view text, size_t& pos, char32_t& c, size_t& length) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b0 = byte(pos);
-    if (b0 < 0x80) {
-        c = b0;
-        length = 1;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        c = b0 & 0x1F;
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        c = b0 & 0x0F;
-        length = 3;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        c = b0 & 0x07;
-        length = 4;
-    } else {
-        return false;
-    }
-    if (pos + length > text.size()) return false;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) return false;
-        c = (c << 6) | (b & 0x3F);
-    }
-    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    pos += length;
-    return true;
 }
 
 std::string CodePageName(int codePage) { return "Windows-" + std::to_string(codePage); }
@@ -366,12 +336,13 @@ std::optional<std::string> Importer::Encode(std::string_view utf8, int slot,
     size_t pos = 0;
     while (pos < utf8.size()) {
         const size_t start = pos;
-        char32_t c = 0;
-        size_t length = 0;
-        if (!NextCodePoint(utf8, pos, c, length)) {
+        const std::optional<char32_t> decoded = NextCodePoint(utf8, pos);
+        if (!decoded) {
             Problem(where, Quoted(utf8) + " is not valid UTF-8 text");
             return std::nullopt;
         }
+        const char32_t c = *decoded;
+        const size_t length = pos - start;
         if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             const std::string what = c == '\n' || c == '\r'
                                          ? "a line break"
