@@ -35,7 +35,7 @@ FolderFacts Facts(bool writable, bool holdsFiles, const char* bundled) {
     facts.ProgramDirHoldsFiles = holdsFiles;
     facts.BundledSamples = bundled;
     facts.Home = "/home/u";
-    facts.CurrentDir = "/work/here";
+    facts.CurrentDir = "/home/learner/here";
     return facts;
 }
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"OptionRelativeToCurrentFolder",
                    With(Facts(false, false, Bundled),
                         [](FolderFacts& f) { f.FolderOption = "./lists//french/"; }),
-                   K::Named, "/work/here/lists/french/", Bundled},
+                   K::Named, "/home/learner/here/lists/french/", Bundled},
         FolderCase{
             "Variable",
             With(Facts(false, false, Bundled), [](FolderFacts& f) { f.FolderVariable = "/v/k"; }),
