@@ -33,8 +33,6 @@ using kalm::test::WriteBytes;
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-const QStringList FixtureFiles = {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05",
-                                  "Kalmoria.D01", "Kalmoria.D02", "Kalmoria.D05"};
 
 }  // namespace
 
@@ -49,12 +47,11 @@ private:
     QString Settings() const { return Path(QStringLiteral("Kalmduoennl.INI")); }
 
     void MakeFolder(const QString& exeName = QStringLiteral("kalmviewennl"),
-                    const QStringList& files = FixtureFiles) {
+                    const QStringList& files = kalm::test::WindowFixtureFiles) {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        for (const QString& file : files) QVERIFY(QFile::copy(FixtureDir + file, Path(file)));
-        m_exe = Path(exeName);
-        QVERIFY(WriteBytes(m_exe, QByteArray()));
+        m_exe = kalm::test::LayOutFixtureFolder(*m_dir, exeName, files);
+        QVERIFY(!m_exe.isEmpty());
     }
 
     void Start() { kalm::test::StartWindow(m_exe); }

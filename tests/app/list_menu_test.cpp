@@ -83,15 +83,11 @@ private:
 
     // A folder with the fixture files and an executable name to start from.
     void MakeFolder(const QString& exeName = QStringLiteral("kalmviewennl"),
-                    const QStringList& files = {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05",
-                                                "Kalmoria.D01", "Kalmoria.D02", "Kalmoria.D05"}) {
+                    const QStringList& files = kalm::test::WindowFixtureFiles) {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        for (const QString& file : files) {
-            QVERIFY(QFile::copy(FixtureDir + file, Path(file)));
-        }
-        m_exe = Path(exeName);
-        QVERIFY(WriteBytes(m_exe, QByteArray()));
+        m_exe = kalm::test::LayOutFixtureFolder(*m_dir, exeName, files);
+        QVERIFY(!m_exe.isEmpty());
     }
 
     void Start() { StartWindow(m_exe); }

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -40,6 +42,23 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(bytes) == bytes.size();
+}
+
+// The fixture files a window test's folder usually holds: English, Dutch and Thai.
+inline const QStringList WindowFixtureFiles = {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05",
+                                               "Kalmoria.D01", "Kalmoria.D02", "Kalmoria.D05"};
+
+// Copies `files` of the window tests' fixture folder into `dir` and makes the empty file
+// `exeName` beside them, the name the window is started by. Gives that file's path, or an
+// empty string when a file could not be made.
+inline QString LayOutFixtureFolder(const QTemporaryDir& dir, const QString& exeName,
+                                   const QStringList& files = WindowFixtureFiles) {
+    const QString fixtures = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
+    for (const QString& file : files) {
+        if (!QFile::copy(fixtures + file, dir.filePath(file))) return {};
+    }
+    const QString exe = dir.filePath(exeName);
+    return WriteBytes(exe, QByteArray()) ? exe : QString();
 }
 
 // The state a fresh program starts with, before a case.
