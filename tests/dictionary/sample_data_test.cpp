@@ -26,6 +26,7 @@
 #include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "program/program.h"
 
 namespace kalm {
 namespace {
@@ -45,10 +46,7 @@ protected:
         SetLogDirectory(App().AppDir);
     }
     void TearDown() override {
-        CloseEventLog();
-        ResetStore();
-        ResetApp();
-        ResetLanguages();
+        ResetProgram();
     }
 
     // Copies the sample files whose names begin with `prefix` into the scratch folder.

@@ -1,4 +1,5 @@
 #include "import/freedict_import.h"
+#include "program/program.h"
 
 #include <gtest/gtest.h>
 
@@ -81,17 +82,13 @@ const std::string EngNldDutch = DataFile({
 class FreedictImportTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetStore();
-        ResetLanguages();
+        ResetProgram();
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C05"}) {
             fs::copy_file(ConfigFolder + name, m_folder.File(name));
         }
     }
     void TearDown() override {
-        CloseEventLog();
-        ResetApp();
-        ResetLanguages();
-        ResetStore();
+        ResetProgram();
     }
 
     // Writes freedict-<name>.index and its data (gzip-compressed unless `plain`); gives the

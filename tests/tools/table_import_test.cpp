@@ -1,5 +1,6 @@
 #include "dictionary/table_import.h"
 #include "import_command.h"
+#include "program/program.h"
 #include "table_import_run.h"
 
 #include <gtest/gtest.h>
@@ -76,16 +77,13 @@ std::string DataFile(const std::vector<std::string>& lines) {
 class TableImportTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetStore();
+        ResetProgram();
         for (const char* name : {"Kalmoria.C01", "Kalmoria.C05"}) {
             fs::copy_file(FixtureFolder + name, m_folder.File(name));
         }
     }
     void TearDown() override {
-        CloseEventLog();
-        ResetApp();
-        ResetLanguages();
-        ResetStore();
+        ResetProgram();
     }
 
     // Builds from table text with the fixture configuration, without touching files.
