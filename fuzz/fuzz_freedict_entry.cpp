@@ -19,28 +19,12 @@
 #include "import/freedict_records.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
+#include "sample_languages.h"
 
 namespace {
 
+using kalm::fuzz::LoadSampleLanguages;
 using kalm::fuzz::Quote;
-
-void LoadSampleLanguages() {
-    static const bool loaded = [] {
-        const std::string folder = kalm::fuzz::ScratchFolder() + "languages/";
-        std::filesystem::create_directories(folder);
-        for (int slot = 1; slot <= kalm::LanguageCount; ++slot) {
-            const std::string from = kalm::ConfigFilePath(KALM_SAMPLE_DATA_DIR "/", slot);
-            if (std::filesystem::exists(from)) {
-                std::filesystem::copy_file(from, kalm::ConfigFilePath(folder, slot),
-                                           std::filesystem::copy_options::overwrite_existing);
-            }
-        }
-        kalm::ResetLanguages();
-        kalm::LoadLanguageConfig(folder, kalm::Store().GroupCount);
-        return true;
-    }();
-    (void)loaded;
-}
 
 void CheckWord(std::string_view word, const std::string& what) {
     KALM_FUZZ_CHECK(!word.empty(), "empty word " + what);

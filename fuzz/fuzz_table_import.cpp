@@ -20,28 +20,13 @@
 #include "ordering/sort_key.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "sample_languages.h"
 
 namespace {
 
 using kalm::fuzz::Outcome;
+using kalm::fuzz::LoadSampleLanguages;
 using kalm::fuzz::Quote;
-
-void LoadSampleLanguages() {
-    static const bool loaded = [] {
-        const std::string folder = kalm::fuzz::ScratchFolder() + "languages/";
-        std::filesystem::create_directories(folder);
-        for (int slot = 1; slot <= kalm::LanguageCount; ++slot) {
-            const std::string from = kalm::ConfigFilePath(KALM_SAMPLE_DATA_DIR "/", slot);
-            if (std::filesystem::exists(from)) {
-                std::filesystem::copy_file(from, kalm::ConfigFilePath(folder, slot));
-            }
-        }
-        kalm::ResetLanguages();
-        kalm::LoadLanguageConfig(folder, kalm::Store().GroupCount);
-        return true;
-    }();
-    (void)loaded;
-}
 
 }  // namespace
 
