@@ -95,7 +95,7 @@ void CheckFailure(std::string_view message, std::string_view input, int slot) {
                     "the line named lies in the file: " + Quote(message));
 }
 
-void CheckInOrder(int slot, const std::vector<std::string>& entries) {
+void CheckInOrder(int slot, const kalm::EntryTable& entries) {
     std::string previous;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string key;
@@ -126,7 +126,7 @@ bool CommentsKept(const std::vector<std::string>& kept, const std::vector<std::s
 // The headword part of every record kept or left out covers every record of the input.
 void CheckNoHeadwordLost(int slot, const FileParts& input, const kalm::DictionaryStore& store) {
     std::set<std::string> heads;
-    for (const std::string& line : store.EntryLines[slot]) {
+    for (const std::string_view line : store.EntryLines[slot]) {
         heads.insert(kalm::IdentityKey(slot, line).substr(0, kalm::IdentityKeyWidth));
     }
     const std::set<std::string> leftOut(store.LeftOutLines[slot].begin(),
@@ -196,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckNoHeadwordLost(slot, parts, store);
 
         const std::string written = kalm::fuzz::ReadScratchFile(file);
-        const std::vector<std::string> entries = store.EntryLines[slot];
+        const std::vector<std::string> entries = store.EntryLines[slot].ToStrings();
         const std::vector<std::string> leftOut = store.LeftOutLines[slot];
         const Outcome again = kalm::fuzz::RunAllowingCoreErrors(
             [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { message = m; });

@@ -71,7 +71,7 @@ public:
     explicit EntryKeyFollower(int slot) : m_slot(slot) { m_known.inOrder = true; }
 
     // `key` is that of the entry just stored at the end of `entries`.
-    void Append(const std::vector<std::string>& entries, std::string_view key) {
+    void Append(const EntryTable& entries, std::string_view key) {
         if (m_known.inOrder && entries.size() >= 2 && m_last >= key) KeepAll(entries);
         if (!m_known.inOrder) {
             m_known.keys.Append(key);
@@ -82,7 +82,7 @@ public:
     }
 
     // `key` is that of the last entry, which a merge has written anew.
-    void ReplaceLast(const std::vector<std::string>& entries, std::string_view key) {
+    void ReplaceLast(const EntryTable& entries, std::string_view key) {
         if (m_known.inOrder && entries.size() >= 2 && m_beforeLast >= key) {
             KeepAll(entries);
             m_known.keys.Append(key);
@@ -99,7 +99,7 @@ public:
 
 private:
     // Keys of every entry but the last, which the caller adds.
-    void KeepAll(const std::vector<std::string>& entries) {
+    void KeepAll(const EntryTable& entries) {
         m_known.inOrder = false;
         std::string key;
         for (size_t i = 0; i + 1 < entries.size(); ++i) {
@@ -249,7 +249,7 @@ struct LoadRun {
     explicit LoadRun(int s) : slot(s), keys(s), lag(s) {}
 
     int slot;
-    std::vector<std::string> entries;
+    EntryTable entries;
     std::vector<std::string> altIndexLines;
     std::vector<std::string> commentLines;
     std::vector<std::string> leftOutLines;
@@ -308,7 +308,7 @@ void LoadRun::TakeLine(std::string_view line) {
     }
     const RecordGlance glance = Glance(line, LeavingOutGroup());
     if (LeaveOut(line, glance)) return;
-    entries.emplace_back(line);
+    entries.push_back(line);
     previous.line = entries.back();
     lag.FallBehind(entries.back());
     ComputeKeys(line, glance);
@@ -405,8 +405,10 @@ bool LoadRun::MergeWithPrevious(std::string_view line) {
     RecordMerge merge = MergeRecords(slot, entries[entries.size() - 2], line);
     if (!merge.holdsBoth) return false;  // the merge decoded the earlier record; the lag stays
     entries.pop_back();
-    if (merge.valuesDiffer) commentLines.push_back(std::string(MergedLineMark) + entries.back());
-    entries.back() = std::move(merge.line);
+    if (merge.valuesDiffer) {
+        commentLines.push_back(std::string(MergedLineMark).append(entries.back()));
+    }
+    entries.ReplaceLast(merge.line);
     lag.CaughtUp();  // the merge decoded the earlier record into the buffer
     // The line itself is now part of the merged entry; the next line is compared with it.
     previous.mergedLine.assign(line);
@@ -438,7 +440,7 @@ void LoadRun::NoteOrder() {
 
 // The merged entry stands in the digest for the earlier one.
 void LoadRun::NoteMergedEntry() {
-    const std::string& merged = entries.back();
+    const std::string_view merged = entries.back();
     const std::string_view headword = HeadwordOf(merged);
     std::string key;
     SortKeyInto(slot, headword, key);

@@ -40,7 +40,7 @@ std::string_view EntryKey(int slot, const EntryKeyTable* keys, size_t i, std::st
 // keys are computed only for equal identity keys, which are rare.
 bool After(int slot, std::string_view keyA, size_t a, std::string_view keyB, size_t b) {
     if (keyA != keyB) return keyA > keyB;
-    const std::vector<std::string>& lines = Store().EntryLines[slot];
+    const EntryTable& lines = Store().EntryLines[slot];
     return SortKey(slot, lines[a]) > SortKey(slot, lines[b]);
 }
 
@@ -96,7 +96,7 @@ void ShowSortCount(ProgressSink& splash, size_t i) {
 // Orders by identity key with one key computation per entry; equal keys keep the order in
 // which they came (what repeated neighbour exchanges gave, without their quadratic cost).
 void FullSort(int slot, const EntryKeyTable* given) {
-    std::vector<std::string>& lines = Store().EntryLines[slot];
+    EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
     EntryKeyTable computed;
     PumpThrottle throttle;
@@ -136,21 +136,16 @@ void FullSort(int slot, const EntryKeyTable* given) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return After(slot, keys.Key(b.index), b.index, keys.Key(a.index), a.index);
     });
-    std::vector<std::string> sorted;
-    sorted.reserve(n);
     std::vector<uint32_t> from;
     from.reserve(n);
-    for (const Item& item : order) {
-        sorted.push_back(std::move(lines[item.index]));
-        from.push_back(item.index);
-    }
-    lines = std::move(sorted);
+    for (const Item& item : order) from.push_back(item.index);
+    lines.Reorder(from);
     ReorderDigest(slot, from);
 }
 
 // Moves the last entry to its place when it alone is out of place; other disorder stays.
 void LastEntryMove(int slot, const EntryKeyTable* keys) {
-    std::vector<std::string>& lines = Store().EntryLines[slot];
+    EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
     if (n < 2) return;
     std::string lastScratch;
@@ -159,11 +154,10 @@ void LastEntryMove(int slot, const EntryKeyTable* keys) {
     if (!After(slot, EntryKey(slot, keys, n - 2, scratch), n - 2, last, n - 1)) return;
     for (size_t j = 0; j + 1 < n; ++j) {
         if (After(slot, EntryKey(slot, keys, j, scratch), j, last, n - 1)) {
-            std::rotate(lines.begin() + static_cast<std::ptrdiff_t>(j), lines.end() - 1,
-                        lines.end());
             std::vector<uint32_t> from(n);
             std::iota(from.begin(), from.end(), 0u);
             std::rotate(from.begin() + static_cast<std::ptrdiff_t>(j), from.end() - 1, from.end());
+            lines.Reorder(from);
             ReorderDigest(slot, from);
             return;
         }
@@ -261,7 +255,7 @@ void WriteDataFile(int slot) {
     if (IsSharedIdentity(App().SettingsIdentity)) return;
     if (store.Loading[slot] == 0) return;
 
-    const std::vector<std::string>& entries = store.EntryLines[slot];
+    const EntryTable& entries = store.EntryLines[slot];
     const std::vector<std::string>& leftOut = store.LeftOutLines[slot];
     // Nothing the old file held is dropped: comments, the records left out of this view and
     // the alternative index go back with the sorted entries.
@@ -280,7 +274,7 @@ void WriteDataFile(int slot) {
         };
         line("#R:" + std::to_string(entries.size() + leftOut.size()));
         for (const std::string& text : store.CommentLines[slot]) line(text);
-        for (const std::string& text : entries) line(text);
+        for (const std::string_view text : entries) line(text);
         for (const std::string& text : leftOut) line(text);
         if (!store.AltIndexMarker[slot].empty()) {
             line(store.AltIndexMarker[slot]);

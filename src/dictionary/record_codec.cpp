@@ -321,11 +321,11 @@ uint8_t PresentFirstTranslations(std::string_view line) {
     return ReadFirstWords(line.substr(separators[TranslationField - 1] + 1), 0, unused);
 }
 
-EntryDigest DigestOfEntries(int slot, const std::vector<std::string>& lines) {
+EntryDigest DigestOfEntries(int slot, const EntryTable& lines) {
     EntryDigestBuilder digest;
     digest.Reserve(lines.size());
     std::string key;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         const std::string_view headword = HeadwordOf(line);
         SortKeyInto(slot, headword, key);
         digest.Append(headword, key, PresentFirstTranslations(line));

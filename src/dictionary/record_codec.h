@@ -43,7 +43,7 @@ std::string_view HeadwordOf(std::string_view line);
 uint8_t PresentFirstTranslations(std::string_view line);
 
 // The digest of the entry lines `lines` of `slot`, read from the lines themselves.
-EntryDigest DigestOfEntries(int slot, const std::vector<std::string>& lines);
+EntryDigest DigestOfEntries(int slot, const EntryTable& lines);
 
 // Tidies the lists of WordRecord[slot] and replaces its RecordLine by the canonical line.
 void EncodeRecord(int slot);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/entry_table.h"
 #include "ordering/record_layout.h"
 #include "platform/ascii.h"
 #include "platform/file_version.h"
@@ -145,7 +146,7 @@ private:
 
 struct DictionaryStore {
     std::array<std::string, LanguageCount + 1> DataFileName;
-    std::array<std::vector<std::string>, LanguageCount + 1> EntryLines;  // EntryCount = size()
+    std::array<EntryTable, LanguageCount + 1> EntryLines;  // EntryCount = size()
     std::array<std::vector<std::string>, LanguageCount + 1> AltIndexLines;
     // The "#ALTINDEX" marker line as read, so a rewrite can keep the alternative index.
     std::array<std::string, LanguageCount + 1> AltIndexMarker;

@@ -50,7 +50,7 @@ bool PassesSearch(std::string_view headword, std::string_view searchText) {
 }
 
 std::string RowTexts::operator[](size_t row) const {
-    const std::vector<std::string>& lines = Store().EntryLines[m_slot];
+    const EntryTable& lines = Store().EntryLines[m_slot];
     const uint32_t entry = m_entries[row];
     if (entry >= lines.size()) return std::string();
     const std::string_view headword = HeadwordOf(lines[entry]);
@@ -60,7 +60,7 @@ std::string RowTexts::operator[](size_t row) const {
 EntryDigest& EntryDigestOf(int slot) {
     DictionaryStore& store = Store();
     EntryDigest& digest = store.EntryDigests[slot];
-    const std::vector<std::string>& lines = store.EntryLines[slot];
+    const EntryTable& lines = store.EntryLines[slot];
     if (digest.size() != lines.size()) digest = DigestOfEntries(slot, lines);
     return digest;
 }
@@ -69,7 +69,7 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     WordListRows rows;
     if (!IsLanguageSlot(langA)) return rows;
     DictionaryStore& store = Store();
-    const std::vector<std::string>& lines = store.EntryLines[langA];
+    const EntryTable& lines = store.EntryLines[langA];
     EntryDigest& digest = EntryDigestOf(langA);
     rows.Headwords = RowTexts(langA, RowTexts::Kind::Headword);
     rows.RowKeys = RowTexts(langA, RowTexts::Kind::Key);
@@ -175,7 +175,7 @@ std::vector<DisplayLine> HeadwordGroupLines(const LanguageTables& tables, BlockS
     std::vector<DisplayLine> lines;
     if (!IsLanguageSlot(slots.LangA)) return lines;
     DictionaryStore& store = Store();
-    const std::vector<std::string>& entries = store.EntryLines[slots.LangA];
+    const EntryTable& entries = store.EntryLines[slots.LangA];
     if (firstEntry < 1 || firstEntry > static_cast<int32_t>(entries.size())) return lines;
     WordRecordBuffer& record = store.WordRecord[slots.LangA];
     record.RecordLine = entries[firstEntry - 1];

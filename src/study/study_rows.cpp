@@ -45,7 +45,7 @@ ExportRow GroupExportRow(const LanguageTables& tables, const SheetSlots& slots,
                          int32_t firstEntry) {
     ExportRow row;
     if (!IsSlot(slots.LangA)) return row;
-    const std::vector<std::string>& entries = Store().EntryLines[slots.LangA];
+    const EntryTable& entries = Store().EntryLines[slots.LangA];
     if (firstEntry < 1 || firstEntry > static_cast<int32_t>(entries.size())) return row;
     const int pageA = CodePageOfSlot(slots.LangA);
     const int pageB = CodePageOfSlot(slots.LangB);
@@ -86,7 +86,7 @@ ExportRow GroupExportRow(const LanguageTables& tables, const SheetSlots& slots,
 
 int32_t FindHeadwordEntry(int langA, std::string_view headword) {
     if (!IsSlot(langA)) return 0;
-    const std::vector<std::string>& entries = Store().EntryLines[langA];
+    const EntryTable& entries = Store().EntryLines[langA];
     for (size_t i = 0; i < entries.size(); ++i) {
         if (GlanceRecord(entries[i], 1).Headword == headword) return static_cast<int32_t>(i + 1);
     }

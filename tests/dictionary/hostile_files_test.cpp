@@ -171,7 +171,7 @@ TEST_P(HostileFileTest, LoadsOrNamesFileAndLine) {
     DecodeRecord(1);
     c.firstEntry(record);
     // What was written loads again to the same entries.
-    const std::vector<std::string> entries = Store().EntryLines[1];
+    const std::vector<std::string> entries = Store().EntryLines[1].ToStrings();
     LoadDictionary(1);
     EXPECT_EQ(Store().EntryLines[1], entries);
 }
@@ -296,7 +296,7 @@ TEST_F(LoadTest, HalfAMillionRecordsLoadWithinAFewTimesTheFileSize) {
         if (entries.size() != HalfAMillionEntries) return false;
         std::string previous;
         std::string key;
-        for (const std::string& line : entries) {
+        for (const std::string_view line : entries) {
             IdentityKeyInto(1, line, key);
             if (key < previous) return false;
             previous.swap(key);

@@ -407,8 +407,9 @@ TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
         std::string out = "error " + error + "\n";
         const DictionaryStore& store = Store();
         for (int s : {1, 2}) {
-            for (const auto* lines : {&store.EntryLines[s], &store.LeftOutLines[s],
-                                      &store.CommentLines[s], &store.AltIndexLines[s]}) {
+            const std::vector<std::string> entries = store.EntryLines[s].ToStrings();
+            for (const auto* lines : {&entries, &store.LeftOutLines[s], &store.CommentLines[s],
+                                      &store.AltIndexLines[s]}) {
                 for (const std::string& line : *lines) out += line + "\n";
                 out += "--\n";
             }

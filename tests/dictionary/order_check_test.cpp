@@ -29,9 +29,11 @@ using testing_support::Rec;
 using testing_support::RecordingSink;
 using testing_support::WriteBytes;
 
-std::vector<std::string> Headwords(const std::vector<std::string>& lines) {
+std::vector<std::string> Headwords(const EntryTable& lines) {
     std::vector<std::string> words;
-    for (const auto& line : lines) words.push_back(line.substr(0, line.find('`')));
+    for (const std::string_view line : lines) {
+        words.emplace_back(line.substr(0, line.find('`')));
+    }
     return words;
 }
 
@@ -71,7 +73,7 @@ TEST_P(SortEntriesTest, ChoosesTheMethodByTheLastPair) {
     }
     // Whatever moved, no line was lost or changed.
     auto sortedBefore = lines;
-    auto sortedAfter = Store().EntryLines[1];
+    auto sortedAfter = Store().EntryLines[1].ToStrings();
     std::sort(sortedBefore.begin(), sortedBefore.end());
     std::sort(sortedAfter.begin(), sortedAfter.end());
     EXPECT_EQ(sortedAfter, sortedBefore);
