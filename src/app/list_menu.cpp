@@ -343,10 +343,11 @@ void TfrmListMenu::FormCreate() {
             Store().Loading[slot] = 0;
             Store().OutOfOrder[slot] = 0;
         }
-        // Language B's file is read and glanced at while language A loads.
+        // Both files are read and prepared at once; language B's while language A loads.
+        LoadAhead aheadA(App().LangA);
         std::optional<LoadAhead> aheadB;
         if (App().LangB != App().LangA) aheadB.emplace(App().LangB);
-        LoadDictionary(App().LangA);
+        LoadDictionary(App().LangA, &aheadA);
         LoadDictionary(App().LangB, aheadB ? &*aheadB : nullptr);
     } catch (const std::exception& error) {
         const std::string& caption = TableMessage(Languages(), 137, App().Lang);

@@ -1,7 +1,12 @@
 #include "dictionary/loader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -21,6 +26,7 @@
 #include "platform/file_version.h"
 #include "platform/int_conv.h"
 #include "platform/line_reader.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
 
@@ -62,84 +68,57 @@ void ShowTitle(ProgressSink& splash) {
     splash.SetTitle(title);
 }
 
-// Follows the identity keys of the stored entries as the order check will see them. While
-// every key is greater than the one before it only the last two keys are kept; from the
-// first pair that is not (descending, or equal so that the rest of the headword decides)
-// every entry's key is, for the check and the sort.
-class EntryKeyFollower {
-public:
-    explicit EntryKeyFollower(int slot) : m_slot(slot) { m_known.inOrder = true; }
-
-    // `key` is that of the entry just stored at the end of `entries`.
-    void Append(const EntryTable& entries, std::string_view key) {
-        if (m_known.inOrder && entries.size() >= 2 && m_last >= key) KeepAll(entries);
-        if (!m_known.inOrder) {
-            m_known.keys.Append(key);
-            return;
-        }
-        std::swap(m_beforeLast, m_last);
-        m_last.assign(key);
-    }
-
-    // `key` is that of the last entry, which a merge has written anew.
-    void ReplaceLast(const EntryTable& entries, std::string_view key) {
-        if (m_known.inOrder && entries.size() >= 2 && m_beforeLast >= key) {
-            KeepAll(entries);
-            m_known.keys.Append(key);
-            return;
-        }
-        if (!m_known.inOrder) {
-            m_known.keys.ReplaceLast(key);
-            return;
-        }
-        m_last.assign(key);
-    }
-
-    const KnownEntryKeys& Known() const { return m_known; }
-
-private:
-    // Keys of every entry but the last, which the caller adds.
-    void KeepAll(const EntryTable& entries) {
-        m_known.inOrder = false;
-        std::string key;
-        for (size_t i = 0; i + 1 < entries.size(); ++i) {
-            IdentityKeyInto(m_slot, entries[i], key);
-            m_known.keys.Append(key);
-        }
-    }
-
-    int m_slot;
-    KnownEntryKeys m_known;
-    std::string m_last;        // key of the last entry
-    std::string m_beforeLast;  // key of the entry before it
-};
-
-// What a LoadAhead found for one line of the file, in eight bytes: a line too long for them
-// is left to the load.
+// What a LoadAhead found for one line of the file, as it would be found in loading it: the
+// glance, and how the line's keys stand to those of the record line kept before it.
 struct PreparedLine {
-    bool ready = false;  // a record line read without a fault; for any other the load works
+    enum Flag : uint8_t {
+        Glanced = 1,         // a record line glanced at without a fault
+        Related = 2,         // keys computed and compared with the record kept before it
+        SameKeys = 4,        // identity and sort keys equal those of that record
+        Descending = 8,      // that record stands after this one
+        InOrder = 16,        // that record's entry stands before this one or with it
+    };
+    uint8_t flags = 0;
     uint8_t presentGroups = 0;
     uint16_t headwordLength = 0;
     uint16_t firstStart = 0;  // the first word of the leaving-out group
     uint16_t firstLength = 0;
+    uint16_t cut = 0;         // OrderedCut of the headword keys, NoCut for none
+    uint32_t hash = 0;        // HeadwordHash of the headword
+
+    static constexpr uint16_t NoCut = UINT16_MAX;
 };
 
-// Lines in chunks, so that what the load has passed can go before the rest is read.
-struct PreparedChunk {
-    std::vector<PreparedLine> lines;
+// The lines of one stretch of the file, from one line start to another.
+struct PreparedRange {
+    size_t begin = 0;
+    size_t end = 0;
+    std::vector<PreparedLine> lines;  // every line of the stretch, or none when it failed
+    std::atomic<bool> done{false};
+
+    void MarkDone() {
+        done.store(true, std::memory_order_release);
+        done.notify_all();
+    }
+    void WaitDone() const {
+        while (!done.load(std::memory_order_acquire)) done.wait(false, std::memory_order_acquire);
+    }
 };
 
-}  // namespace
-
-struct PreparedLines {
-    static constexpr size_t ChunkLines = 8192;
-    bool complete = false;
-    FileVersion version;                // of the file the lines were read from
-    int group = 0;                      // the leaving-out group of the glances
-    std::vector<PreparedChunk> chunks;  // line n (from 1) is in chunk (n - 1) / ChunkLines
+// The record line kept before, as the preparation of a stretch follows it.
+struct KeptKeys {
+    std::string_view line;
+    std::string identity;
+    std::string sort;
 };
 
-namespace {
+// Whether entry line `earlier` may stand before `later` as the order check sees them, given
+// their identity keys: the sort keys of the lines decide between equal identity keys.
+bool EntryPairInOrder(int slot, std::string_view earlier, std::string_view earlierKey,
+                      std::string_view later, std::string_view laterKey) {
+    if (earlierKey != laterKey) return earlierKey < laterKey;
+    return SortKey(slot, earlier) <= SortKey(slot, later);
+}
 
 // The leaving-out group of loading `slot`: language B when `slot` is language A, else none.
 int LeavingOutGroupOf(int slot) {
@@ -150,57 +129,177 @@ int LeavingOutGroupOf(int slot) {
     return app.LangB;
 }
 
-// The worker of LoadAhead: every line's glance, in the order the load reads them. (The keys
-// would take more memory than the time they spare is worth.)
-void PrepareLines(const std::string& path, const std::atomic<bool>& stop, PreparedLines& out) {
-    if (!VersionOfFile(path).exists) return;
-    TextFileRead read;
-    bool altMode = false;
+// Computes both keys of a record line as the load does: the identity key, and the sort key
+// of its headword.
+void KeysOfLine(int slot, std::string_view line, std::string_view headword, std::string& identity,
+                std::string& sort) {
+    thread_local std::string fieldZero;
+    IdentityKeyInto(slot, line, identity, fieldZero);
+    // Field 0 is the headword itself unless a variant or mark follows it.
+    const size_t headwordEnd = headword.size();
+    if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
+        std::swap(sort, fieldZero);
+    } else {
+        SortKeyInto(slot, headword, sort);
+    }
+}
+
+}  // namespace
+
+struct PreparedLines {
+    ~PreparedLines() { Stop(); }
+    void WaitReady() const {
+        while (!ready.load(std::memory_order_acquire)) ready.wait(false, std::memory_order_acquire);
+    }
+    void Stop() {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        for (std::thread& worker : workers) worker.join();
+        workers.clear();
+    }
+
+    int slot = 0;
+    int group = 0;                  // the leaving-out group of the glances
+    // Stretches of about this size are prepared one by one, by whichever thread is free.
+    size_t rangeBytes = PreparationAhead().rangeBytes;
+    bool complete = false;          // the file was read whole
+    TextBlock block;
+    std::string_view text;          // of the block, also once the entries hold its bytes
+    std::vector<std::unique_ptr<PreparedRange>> ranges;
+    std::atomic<size_t> nextRange{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ready{false};  // the file is read (or could not be); ranges are set
+    std::thread reader;
+    std::vector<std::thread> workers;
+};
+
+namespace {
+
+// Prepares one stretch: every line as the load will take it, the keys compared with those of
+// the record line kept before within the stretch. Whatever the preparation cannot settle
+// (a fault, a long line, the first kept line of the stretch) is left to the load.
+void PrepareRange(const PreparedLines& file, PreparedRange& range) {
+    const std::string_view text = file.text;
+    range.lines.reserve((range.end - range.begin) / 64);
+    std::string identity;
+    std::string sort;
+    KeptKeys kept;
+    bool haveKept = false;
+    // Only the first stretch knows the record line before its first: none.
+    std::string_view lastRecordLine;
+    bool knowLastRecordLine = range.begin == 0;
+    for (size_t at = range.begin; at < range.end;) {
+        if ((range.lines.size() & 1023) == 0 && file.stop.load(std::memory_order_relaxed)) {
+            range.lines.clear();
+            return;
+        }
+        const LineExtent extent = LineFrom(text, at);
+        const std::string_view line = text.substr(at, extent.length);
+        at = extent.next;
+        PreparedLine& prepared = range.lines.emplace_back();
+        if (!line.empty() && line.front() == '#') continue;  // set aside, or the index begins
+        if (knowLastRecordLine && line == lastRecordLine) continue;  // a repeat is passed over
+        lastRecordLine = line;
+        knowLastRecordLine = true;
+        RecordGlance glance;
+        try {
+            glance = GlanceRecord(line, file.group);
+        } catch (const ConvertError&) {
+            haveKept = false;  // the load meets the fault in its place
+            continue;
+        }
+        if (line.size() > UINT16_MAX) {
+            haveKept = false;
+            continue;
+        }
+        prepared.flags = PreparedLine::Glanced;
+        prepared.presentGroups = glance.PresentGroups;
+        prepared.headwordLength = static_cast<uint16_t>(glance.Headword.size());
+        // An empty word is any empty view.
+        prepared.firstStart = glance.FirstTranslation.empty()
+                                  ? 0
+                                  : static_cast<uint16_t>(glance.FirstTranslation.data() -
+                                                          line.data());
+        prepared.firstLength = static_cast<uint16_t>(glance.FirstTranslation.size());
+        if (file.group != 0 && !IsPresent(glance.FirstTranslation)) continue;  // left out
+        try {
+            KeysOfLine(file.slot, line, glance.Headword, identity, sort);
+        } catch (const ConvertError&) {
+            haveKept = false;
+            continue;
+        }
+        prepared.hash = HeadwordHash(glance.Headword);
+        if (haveKept) {
+            // The load compares with a blank sort key as with its own.
+            if (kept.sort.empty()) kept.sort = sort;
+            const size_t cut = OrderedCut(kept.sort, sort);
+            if (cut == SIZE_MAX || cut < PreparedLine::NoCut) {
+                prepared.cut = cut == SIZE_MAX ? PreparedLine::NoCut : static_cast<uint16_t>(cut);
+                prepared.flags |= PreparedLine::Related;
+                if (kept.identity == identity && kept.sort == sort) {
+                    prepared.flags |= PreparedLine::SameKeys;
+                }
+                if (CompareEntryKeys(kept.identity, kept.sort, identity, sort) > 0) {
+                    prepared.flags |= PreparedLine::Descending;
+                }
+                if (EntryPairInOrder(file.slot, kept.line, kept.identity, line, identity)) {
+                    prepared.flags |= PreparedLine::InOrder;
+                }
+            }
+        }
+        kept.line = line;
+        std::swap(kept.identity, identity);
+        std::swap(kept.sort, sort);
+        haveKept = true;
+    }
+}
+
+// Takes stretches until none is left.
+void PrepareRanges(PreparedLines& file) {
+    for (;;) {
+        const size_t r = file.nextRange.fetch_add(1);
+        if (r >= file.ranges.size()) return;
+        PreparedRange& range = *file.ranges[r];
+        try {
+            if (!file.stop.load(std::memory_order_relaxed)) PrepareRange(file, range);
+        } catch (...) {
+            range.lines.clear();  // the load does the work of the stretch itself
+        }
+        range.MarkDone();
+    }
+}
+
+// The reader of LoadAhead: the whole file, then its stretches on several threads.
+void ReadAndPrepare(PreparedLines& file, std::string path) {
     try {
-        ForEachTextLine(
-            path,
-            [&](std::string_view line) {
-                if (stop.load(std::memory_order_relaxed)) return false;
-                if (out.chunks.empty() ||
-                    out.chunks.back().lines.size() == PreparedLines::ChunkLines) {
-                    out.chunks.emplace_back().lines.reserve(PreparedLines::ChunkLines);
-                }
-                PreparedChunk& chunk = out.chunks.back();
-                PreparedLine& prepared = chunk.lines.emplace_back();
-                if (altMode) return true;
-                if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
-                    altMode = true;
-                    return true;
-                }
-                if (!line.empty() && line.front() == '#') return true;
-                try {
-                    const RecordGlance glance = GlanceRecord(line, out.group);
-                    if (line.size() > UINT16_MAX) return true;
-                    prepared.presentGroups = glance.PresentGroups;
-                    prepared.headwordLength = static_cast<uint16_t>(glance.Headword.size());
-                    // An empty word is any empty view.
-                    prepared.firstStart =
-                        glance.FirstTranslation.empty()
-                            ? 0
-                            : static_cast<uint16_t>(glance.FirstTranslation.data() - line.data());
-                    prepared.firstLength = static_cast<uint16_t>(glance.FirstTranslation.size());
-                    prepared.ready = true;
-                } catch (const ConvertError&) {
-                    // The load reads this line itself and meets the fault in its place.
-                }
-                return true;
-            },
-            &read);
+        // Only a plain file: anything else (a pipe, a device) is read line by line as the load
+        // goes, where it may also wait.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            file.block = ReadTextBlock(path);
+            file.text = file.block.Text();
+            file.complete = true;
+        }
     } catch (...) {
-        out.chunks.clear();
-        return;
+        file.complete = false;
     }
-    if (stop.load(std::memory_order_relaxed)) {
-        out.chunks.clear();
-        return;
+    if (file.complete && !file.stop) {
+        const std::string_view text = file.text;
+        for (size_t begin = 0; begin < text.size();) {
+            const size_t end = LineStartAtOrAfter(text, begin + file.rangeBytes);
+            auto range = std::make_unique<PreparedRange>();
+            range->begin = begin;
+            range->end = end;
+            file.ranges.push_back(std::move(range));
+            begin = end;
+        }
+        // The reader itself is one of the threads.
+        const size_t threads = std::min(WorkerCount(), file.ranges.size());
+        for (size_t i = 1; i < threads; ++i) file.workers.emplace_back(PrepareRanges, std::ref(file));
     }
-    out.version = read.version;
-    out.complete = true;
+    file.ready.store(true, std::memory_order_release);
+    file.ready.notify_all();
+    if (file.complete) PrepareRanges(file);
 }
 
 // The record taken in last, as the next line is compared with it.
@@ -210,8 +309,21 @@ struct PreviousRecord {
     // and runs of them are passed over too.
     std::string_view line;
     std::string mergedLine;
+    // The last record line kept, as read; its keys are computed only once a line needs them
+    // (a line whose keys were compared ahead leaves them unknown).
+    std::string_view keptLine;
+    bool keysKnown = true;
     std::string sortKey;      // of the last kept record's headword
     std::string identityKey;  // of the last kept record
+};
+
+// The keys of the last entry as the order check and the word list see it (a merged entry's
+// are those of its new line), kept when they were computed anyway.
+struct LastEntryKeys {
+    bool known = false;
+    bool merged = false;   // the last entry is a merged one
+    std::string identity;  // its identity key
+    std::string headword;  // the sort key of its headword
 };
 
 // A line taken in is only glanced at (a full decode costs more than all else a line needs);
@@ -246,10 +358,13 @@ private:
 // so a failing line leaves the store as it was. Each line goes through the steps of
 // TakeLine in turn; a step that returns true has dealt with the line.
 struct LoadRun {
-    explicit LoadRun(int s) : slot(s), keys(s), lag(s) {}
+    LoadRun(int s, int leavingOutGroup) : slot(s), group(leavingOutGroup), lag(s) {}
 
     int slot;
+    int group;  // the leaving-out group
     EntryTable entries;
+    // The lines lie in a block that the entries will hold: an entry views its line in place.
+    bool linesHeld = false;
     std::vector<std::string> altIndexLines;
     std::vector<std::string> commentLines;
     std::vector<std::string> leftOutLines;
@@ -258,67 +373,59 @@ struct LoadRun {
     bool recordLineSeen = false;
     bool headerSeen = false;
     PreviousRecord previous;
+    LastEntryKeys lastEntry;
     std::string sortKey;
     std::string identityKey;
-    std::string fieldZeroKey;
-    EntryKeyFollower keys;
+    // No entry stands after the one after it: the order check then need not look at them.
+    bool entriesInOrder = true;
     EntryDigestBuilder digest;  // of the entries, for the word list
     BufferLag lag;
-    // What a LoadAhead prepared for this file, and the number of the line being taken in.
-    std::unique_ptr<PreparedLines> prepared;
     int64_t lineNumber = 0;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
-    void TakeLine(std::string_view line);
+    void TakeLine(std::string_view line, const PreparedLine* prepared);
     void ShowCount(ProgressSink& splash, size_t n);
 
 private:
     bool SetAside(std::string_view line);
     bool IsRepeat(std::string_view line);
-    RecordGlance Glance(std::string_view line, int group);
+    RecordGlance Glance(std::string_view line, const PreparedLine* prepared);
     bool LeaveOut(std::string_view line, const RecordGlance& glance);
+    void TakeCompared(const PreparedLine& prepared);
+    void TakeComputing(std::string_view line, const RecordGlance& glance);
     void ComputeKeys(std::string_view line, const RecordGlance& glance);
     bool MergeWithPrevious(std::string_view line);
-    void NoteOrder();
     void NoteMergedEntry();
-    int LeavingOutGroup() const;
-    const PreparedLine* Prepared();
+    void NoteOrder(bool descending);
+    const LastEntryKeys& LastEntry();
+    void EntryKeysOf(size_t entry, std::string& identity, std::string& headword) const;
 };
 
-// The prepared line for the line being taken in, if any; chunks before it are let go.
-const PreparedLine* LoadRun::Prepared() {
-    if (!prepared) return nullptr;
-    const size_t index = static_cast<size_t>(lineNumber - 1);
-    const size_t chunk = index / PreparedLines::ChunkLines;
-    if (chunk >= prepared->chunks.size()) return nullptr;
-    if (chunk > 0 && !prepared->chunks[chunk - 1].lines.empty()) {
-        prepared->chunks[chunk - 1] = PreparedChunk{};
-    }
-    const std::vector<PreparedLine>& lines = prepared->chunks[chunk].lines;
-    const size_t at = index % PreparedLines::ChunkLines;
-    if (at >= lines.size() || !lines[at].ready) return nullptr;
-    return &lines[at];
-}
-
-void LoadRun::TakeLine(std::string_view line) {
+void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
     if (SetAside(line) || IsRepeat(line)) return;
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
         ShowCount(*splash, entries.size() + 1);
     }
-    const RecordGlance glance = Glance(line, LeavingOutGroup());
+    const RecordGlance glance = Glance(line, prepared);
     if (LeaveOut(line, glance)) return;
-    entries.push_back(line);
+    if (linesHeld) {
+        entries.PushHeld(line);
+    } else {
+        entries.push_back(line);
+    }
     previous.line = entries.back();
     lag.FallBehind(entries.back());
-    ComputeKeys(line, glance);
-    if (MergeWithPrevious(line)) {
-        NoteMergedEntry();
+    // What was compared ahead stands for itself unless a merge is to be worked out, or the
+    // entry before is a merged one, whose keys are not those of the line it was read from.
+    constexpr uint8_t related = PreparedLine::Related;
+    if (prepared != nullptr && (prepared->flags & (related | PreparedLine::SameKeys)) == related &&
+        !lastEntry.merged) {
+        TakeCompared(*prepared);
     } else {
-        keys.Append(entries, identityKey);
-        digest.Append(glance.Headword, sortKey, glance.PresentGroups);
+        TakeComputing(line, glance);
     }
-    NoteOrder();
+    previous.keptLine = previous.line;
 }
 
 // The alternative index, its marker, comments and the header: not records.
@@ -348,16 +455,14 @@ bool LoadRun::SetAside(std::string_view line) {
 // A line that repeats the record line before it, byte for byte.
 bool LoadRun::IsRepeat(std::string_view line) { return line == previous.line; }
 
-int LoadRun::LeavingOutGroup() const { return LeavingOutGroupOf(slot); }
-
 // Glances at `line`; when the line does not convert, decodes it, as a failing decode leaves
 // the buffer holding what was decoded before the fault, and lets that decode's error go up.
-RecordGlance LoadRun::Glance(std::string_view line, int group) {
-    if (const PreparedLine* ready = Prepared()) {
+RecordGlance LoadRun::Glance(std::string_view line, const PreparedLine* prepared) {
+    if (prepared != nullptr && (prepared->flags & PreparedLine::Glanced) != 0) {
         RecordGlance glance;
-        glance.Headword = line.substr(0, ready->headwordLength);
-        glance.FirstTranslation = line.substr(ready->firstStart, ready->firstLength);
-        glance.PresentGroups = ready->presentGroups;
+        glance.Headword = line.substr(0, prepared->headwordLength);
+        glance.FirstTranslation = line.substr(prepared->firstStart, prepared->firstLength);
+        glance.PresentGroups = prepared->presentGroups;
         return glance;
     }
     try {
@@ -374,24 +479,80 @@ RecordGlance LoadRun::Glance(std::string_view line, int group) {
 // A record of language A without a word for language B is not shown; it is kept for the
 // rewrite, and the previous keys stay those of the last kept record.
 bool LoadRun::LeaveOut(std::string_view line, const RecordGlance& glance) {
-    if (LeavingOutGroup() == 0 || IsPresent(glance.FirstTranslation)) return false;
+    if (group == 0 || IsPresent(glance.FirstTranslation)) return false;
     leftOutLines.emplace_back(line);
     previous.line = leftOutLines.back();
     lag.FallBehind(leftOutLines.back());
     return true;
 }
 
-void LoadRun::ComputeKeys(std::string_view line, const RecordGlance& glance) {
-    IdentityKeyInto(slot, line, identityKey, fieldZeroKey);
-    // Field 0 is the headword itself unless a variant or mark follows it.
-    const size_t headwordEnd = glance.Headword.size();
-    if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
-        std::swap(sortKey, fieldZeroKey);
+// A kept line whose keys were compared ahead with those of the record kept before it, which
+// is also the entry before it: no key is computed.
+void LoadRun::TakeCompared(const PreparedLine& prepared) {
+    if ((prepared.flags & PreparedLine::InOrder) == 0) entriesInOrder = false;
+    digest.AppendKnown(prepared.hash,
+                       prepared.cut == PreparedLine::NoCut ? SIZE_MAX : prepared.cut,
+                       prepared.presentGroups);
+    NoteOrder((prepared.flags & PreparedLine::Descending) != 0);
+    previous.keysKnown = false;
+    lastEntry.known = false;
+    lastEntry.merged = false;
+}
+
+// A kept line whose keys are computed here, and compared with those of the record before.
+void LoadRun::TakeComputing(std::string_view line, const RecordGlance& glance) {
+    ComputeKeys(line, glance);
+    if (MergeWithPrevious(line)) {
+        NoteMergedEntry();
     } else {
-        SortKeyInto(slot, glance.Headword, sortKey);
+        if (entries.size() >= 2) {
+            const LastEntryKeys& last = LastEntry();
+            if (!EntryPairInOrder(slot, entries[entries.size() - 2], last.identity, line,
+                                  identityKey)) {
+                entriesInOrder = false;
+            }
+            digest.AppendKnown(HeadwordHash(glance.Headword), OrderedCut(last.headword, sortKey),
+                               glance.PresentGroups);
+        } else {
+            digest.AppendKnown(HeadwordHash(glance.Headword), SIZE_MAX, glance.PresentGroups);
+        }
+        lastEntry.known = true;
+        lastEntry.merged = false;
+        lastEntry.identity = identityKey;
+        lastEntry.headword = sortKey;
     }
+    const size_t n = entries.size();
+    NoteOrder(n > 1 && CompareEntryKeys(previous.identityKey, previous.sortKey, identityKey,
+                                        sortKey) > 0);
+    std::swap(previous.identityKey, identityKey);
+    std::swap(previous.sortKey, sortKey);
+    previous.keysKnown = true;
+}
+
+void LoadRun::ComputeKeys(std::string_view line, const RecordGlance& glance) {
+    if (!previous.keysKnown) {
+        const std::string_view kept = previous.keptLine;
+        KeysOfLine(slot, kept, HeadwordOf(kept), previous.identityKey, previous.sortKey);
+        previous.keysKnown = true;
+    }
+    KeysOfLine(slot, line, glance.Headword, identityKey, sortKey);
     if (previous.identityKey.empty()) previous.identityKey = identityKey;
     if (previous.sortKey.empty()) previous.sortKey = sortKey;
+}
+
+// The keys of the entry before the one just stored.
+const LastEntryKeys& LoadRun::LastEntry() {
+    if (!lastEntry.known) {
+        EntryKeysOf(entries.size() - 2, lastEntry.identity, lastEntry.headword);
+        lastEntry.known = true;
+    }
+    return lastEntry;
+}
+
+void LoadRun::EntryKeysOf(size_t entry, std::string& identity, std::string& headword) const {
+    const std::string_view line = entries[entry];
+    IdentityKeyInto(slot, line, identity);
+    SortKeyInto(slot, HeadwordOf(line), headword);
 }
 
 // Two adjacent records are one word when their identity keys and the whole sort keys of
@@ -413,20 +574,38 @@ bool LoadRun::MergeWithPrevious(std::string_view line) {
     // The line itself is now part of the merged entry; the next line is compared with it.
     previous.mergedLine.assign(line);
     previous.line = previous.mergedLine;
-    // The merged line is written anew, so its key may differ from both records' keys.
-    std::string mergedKey;
-    IdentityKeyInto(slot, entries.back(), mergedKey);
-    keys.ReplaceLast(entries, mergedKey);
     return true;
+}
+
+// The merged entry stands for the earlier one: its keys, written anew, may differ from both
+// records' keys.
+void LoadRun::NoteMergedEntry() {
+    const std::string_view merged = entries.back();
+    const std::string_view headword = HeadwordOf(merged);
+    lastEntry.known = true;
+    lastEntry.merged = true;
+    IdentityKeyInto(slot, merged, lastEntry.identity);
+    SortKeyInto(slot, headword, lastEntry.headword);
+    size_t cut = SIZE_MAX;
+    if (entries.size() >= 2) {
+        std::string identity;
+        std::string headwordKey;
+        EntryKeysOf(entries.size() - 2, identity, headwordKey);
+        if (!EntryPairInOrder(slot, entries[entries.size() - 2], identity, merged,
+                              lastEntry.identity)) {
+            entriesInOrder = false;
+        }
+        cut = OrderedCut(headwordKey, lastEntry.headword);
+    }
+    digest.ReplaceLastKnown(HeadwordHash(headword), cut, PresentFirstTranslations(merged));
 }
 
 // The first pair out of order goes to both logs. The order is the one the sort makes, so a
 // file the program sorted logs nothing at its next start.
-void LoadRun::NoteOrder() {
+void LoadRun::NoteOrder(bool descending) {
     DictionaryStore& store = Store();
     const size_t n = entries.size();
-    if (store.OutOfOrder[slot] == 0 && n > 1 &&
-        CompareEntryKeys(previous.identityKey, previous.sortKey, identityKey, sortKey) > 0) {
+    if (store.OutOfOrder[slot] == 0 && n > 1 && descending) {
         store.OutOfOrder[slot] = 1;
         const int later = static_cast<int>(n);
         WriteEventLogLine(slot, later - 1, entries[n - 2], "*");
@@ -434,17 +613,6 @@ void LoadRun::NoteOrder() {
         WriteEventLogLine(slot, later, entries[n - 1], "*");
         WriteSortLogLine(slot, later, entries[n - 1], "S");
     }
-    std::swap(previous.identityKey, identityKey);
-    std::swap(previous.sortKey, sortKey);
-}
-
-// The merged entry stands in the digest for the earlier one.
-void LoadRun::NoteMergedEntry() {
-    const std::string_view merged = entries.back();
-    const std::string_view headword = HeadwordOf(merged);
-    std::string key;
-    SortKeyInto(slot, headword, key);
-    digest.ReplaceLast(headword, key, PresentFirstTranslations(merged));
 }
 
 void LoadRun::ShowCount(ProgressSink& splash, size_t n) {
@@ -462,10 +630,6 @@ struct LoadFlagsGuard {
         Store().Loading[slot] = 0;
     }
 };
-
-}  // namespace
-
-namespace {
 
 // Whether `words` holds `word`, by the key of `slot` (a merge unites words by key).
 template <size_t N>
@@ -600,6 +764,114 @@ std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string
     return MergeRecords(slot, earlierLine, laterLine).line;
 }
 
+namespace {
+
+// The count announced by a "#R:" header among the comments that open `text`, as
+// ReadRecordCount reads it from the file.
+int32_t HeaderCount(const std::string& path, std::string_view text) {
+    int32_t count = 0;
+    int64_t lineNumber = 0;
+    try {
+        for (size_t at = 0; at < text.size();) {
+            const LineExtent extent = LineFrom(text, at);
+            const std::string_view line = text.substr(at, extent.length);
+            at = extent.next;
+            ++lineNumber;
+            if (line.empty() || line.front() != '#') break;
+            if (line.substr(0, HeaderPrefix.size()) != HeaderPrefix) continue;
+            count = StrToInt(TrimControls(line.substr(HeaderPrefix.size())));
+            break;
+        }
+    } catch (const ConvertError& e) {
+        throw ConvertError(e, Where(path, lineNumber));
+    }
+    return count < 0 ? 0 : count;
+}
+
+// Takes every line of the prepared file in turn, with what was prepared for it.
+void TakePreparedLines(const std::string& path, PreparedLines& file, LoadRun& run,
+                       int64_t& lineNumber) {
+    const std::string_view text = file.text;
+    bool inLine = false;
+    ReadWithLocation(path, lineNumber, inLine, [&] {
+        for (const std::unique_ptr<PreparedRange>& range : file.ranges) {
+            range->WaitDone();
+            size_t k = 0;
+            for (size_t at = range->begin; at < range->end; ++k) {
+                const LineExtent extent = LineFrom(text, at);
+                const std::string_view line = text.substr(at, extent.length);
+                at = extent.next;
+                ++lineNumber;
+                inLine = true;
+                run.lineNumber = lineNumber;
+                run.TakeLine(line, k < range->lines.size() ? &range->lines[k] : nullptr);
+                inLine = false;
+            }
+            range->lines = {};
+        }
+    });
+}
+
+// Takes every line of the file as it is read, computing everything for each.
+void TakeReadLines(const std::string& path, LoadRun& run, int64_t& lineNumber,
+                   TextFileRead& read) {
+    bool inLine = false;
+    ReadWithLocation(path, lineNumber, inLine, [&] {
+        ForEachTextLine(
+            path,
+            [&](std::string_view line) {
+                ++lineNumber;
+                inLine = true;
+                run.lineNumber = lineNumber;
+                run.TakeLine(line, nullptr);
+                inLine = false;
+                return true;
+            },
+            &read);
+    });
+}
+
+}  // namespace
+
+LoadAhead::LoadAhead(int slot) : m_prepared(std::make_unique<PreparedLines>()) {
+#ifdef __GLIBC__
+    // One heap for every thread: what the workers allocate and the load frees as it passes
+    // serves the load's own entries, instead of staying with heaps of the workers'.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    // The tables the keys read are set up here, before any worker reads them.
+    (void)Languages();
+    (void)Store();
+    m_prepared->slot = slot;
+    m_prepared->group = LeavingOutGroupOf(slot);
+    if (!PreparationAhead().enabled) {
+        m_prepared->ready = true;
+        return;
+    }
+    m_prepared->reader =
+        std::thread(ReadAndPrepare, std::ref(*m_prepared), Store().DataFileName[slot]);
+}
+
+LoadAhead::~LoadAhead() = default;
+
+void LoadAhead::Wait() {
+    if (!m_prepared) return;
+    m_prepared->WaitReady();
+    for (const std::unique_ptr<PreparedRange>& range : m_prepared->ranges) range->WaitDone();
+}
+
+std::unique_ptr<PreparedLines> LoadAhead::Take() {
+    if (!m_prepared) return nullptr;
+    m_prepared->WaitReady();
+    if (!m_prepared->complete) return nullptr;
+    return std::move(m_prepared);
+}
+
+PreparationSettings& PreparationAhead() {
+    static PreparationSettings settings;
+    return settings;
+}
+
 int32_t ReadRecordCount(int slot) {
     const std::string& path = Store().DataFileName[slot];
     CreateEmptyFileIfMissing(path);
@@ -622,41 +894,27 @@ int32_t ReadRecordCount(int slot) {
     return count < 0 ? 0 : count;
 }
 
-LoadAhead::LoadAhead(int slot) : m_prepared(std::make_unique<PreparedLines>()) {
-#ifdef __GLIBC__
-    // One heap for every thread: what the worker allocates and the load frees as it passes
-    // serves the load's own entries, instead of staying with a heap of the worker's.
-    mallopt(M_ARENA_MAX, 1);
-#endif
-    m_prepared->group = LeavingOutGroupOf(slot);
-    m_thread = std::thread(PrepareLines, Store().DataFileName[slot], std::cref(m_stop),
-                           std::ref(*m_prepared));
-}
-
-LoadAhead::~LoadAhead() {
-    m_stop = true;
-    if (m_thread.joinable()) m_thread.join();
-}
-
-void LoadAhead::Wait() {
-    if (m_thread.joinable()) m_thread.join();
-}
-
-std::unique_ptr<PreparedLines> LoadAhead::Take() {
-    Wait();
-    if (!m_prepared || !m_prepared->complete) return nullptr;
-    return std::move(m_prepared);
-}
-
 void LoadDictionary(int slot, LoadAhead* ahead) {
     DictionaryStore& store = Store();
     const std::string path = store.DataFileName[slot];
     store.OutOfOrder[slot] = 0;
     LoadFlagsGuard flags{slot};
     CreateEmptyFileIfMissing(path);
+    const int group = LeavingOutGroupOf(slot);
+
+    // The file is read whole and its lines prepared on several threads, unless it cannot be
+    // read so; then it is read line by line, where a fault is met in its place.
+    std::unique_ptr<PreparedLines> prepared;
+    if (ahead != nullptr) prepared = ahead->Take();
+    // What was read ahead counts only for the very file there now.
+    if (prepared && (prepared->group != group || !(prepared->block.read.version ==
+                                                   VersionOfFile(path)))) {
+        prepared.reset();
+    }
+    if (!prepared) prepared = LoadAhead(slot).Take();
 
     store.ProgressMin = 0;
-    store.ProgressMax = ReadRecordCount(slot);
+    store.ProgressMax = prepared ? HeaderCount(path, prepared->text) : ReadRecordCount(slot);
 
     if (ProgressSink* splash = Splash().frmSplash; splash != nullptr) {
         ShowTitle(*splash);
@@ -672,38 +930,24 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
         splash->ProcessPendingEvents();
     }
 
-    LoadRun run(slot);
-    if (ahead != nullptr) {
-        run.prepared = ahead->Take();
-        if (run.prepared && run.prepared->group != LeavingOutGroupOf(slot)) run.prepared.reset();
-    }
+    LoadRun run(slot, group);
     // The header's count spares the regrowths of the entry list; a wild count reserves no
     // more than a large list needs.
     const size_t announced = static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
     run.entries.reserve(announced);
     run.digest.Reserve(announced);
     int64_t lineNumber = 0;
-    bool inLine = false;
     TextFileRead read;
     try {
-        ReadWithLocation(path, lineNumber, inLine, [&] {
-            ForEachTextLine(
-                path,
-                [&](std::string_view line) {
-                    ++lineNumber;
-                    inLine = true;
-                    // Prepared lines count only for the very file opened here.
-                    if (lineNumber == 1 && run.prepared &&
-                        !(run.prepared->version == read.version)) {
-                        run.prepared.reset();
-                    }
-                    run.lineNumber = lineNumber;
-                    run.TakeLine(line);
-                    inLine = false;
-                    return true;
-                },
-                &read);
-        });
+        if (prepared) {
+            run.linesHeld = true;
+            TakePreparedLines(path, *prepared, run, lineNumber);
+            prepared->Stop();
+            run.entries.Hold(std::move(prepared->block.bytes));
+            read = std::move(prepared->block.read);
+        } else {
+            TakeReadLines(path, run, lineNumber, read);
+        }
     } catch (...) {
         // A line that failed after its glance (its identity key, a log) was decoded before.
         run.lag.CatchUp();
@@ -725,7 +969,7 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     store.DataFileVersion[slot] = read.version;
 
     store.Loading[slot] = 1;
-    CheckOrder(slot, run.keys.Known());
+    CheckOrder(slot, run.entriesInOrder);
 }
 
 void CompactWordList(std::span<std::string> words) {

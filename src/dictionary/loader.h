@@ -3,44 +3,50 @@
 // set aside, repeated lines skipped, records of LangA without a word for LangB left out,
 // adjacent duplicates merged, disorder noted and logged, then CheckOrder.
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace kalm {
 
 struct PreparedLines;
 
-// The pure part of loading a slot's data file (every record line's glance and keys) done
-// ahead on a thread of its own, while another slot loads. It reads the file and computes;
-// it changes nothing in the store, on disk or on the splash. LoadDictionary takes its
-// results only for the very file version it opens itself and does the work for everything
-// else, so a load with it is a load without it, only sooner.
+// The reading of a slot's data file whole and the pure part of loading it (every record
+// line's glance, and its keys compared with those of the record kept before it), done on
+// threads of their own: ahead, while another slot loads, and on several cores. It changes
+// nothing in the store, on disk or on the splash. LoadDictionary takes its results only for
+// the very file version it finds itself and settles everything the preparation left open
+// in the order of the lines, so a load with it is a load without it, only sooner.
 class LoadAhead {
 public:
     // Starts on DataFileName[slot] as it is set now.
     explicit LoadAhead(int slot);
-    // Stops the thread early when its results were not taken.
+    // Stops the threads early when the results were not taken.
     ~LoadAhead();
     LoadAhead(const LoadAhead&) = delete;
     LoadAhead& operator=(const LoadAhead&) = delete;
 
-    // Waits until the thread is done.
+    // Waits until every line is prepared.
     void Wait();
 
 private:
     friend void LoadDictionary(int slot, LoadAhead* ahead);
-    // Waits for the thread; its results, or nothing when it could not read the file.
+    // Waits until the file is read; the preparation, or nothing when it could not be read.
     std::unique_ptr<PreparedLines> Take();
 
     std::unique_ptr<PreparedLines> m_prepared;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
+
+// How loads prepare their files; tests compare a load with preparation to one without and
+// cut small files into many stretches.
+struct PreparationSettings {
+    bool enabled = true;                // else every file is read and taken line by line
+    size_t rangeBytes = size_t{1} << 21;  // the stretches prepared one by one
+};
+PreparationSettings& PreparationAhead();
 
 // The count announced by the "#R:" header of the slot's data file (0 when none); creates a
 // missing file empty. Throws InOutError / ConvertError.

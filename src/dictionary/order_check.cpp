@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <atomic>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
+#include "platform/errors.h"
 #include "platform/file_name.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
 
@@ -28,10 +31,8 @@ struct RestoreOnExit {
     ~RestoreOnExit() { RestoreRecords(); }
 };
 
-// Entry i's identity key: from the loader's table when there is one, else computed into
-// `scratch` (which the result then views).
-std::string_view EntryKey(int slot, const EntryKeyTable* keys, size_t i, std::string& scratch) {
-    if (keys != nullptr) return keys->Key(i);
+// Entry i's identity key, computed into `scratch` (which the result then views).
+std::string_view EntryKey(int slot, size_t i, std::string& scratch) {
     IdentityKeyInto(slot, Store().EntryLines[slot][i], scratch);
     return scratch;
 }
@@ -46,23 +47,42 @@ bool After(int slot, std::string_view keyA, size_t a, std::string_view keyB, siz
 
 // True when no neighbours stand in descending order; scans from the end, as a file is most
 // often disordered by entries added at its end.
-bool EntriesInOrder(int slot, const EntryKeyTable* keys) {
+bool EntriesInOrderInTurn(int slot) {
     const size_t n = Store().EntryLines[slot].size();
     if (n < 2) return true;
-    std::string laterScratch;
-    std::string earlierScratch;
-    std::string_view later = EntryKey(slot, keys, n - 1, laterScratch);
+    std::string later;
+    std::string earlier;
+    EntryKey(slot, n - 1, later);
     for (size_t i = n - 1; i-- > 0;) {
-        const std::string_view earlier = EntryKey(slot, keys, i, earlierScratch);
+        EntryKey(slot, i, earlier);
         if (After(slot, earlier, i, later, i + 1)) return false;
-        if (keys == nullptr) {
-            std::swap(earlierScratch, laterScratch);
-            later = laterScratch;
-        } else {
-            later = earlier;
-        }
+        std::swap(earlier, later);
     }
     return true;
+}
+
+// The same, the neighbours looked at on several threads. An entry whose key cannot be
+// computed leaves the answer to the scan in turn, which meets it where it always did.
+bool EntriesInOrder(int slot) {
+    const size_t n = Store().EntryLines[slot].size();
+    if (n < 2) return true;
+    std::atomic<bool> inOrder{true};
+    try {
+        // Piece [begin, end) looks at the pairs (i, i + 1) for i in it.
+        ParallelFor(n - 1, 1 << 14, [&](size_t begin, size_t end) {
+            std::string earlier;
+            std::string later;
+            IdentityKeyInto(slot, Store().EntryLines[slot][begin], earlier);
+            for (size_t i = begin; i < end && inOrder.load(std::memory_order_relaxed); ++i) {
+                IdentityKeyInto(slot, Store().EntryLines[slot][i + 1], later);
+                if (After(slot, earlier, i, later, i + 1)) inOrder = false;
+                std::swap(earlier, later);
+            }
+        });
+    } catch (const ConvertError&) {
+        return EntriesInOrderInTurn(slot);
+    }
+    return inOrder;
 }
 
 // The entries' digest follows them to their new places: entry k is the former entry from[k].
@@ -95,18 +115,13 @@ void ShowSortCount(ProgressSink& splash, size_t i) {
 
 // Orders by identity key with one key computation per entry; equal keys keep the order in
 // which they came (what repeated neighbour exchanges gave, without their quadratic cost).
-void FullSort(int slot, const EntryKeyTable* given) {
+void FullSort(int slot) {
     EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
-    EntryKeyTable computed;
+    const EntryKeyTable keys = EntryKeyTable::Of(slot);
     PumpThrottle throttle;
     size_t shown = 0;
-    std::string key;
     for (size_t i = 0; i < n; ++i) {
-        if (given == nullptr) {
-            IdentityKeyInto(slot, lines[i], key);
-            computed.Append(key);
-        }
         if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Step()) {
             ShowSortCount(*splash, i + 1);
             shown = i + 1;
@@ -115,7 +130,6 @@ void FullSort(int slot, const EntryKeyTable* given) {
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && shown != n) {
         ShowSortCount(*splash, n);
     }
-    const EntryKeyTable& keys = given != nullptr ? *given : computed;
 
     // Sorting the first eight key bytes beside each index keeps most comparisons out of the
     // key buffer; equal prefixes fall back to the whole keys.
@@ -132,7 +146,7 @@ void FullSort(int slot, const EntryKeyTable* given) {
         }
         order[i] = {prefix, i};
     }
-    std::stable_sort(order.begin(), order.end(), [&keys, slot](const Item& a, const Item& b) {
+    ParallelStableSort(order.begin(), order.end(), [&keys, slot](const Item& a, const Item& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return After(slot, keys.Key(b.index), b.index, keys.Key(a.index), a.index);
     });
@@ -144,16 +158,16 @@ void FullSort(int slot, const EntryKeyTable* given) {
 }
 
 // Moves the last entry to its place when it alone is out of place; other disorder stays.
-void LastEntryMove(int slot, const EntryKeyTable* keys) {
+void LastEntryMove(int slot) {
     EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
     if (n < 2) return;
     std::string lastScratch;
     std::string scratch;
-    const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
-    if (!After(slot, EntryKey(slot, keys, n - 2, scratch), n - 2, last, n - 1)) return;
+    const std::string_view last = EntryKey(slot, n - 1, lastScratch);
+    if (!After(slot, EntryKey(slot, n - 2, scratch), n - 2, last, n - 1)) return;
     for (size_t j = 0; j + 1 < n; ++j) {
-        if (After(slot, EntryKey(slot, keys, j, scratch), j, last, n - 1)) {
+        if (After(slot, EntryKey(slot, j, scratch), j, last, n - 1)) {
             std::vector<uint32_t> from(n);
             std::iota(from.begin(), from.end(), 0u);
             std::rotate(from.begin() + static_cast<std::ptrdiff_t>(j), from.end() - 1, from.end());
@@ -164,7 +178,7 @@ void LastEntryMove(int slot, const EntryKeyTable* keys) {
     }
 }
 
-void SortEntriesWith(int slot, const EntryKeyTable* keys) {
+void SortEntriesWith(int slot) {
     DictionaryStore& store = Store();
     const size_t n = store.EntryLines[slot].size();
     store.ProgressMin = 0;
@@ -182,22 +196,22 @@ void SortEntriesWith(int slot, const EntryKeyTable* keys) {
     if (!fullSort && n > 1) {
         std::string lastScratch;
         std::string scratch;
-        const std::string_view last = EntryKey(slot, keys, n - 1, lastScratch);
-        fullSort = After(slot, last, n - 1, EntryKey(slot, keys, n - 2, scratch), n - 2);
+        const std::string_view last = EntryKey(slot, n - 1, lastScratch);
+        fullSort = After(slot, last, n - 1, EntryKey(slot, n - 2, scratch), n - 2);
     }
     if (fullSort) {
-        FullSort(slot, keys);
+        FullSort(slot);
     } else {
-        LastEntryMove(slot, keys);
+        LastEntryMove(slot);
     }
 }
 
-void CheckOrderWith(int slot, bool knownInOrder, const EntryKeyTable* keys) {
+void CheckOrderWith(int slot, bool knownInOrder) {
     SaveRecords();
     RestoreOnExit restore;
     DictionaryStore& store = Store();
     if (store.Loading[slot] != 0) {
-        if (!knownInOrder && !EntriesInOrder(slot, keys)) SortEntriesWith(slot, keys);
+        if (!knownInOrder && !EntriesInOrder(slot)) SortEntriesWith(slot);
         WriteDataFile(slot);
     }
     store.OutOfOrder[slot] = 0;
@@ -211,20 +225,28 @@ int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::st
     return sortA.compare(sortB);
 }
 
-void EntryKeyTable::Reserve(size_t keys, size_t bytes) {
-    m_start.reserve(keys + 1);
-    m_bytes.reserve(bytes);
-}
-
-void EntryKeyTable::Append(std::string_view key) {
-    m_bytes.append(key);
-    m_start.push_back(m_bytes.size());
-}
-
-void EntryKeyTable::ReplaceLast(std::string_view key) {
-    m_start.pop_back();
-    m_bytes.resize(m_start.back());
-    Append(key);
+EntryKeyTable EntryKeyTable::Of(int slot) {
+    const EntryTable& lines = Store().EntryLines[slot];
+    EntryKeyTable table;
+    table.m_size = lines.size();
+    const size_t pieces = std::clamp<size_t>(lines.size() / (1 << 14), 1, WorkerCount());
+    table.m_pieceSize = std::max<size_t>(1, (lines.size() + pieces - 1) / pieces);
+    table.m_pieces.resize((lines.size() + table.m_pieceSize - 1) / table.m_pieceSize);
+    ParallelFor(table.m_pieces.size(), 1, [&](size_t begin, size_t end) {
+        std::string key;
+        for (size_t p = begin; p < end; ++p) {
+            Piece& piece = table.m_pieces[p];
+            const size_t from = p * table.m_pieceSize;
+            const size_t to = std::min(lines.size(), from + table.m_pieceSize);
+            piece.start.reserve(to - from + 1);
+            for (size_t i = from; i < to; ++i) {
+                IdentityKeyInto(slot, lines[i], key);
+                piece.bytes.append(key);
+                piece.start.push_back(piece.bytes.size());
+            }
+        }
+    });
+    return table;
 }
 
 void SaveRecords() {
@@ -241,14 +263,11 @@ void RestoreRecords() {
     }
 }
 
-void CheckOrder(int slot) { CheckOrderWith(slot, false, nullptr); }
+void CheckOrder(int slot) { CheckOrderWith(slot, false); }
 
-void CheckOrder(int slot, const KnownEntryKeys& known) {
-    const bool matches = known.keys.size() == Store().EntryLines[slot].size();
-    CheckOrderWith(slot, known.inOrder, matches ? &known.keys : nullptr);
-}
+void CheckOrder(int slot, bool inOrder) { CheckOrderWith(slot, inOrder); }
 
-void SortEntries(int slot) { SortEntriesWith(slot, nullptr); }
+void SortEntries(int slot) { SortEntriesWith(slot); }
 
 void WriteDataFile(int slot) {
     DictionaryStore& store = Store();

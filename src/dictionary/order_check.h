@@ -8,31 +8,30 @@
 
 namespace kalm {
 
-// Identity keys of a slot's entries in entry order, packed into one buffer: a loader that
-// has computed them hands them over, so the order check and the sort need not compute them
-// again.
+// Identity keys of a slot's entries in entry order, computed on several threads into a few
+// packed buffers, so that the sort computes each key once.
 class EntryKeyTable {
 public:
-    size_t size() const { return m_start.size() - 1; }
+    // The keys of the entries of `slot`. Throws the ConvertError of a key that cannot be
+    // computed.
+    static EntryKeyTable Of(int slot);
+
+    size_t size() const { return m_size; }
     std::string_view Key(size_t i) const {
-        return std::string_view(m_bytes).substr(m_start[i], m_start[i + 1] - m_start[i]);
+        const Piece& piece = m_pieces[i / m_pieceSize];
+        const size_t k = i % m_pieceSize;
+        return std::string_view(piece.bytes).substr(piece.start[k],
+                                                    piece.start[k + 1] - piece.start[k]);
     }
-    void Reserve(size_t keys, size_t bytes);
-    void Append(std::string_view key);
-    // Replaces the key of the last entry (a merged record's new line).
-    void ReplaceLast(std::string_view key);
 
 private:
-    std::string m_bytes;
-    std::vector<size_t> m_start{0};  // key i is m_bytes[m_start[i], m_start[i + 1])
-};
-
-// What a loader that has followed the identity keys of the entries it stored knows of them:
-// that each key is greater than the one before it (so the entries are in order), or else
-// every entry's key in entry order.
-struct KnownEntryKeys {
-    bool inOrder = false;
-    EntryKeyTable keys;  // used when inOrder is not set; a table of another size is ignored
+    struct Piece {
+        std::string bytes;
+        std::vector<size_t> start{0};  // key k is bytes[start[k], start[k + 1])
+    };
+    std::vector<Piece> m_pieces;
+    size_t m_pieceSize = 1;
+    size_t m_size = 0;
 };
 
 // The order of entries: by identity key, and where those agree by the whole sort key of the
@@ -44,9 +43,9 @@ int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::st
 
 void CheckOrder(int slot);
 
-// CheckOrder with what the loader knows of the keys of EntryLines[slot], so that neither the
-// check nor the sort computes them again.
-void CheckOrder(int slot, const KnownEntryKeys& known);
+// CheckOrder by a loader that saw no entry stand after the one after it (`inOrder`): the
+// entries are then in order without a further look.
+void CheckOrder(int slot, bool inOrder);
 
 void SortEntries(int slot);
 void WriteDataFile(int slot);

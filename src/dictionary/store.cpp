@@ -39,6 +39,20 @@ void EntryDigestBuilder::ReplaceLast(std::string_view headword, std::string_view
     Append(headword, headwordKey, translatedGroups);
 }
 
+void EntryDigestBuilder::AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups) {
+    m_digest.KeysOrderedUpTo = std::min(m_digest.KeysOrderedUpTo, cut);
+    m_digest.TranslatedGroups.push_back(translatedGroups);
+    m_digest.HeadwordHashes.push_back(headwordHash);
+}
+
+void EntryDigestBuilder::ReplaceLastKnown(uint32_t headwordHash, size_t cut,
+                                          uint8_t translatedGroups) {
+    // The bound the replaced key set stays: a lower bound only makes a search plainer.
+    m_digest.TranslatedGroups.pop_back();
+    m_digest.HeadwordHashes.pop_back();
+    AppendKnown(headwordHash, cut, translatedGroups);
+}
+
 EntryDigest EntryDigestBuilder::Take() {
     m_digest.TranslatedGroups.shrink_to_fit();
     m_digest.HeadwordHashes.shrink_to_fit();

@@ -136,6 +136,11 @@ public:
     // Replaces the last entry (a merge wrote it anew).
     void ReplaceLast(std::string_view headword, std::string_view headwordKey,
                      uint8_t translatedGroups);
+    // The same with the headword's hash and the OrderedCut from the key of the entry before
+    // given (SIZE_MAX for the first entry); the builder then keeps no keys of its own, so
+    // these do not mix with the calls above.
+    void AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups);
+    void ReplaceLastKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups);
     EntryDigest Take();
 
 private:

@@ -140,6 +140,57 @@ std::string ReadFileBytes(const std::string& path, FileVersion* version) {
     return bytes;
 }
 
+TextBlock ReadTextBlock(const std::string& path) {
+    FileHandle file(OpenForReading(path));
+    TextBlock block;
+    struct stat st {};
+    const bool known = ::fstat(file.get(), &st) == 0;
+    if (known) block.read.version = VersionFromStat(st);
+    // A regular file is read into a block of its size (and one byte more, to see that it has
+    // not grown); anything else, and a file that grew, into blocks that double.
+    size_t capacity = known && S_ISREG(st.st_mode) && st.st_size > 0
+                          ? static_cast<size_t>(st.st_size) + 1
+                          : IoChunkSize;
+    block.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const size_t larger = capacity * 2;
+            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::memcpy(grown.get(), block.bytes.get(), size);
+            block.bytes = std::move(grown);
+            capacity = larger;
+        }
+        const size_t got = ReadSome(file.get(), block.bytes.get() + size, capacity - size, path);
+        if (got == 0) break;
+        size += got;
+    }
+    const void* end = std::memchr(block.bytes.get(), EndOfText, size);
+    block.textSize = end == nullptr ? size : static_cast<size_t>(static_cast<const char*>(end) -
+                                                                 block.bytes.get());
+    block.read.afterEndOfText.assign(block.bytes.get() + block.textSize, size - block.textSize);
+    return block;
+}
+
+LineExtent LineFrom(std::string_view text, size_t start) {
+    const size_t end = FindLineBreak(text.data(), start, text.size());
+    LineExtent line{end - start, end};
+    if (end < text.size()) {
+        line.next = end + 1;
+        if (text[end] == '\r' && line.next < text.size() && text[line.next] == '\n') ++line.next;
+    }
+    return line;
+}
+
+size_t LineStartAtOrAfter(std::string_view text, size_t at) {
+    if (at == 0) return 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        const char before = text[i - 1];
+        if (before == '\n' || (before == '\r' && text[i] != '\n')) return i;
+    }
+    return text.size();
+}
+
 std::vector<std::string> ReadTextLines(const std::string& path) {
     return SplitLines(ReadFileBytes(path));
 }

@@ -3,7 +3,9 @@
 // byte 26 ends the text; no line-length limit. Every failure throws InOutError naming the
 // file as the caller gave it.
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,28 @@ struct TextFileRead {
 // InOutError; the callback's own exceptions pass through after the file is closed.
 void ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& onLine,
                      TextFileRead* read = nullptr);
+
+// A text file read whole into one block, for a reader that keeps its lines where they lie.
+struct TextBlock {
+    std::unique_ptr<char[]> bytes;
+    size_t textSize = 0;  // the text: the bytes before a byte 26 that ends it
+    TextFileRead read;    // afterEndOfText holds a copy of the bytes from the byte 26 on
+
+    std::string_view Text() const { return {bytes.get(), textSize}; }
+};
+
+// Reads the file whole; throws InOutError naming the file.
+TextBlock ReadTextBlock(const std::string& path);
+
+// Where a line of the text of a TextBlock ends, and where the next one starts (the text's
+// size when none does). The lines are those ForEachTextLine hands out.
+struct LineExtent {
+    size_t length = 0;
+    size_t next = 0;
+};
+LineExtent LineFrom(std::string_view text, size_t start);
+
+// The start of the first line at or after `at`, or the text's size.
+size_t LineStartAtOrAfter(std::string_view text, size_t at);
 
 }  // namespace kalm

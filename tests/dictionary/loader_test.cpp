@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,106 @@ TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
             << c.name;
         EXPECT_EQ(loadBoth(c, true), without) << c.name;
     }
+}
+
+// A file as a learner's folder may hold one: records in and out of order, repeats, merges,
+// records without a word for language B, comments, an alternative index, a blank line, all
+// three line ends, now and then a byte 26 and a faulty record.
+std::string RandomDataFile(std::mt19937& random) {
+    const char* const heads[] = {"apple", "Apple", "bank", "b\xE4nk", "cherry", "", "(ab)",
+                                 "a phrase longer than thirty characters one",
+                                 "a phrase longer than thirty characters two", "zebra", "12"};
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    std::string bytes;
+    if (pick(2) == 0) bytes += "#R:" + std::to_string(pick(30)) + "\r\n";
+    std::string last;
+    const size_t lines = 1 + pick(40);
+    for (size_t i = 0; i < lines; ++i) {
+        std::string line;
+        switch (pick(12)) {
+            case 0: line = "# a comment " + std::to_string(i); break;
+            case 1: line = last; break;  // a repeat
+            case 2: line = ""; break;
+            case 3: line = Rec(heads[pick(std::size(heads))], "w" + std::to_string(pick(3))); break;
+            case 4: line = Rec(heads[pick(std::size(heads))], "#w", "x"); break;  // faulty
+            default:
+                line = Rec(heads[pick(std::size(heads))], "#w" + std::to_string(pick(4)),
+                           pick(3) == 0 ? "1^2" : "", pick(4) == 0 ? "syn" : "",
+                           std::to_string(1 + pick(2)));
+        }
+        if (pick(40) == 0) line = "#ALTINDEX";
+        bytes += line + ends[pick(pick(4) == 0 ? 3 : 1)];
+        last = line;
+    }
+    if (pick(6) == 0) bytes += std::string("\x1A") + "after the end\r\n";
+    return bytes;
+}
+
+// A load whose lines were prepared on several threads, in stretches as small as one line,
+// leaves everything as a load that reads and computes each line in turn: entries, set-aside
+// lines, digest, buffers, the file, both logs and the error.
+TEST_F(LoadDictionaryTest, PreparedLoadIsTheLoadLineByLine) {
+    auto logWithoutStamps = [this](const std::string& name) {
+        std::string out;
+        for (const std::string& line : testing_support::ReadCrLfLines(m_folder / name)) {
+            const size_t stampEnd = line.find_first_of("~,");
+            out += line.substr(stampEnd == std::string::npos ? 0 : stampEnd) + "\n";
+        }
+        return out;
+    };
+    auto load = [&](const std::string& bytes, bool prepared, size_t rangeBytes) {
+        ResetStore();
+        for (int s = 1; s <= LanguageCount; ++s)
+            Store().DataFileName[s] = DataFilePath(m_appDir, s);
+        CloseEventLog();
+        std::filesystem::remove(m_folder / "Kalmoria.EVT");
+        std::filesystem::remove(m_folder / "Kalmoria.SRT");
+        WriteBytes(DataFile(1), bytes);
+        SetLanguages(1, 2);
+        PreparationAhead().enabled = prepared;
+        PreparationAhead().rangeBytes = rangeBytes;
+        std::string error;
+        try {
+            LoadDictionary(1);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        PreparationAhead() = PreparationSettings{};
+        CloseEventLog();
+        const DictionaryStore& store = Store();
+        std::string out = "error " + error + "\n";
+        const std::vector<std::string> entries = store.EntryLines[1].ToStrings();
+        for (const auto* lines : {&entries, &store.LeftOutLines[1], &store.CommentLines[1],
+                                  &store.AltIndexLines[1]}) {
+            for (const std::string& line : *lines) out += line + "\n";
+            out += "--\n";
+        }
+        const EntryDigest& digest = store.EntryDigests[1];
+        for (const uint8_t groups : digest.TranslatedGroups) out += std::to_string(groups) + " ";
+        for (const uint32_t hash : digest.HeadwordHashes) out += std::to_string(hash) + " ";
+        out += "\nordered " + std::to_string(digest.KeysOrderedUpTo) + "\n";
+        out += store.AltIndexMarker[1] + "|" + store.AfterEndOfText[1] + "\n";
+        out += "file " + ReadBytes(DataFile(1)) + "\n";
+        for (int s : {0, 1}) out += Members(store.WordRecord[s]) + "\n";
+        return out + logWithoutStamps("Kalmoria.EVT") + logWithoutStamps("Kalmoria.SRT");
+    };
+    std::mt19937 random(20261221);
+    int failed = 0;
+    int sorted = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string bytes = RandomDataFile(random);
+        const std::string inTurn = load(bytes, false, 0);
+        failed += inTurn.rfind("error \n", 0) != 0;
+        sorted += inTurn.find("\nfile " + bytes + "\n") == std::string::npos;
+        for (const size_t rangeBytes : {size_t{1}, size_t{29}, size_t{1} << 21}) {
+            ASSERT_EQ(load(bytes, true, rangeBytes), inTurn)
+                << "round " << round << ", stretches of " << rangeBytes << " bytes";
+        }
+    }
+    // The files were of every kind: some failed, some were rewritten in another order.
+    EXPECT_GT(failed, 10);
+    EXPECT_GT(sorted, 10);
 }
 
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {

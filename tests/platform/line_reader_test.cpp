@@ -77,6 +77,33 @@ TEST_P(SplitLinesTest, StreamsTheSameLinesFromAFile) {
     EXPECT_EQ(ReadTextLines(path), GetParam().lines);
 }
 
+// A file read whole has the same lines, however it is cut into stretches at line starts, and
+// keeps the bytes from a byte 26 on.
+TEST_P(SplitLinesTest, ReadWholeGivesTheSameLinesInEveryStretch) {
+    ScratchFolder folder;
+    const std::string path = folder.File("lines.txt");
+    const std::string& bytes = GetParam().bytes;
+    WriteRaw(path, bytes);
+    const TextBlock block = ReadTextBlock(path);
+    const std::string_view text = block.Text();
+    const size_t end = bytes.find('\x1a');
+    EXPECT_EQ(block.read.afterEndOfText, end == std::string::npos ? "" : bytes.substr(end));
+    EXPECT_TRUE(block.read.version.exists);
+    const size_t step = text.size() > 64 ? text.size() / 7 : 1;
+    for (size_t cut = 0; cut <= text.size(); cut += step) {
+        std::vector<std::string> seen;
+        const size_t middle = LineStartAtOrAfter(text, cut);
+        for (const auto& [from, to] : {std::pair{size_t{0}, middle}, {middle, text.size()}}) {
+            for (size_t at = from; at < to;) {
+                const LineExtent line = LineFrom(text, at);
+                seen.emplace_back(text.substr(at, line.length));
+                at = line.next;
+            }
+        }
+        ASSERT_EQ(seen, GetParam().lines) << "cut at " << cut;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest, testing::ValuesIn(SplitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
