@@ -110,7 +110,9 @@ public:
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~ListBuildScope() {
-        for (QWidget* w : {m_a, m_b}) {
+        // The word list comes back last, into the place it had: shown while the other list
+        // was still hidden, it would be laid out for a wider column and then again.
+        for (QWidget* w : {m_b, m_a}) {
             w->show();
             w->setEnabled(true);
         }
