@@ -77,6 +77,7 @@ struct PreparedLine {
         SameKeys = 4,        // identity and sort keys equal those of that record
         Descending = 8,      // that record stands after this one
         InOrder = 16,        // that record's entry stands before this one or with it
+        SameHeadword = 32,   // that record has the same headword
     };
     uint8_t flags = 0;
     uint8_t presentGroups = 0;
@@ -244,6 +245,9 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
                 }
                 if (EntryPairInOrder(file.slot, kept.line, kept.identity, line, identity)) {
                     prepared.flags |= PreparedLine::InOrder;
+                }
+                if (HeadwordOf(kept.line) == glance.Headword) {
+                    prepared.flags |= PreparedLine::SameHeadword;
                 }
             }
         }
@@ -490,9 +494,8 @@ bool LoadRun::LeaveOut(std::string_view line, const RecordGlance& glance) {
 // is also the entry before it: no key is computed.
 void LoadRun::TakeCompared(const PreparedLine& prepared) {
     if ((prepared.flags & PreparedLine::InOrder) == 0) entriesInOrder = false;
-    digest.AppendKnown(prepared.hash,
-                       prepared.cut == PreparedLine::NoCut ? SIZE_MAX : prepared.cut,
-                       prepared.presentGroups);
+    digest.AppendKnown(prepared.hash, prepared.cut == PreparedLine::NoCut ? SIZE_MAX : prepared.cut,
+                       prepared.presentGroups, (prepared.flags & PreparedLine::SameHeadword) != 0);
     NoteOrder((prepared.flags & PreparedLine::Descending) != 0);
     previous.keysKnown = false;
     lastEntry.known = false;
@@ -512,9 +515,11 @@ void LoadRun::TakeComputing(std::string_view line, const RecordGlance& glance) {
                 entriesInOrder = false;
             }
             digest.AppendKnown(HeadwordHash(glance.Headword), OrderedCut(last.headword, sortKey),
-                               glance.PresentGroups);
+                               glance.PresentGroups,
+                               HeadwordOf(entries[entries.size() - 2]) == glance.Headword);
         } else {
-            digest.AppendKnown(HeadwordHash(glance.Headword), SIZE_MAX, glance.PresentGroups);
+            digest.AppendKnown(HeadwordHash(glance.Headword), SIZE_MAX, glance.PresentGroups,
+                               false);
         }
         lastEntry.known = true;
         lastEntry.merged = false;
@@ -587,6 +592,7 @@ void LoadRun::NoteMergedEntry() {
     IdentityKeyInto(slot, merged, lastEntry.identity);
     SortKeyInto(slot, headword, lastEntry.headword);
     size_t cut = SIZE_MAX;
+    bool sameHeadword = false;
     if (entries.size() >= 2) {
         std::string identity;
         std::string headwordKey;
@@ -596,8 +602,10 @@ void LoadRun::NoteMergedEntry() {
             entriesInOrder = false;
         }
         cut = OrderedCut(headwordKey, lastEntry.headword);
+        sameHeadword = HeadwordOf(entries[entries.size() - 2]) == headword;
     }
-    digest.ReplaceLastKnown(HeadwordHash(headword), cut, PresentFirstTranslations(merged));
+    digest.ReplaceLastKnown(HeadwordHash(headword), cut, PresentFirstTranslations(merged),
+                            sameHeadword);
 }
 
 // The first pair out of order goes to both logs. The order is the one the sort makes, so a

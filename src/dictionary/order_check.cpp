@@ -86,7 +86,8 @@ bool EntriesInOrder(int slot) {
 }
 
 // The entries' digest follows them to their new places: entry k is the former entry from[k].
-// Whether their keys ascend is found later, in one pass over the lines in their new order.
+// Whether their keys ascend and which headwords repeat is found later, in one pass over the
+// lines in their new order.
 // A digest that does not describe the entries is dropped, to be built again when needed.
 void ReorderDigest(int slot, const std::vector<uint32_t>& from) {
     EntryDigest& digest = Store().EntryDigests[slot];
@@ -104,6 +105,7 @@ void ReorderDigest(int slot, const std::vector<uint32_t>& from) {
     }
     digest.TranslatedGroups = std::move(groups);
     digest.HeadwordHashes = std::move(hashes);
+    digest.SameHeadword.clear();
     digest.KeyOrderKnown = false;
 }
 

@@ -16,46 +16,39 @@ size_t OrderedCut(std::string_view earlier, std::string_view later) {
 void EntryDigestBuilder::Reserve(size_t entries) {
     m_digest.TranslatedGroups.reserve(entries);
     m_digest.HeadwordHashes.reserve(entries);
+    m_digest.SameHeadword.reserve(entries);
 }
 
 void EntryDigestBuilder::Append(std::string_view headword, std::string_view headwordKey,
                                 uint8_t translatedGroups) {
-    if (m_digest.size() > 0) {
-        m_digest.KeysOrderedUpTo =
-            std::min(m_digest.KeysOrderedUpTo, OrderedCut(m_lastKey, headwordKey));
-    }
-    m_digest.TranslatedGroups.push_back(translatedGroups);
-    m_digest.HeadwordHashes.push_back(HeadwordHash(headword));
-    std::swap(m_beforeLastKey, m_lastKey);
+    const bool first = m_digest.size() == 0;
+    AppendKnown(HeadwordHash(headword), first ? SIZE_MAX : OrderedCut(m_lastKey, headwordKey),
+                translatedGroups, !first && headword == m_lastHeadword);
     m_lastKey.assign(headwordKey);
+    m_lastHeadword.assign(headword);
 }
 
-void EntryDigestBuilder::ReplaceLast(std::string_view headword, std::string_view headwordKey,
-                                     uint8_t translatedGroups) {
-    // The bound the replaced key set stays: a lower bound only makes a search plainer.
-    m_digest.TranslatedGroups.pop_back();
-    m_digest.HeadwordHashes.pop_back();
-    std::swap(m_beforeLastKey, m_lastKey);
-    Append(headword, headwordKey, translatedGroups);
-}
-
-void EntryDigestBuilder::AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups) {
+void EntryDigestBuilder::AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups,
+                                     bool sameHeadword) {
     m_digest.KeysOrderedUpTo = std::min(m_digest.KeysOrderedUpTo, cut);
     m_digest.TranslatedGroups.push_back(translatedGroups);
     m_digest.HeadwordHashes.push_back(headwordHash);
+    m_digest.SameHeadword.push_back(sameHeadword ? 1 : 0);
 }
 
 void EntryDigestBuilder::ReplaceLastKnown(uint32_t headwordHash, size_t cut,
-                                          uint8_t translatedGroups) {
+                                          uint8_t translatedGroups, bool sameHeadword) {
     // The bound the replaced key set stays: a lower bound only makes a search plainer.
     m_digest.TranslatedGroups.pop_back();
     m_digest.HeadwordHashes.pop_back();
-    AppendKnown(headwordHash, cut, translatedGroups);
+    m_digest.SameHeadword.pop_back();
+    AppendKnown(headwordHash, cut, translatedGroups, sameHeadword);
 }
 
 EntryDigest EntryDigestBuilder::Take() {
     m_digest.TranslatedGroups.shrink_to_fit();
     m_digest.HeadwordHashes.shrink_to_fit();
+    m_digest.SameHeadword.shrink_to_fit();
     return std::move(m_digest);
 }
 

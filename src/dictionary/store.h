@@ -106,6 +106,9 @@ struct EntryDigest {
     // HeadwordHash of each headword: a list of all rows compares headwords by it and reads
     // the lines only where two agree.
     std::vector<uint32_t> HeadwordHashes;
+    // Whether each entry has the headword of the entry before it, so that a list of all rows
+    // reads no line for the repeated headwords of a run. Known with the key order.
+    std::vector<uint8_t> SameHeadword;
     // The SortKeys of the headwords cut to this length never descend from one entry to the
     // next (SIZE_MAX: the whole keys never do), so any list of the entries in entry order is
     // ordered by them. It may be less than the longest such length. Not known after the
@@ -133,20 +136,20 @@ class EntryDigestBuilder {
 public:
     void Reserve(size_t entries);
     void Append(std::string_view headword, std::string_view headwordKey, uint8_t translatedGroups);
+    // The same with the headword's hash, the OrderedCut from the key of the entry before
+    // (SIZE_MAX for the first entry) and whether its headword is that of the entry before
+    // given; the builder then keeps no keys of its own, so these do not mix with Append.
+    void AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups,
+                     bool sameHeadword);
     // Replaces the last entry (a merge wrote it anew).
-    void ReplaceLast(std::string_view headword, std::string_view headwordKey,
-                     uint8_t translatedGroups);
-    // The same with the headword's hash and the OrderedCut from the key of the entry before
-    // given (SIZE_MAX for the first entry); the builder then keeps no keys of its own, so
-    // these do not mix with the calls above.
-    void AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups);
-    void ReplaceLastKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups);
+    void ReplaceLastKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups,
+                          bool sameHeadword);
     EntryDigest Take();
 
 private:
     EntryDigest m_digest;
     std::string m_lastKey;
-    std::string m_beforeLastKey;
+    std::string m_lastHeadword;
 };
 
 struct DictionaryStore {

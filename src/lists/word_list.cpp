@@ -73,8 +73,10 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     EntryDigest& digest = EntryDigestOf(langA);
     rows.Headwords = RowTexts(langA, RowTexts::Kind::Headword);
     rows.RowKeys = RowTexts(langA, RowTexts::Kind::Key);
-    // Reordered entries: how far their keys ascend is found on the way.
-    const bool learnKeyOrder = !digest.KeyOrderKnown;
+    // Reordered entries: how far their keys ascend, and which headwords repeat, is found on
+    // the way.
+    const bool learnKeyOrder = !digest.KeyOrderKnown || digest.SameHeadword.size() != lines.size();
+    if (learnKeyOrder) digest.SameHeadword.assign(lines.size(), 0);
     size_t keysOrderedUpTo = SIZE_MAX;
     std::string key;
     std::string previousKey;
@@ -95,6 +97,9 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     constexpr size_t NoEntry = SIZE_MAX;
     size_t lastEntry = NoEntry;
     uint32_t lastHash = HeadwordHash({});
+    // The first entry of the run of equal headwords that entry i is in.
+    size_t runStart = 0;
+    std::string_view previousHeadword;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view headword;
         if (readEveryLine) headword = HeadwordOf(lines[i]);
@@ -102,10 +107,15 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
             SortKeyInto(langA, headword, key);
             if (i > 0) keysOrderedUpTo = std::min(keysOrderedUpTo, OrderedCut(previousKey, key));
             std::swap(key, previousKey);
+            digest.SameHeadword[i] = i > 0 && headword == previousHeadword;
+            previousHeadword = headword;
         }
+        if (digest.SameHeadword[i] == 0) runStart = i;
         if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
         const uint32_t hash = digest.HeadwordHashes[i];
         if (hash == lastHash) {
+            // The last row's entry in this run has this very headword.
+            if (lastEntry != NoEntry && lastEntry >= runStart) continue;
             if (!readEveryLine) headword = HeadwordOf(lines[i]);
             const std::string_view lastHeadword =
                 lastEntry == NoEntry ? std::string_view() : HeadwordOf(lines[lastEntry]);

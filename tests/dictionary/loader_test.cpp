@@ -346,6 +346,7 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
         EXPECT_EQ(loaded.TranslatedGroups, read.TranslatedGroups) << c.name;
         EXPECT_EQ(loaded.HeadwordHashes, read.HeadwordHashes) << c.name;
         if (loaded.KeyOrderKnown) {
+            EXPECT_EQ(loaded.SameHeadword, read.SameHeadword) << c.name;
             EXPECT_LE(loaded.KeysOrderedUpTo, read.KeysOrderedUpTo) << c.name;
         }
     }
@@ -508,6 +509,7 @@ TEST_F(LoadDictionaryTest, PreparedLoadIsTheLoadLineByLine) {
         const EntryDigest& digest = store.EntryDigests[1];
         for (const uint8_t groups : digest.TranslatedGroups) out += std::to_string(groups) + " ";
         for (const uint32_t hash : digest.HeadwordHashes) out += std::to_string(hash) + " ";
+        for (const uint8_t same : digest.SameHeadword) out += std::to_string(same);
         out += "\nordered " + std::to_string(digest.KeysOrderedUpTo) + "\n";
         out += store.AltIndexMarker[1] + "|" + store.AfterEndOfText[1] + "\n";
         out += "file " + ReadBytes(DataFile(1)) + "\n";

@@ -230,6 +230,7 @@ TEST_F(StoreTest, WordRowsAgreeWithDecodingEveryEntry) {
             Store().EntryDigests[1] = DigestOfEntries(1, Store().EntryLines[1]);
             Store().EntryDigests[1].KeysOrderedUpTo = SIZE_MAX;
             Store().EntryDigests[1].KeyOrderKnown = false;
+            Store().EntryDigests[1].SameHeadword.clear();
         }
         for (const int langB : {2, 3, 0}) {
             for (const char* search : searches) {
@@ -242,6 +243,10 @@ TEST_F(StoreTest, WordRowsAgreeWithDecodingEveryEntry) {
                 ASSERT_EQ(rows.RowMap, expected.RowMap) << round << " " << search;
                 ASSERT_EQ(rows.Headwords, headwords) << round << " " << search;
                 ASSERT_EQ(rows.RowKeys, keys) << round << " " << search;
+                // The pass that found the order again found the repeated headwords, too.
+                ASSERT_EQ(Store().EntryDigests[1].SameHeadword,
+                          DigestOfEntries(1, Store().EntryLines[1]).SameHeadword)
+                    << round;
                 ASSERT_EQ(Store().WordRecord[1].Headword, lastDecoded.Headword) << round;
                 ASSERT_EQ(Store().WordRecord[1].Translations, lastDecoded.Translations) << round;
                 for (const char* word : startWords) {
