@@ -421,6 +421,8 @@ void StudyCommands::RefreshSpeakState() {
             case SpeechSupport::Ready:
                 ready = true;
                 break;
+            case SpeechSupport::Starting:
+                break;
             case SpeechSupport::NoEngine:
                 why = Text(StudyText::NoSpeechEngine);
                 if (!m_speaker->LastError().isEmpty())

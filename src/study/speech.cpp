@@ -6,6 +6,10 @@
 
 #ifdef KALM_HAS_SPEECH
 #include <QTextToSpeech>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+#include <utility>
 #endif
 
 namespace kalm::gui {
@@ -30,69 +34,123 @@ void QuietAboutSoundServer(QtMsgType type, const QMessageLogContext& context,
     if (PreviousHandler() != nullptr) PreviousHandler()(type, context, message);
 }
 
+// What the window needs to know of one engine.
+struct EngineView {
+    bool failed = false;
+    QString error;
+    QLocale locale;  // the one it speaks now
+    QList<QLocale> locales;
+};
+
+// The engine and locale that speak the language of ISO 639-1 code `code`: the engine's own
+// locale first, when it speaks the language.
+std::optional<std::pair<size_t, QLocale>> VoiceFor(const std::vector<EngineView>& engines,
+                                                   const QString& code) {
+    const QLocale::Language language = QLocale(code).language();
+    if (language == QLocale::AnyLanguage || language == QLocale::C) return std::nullopt;
+    for (size_t i = 0; i < engines.size(); ++i) {
+        const EngineView& engine = engines[i];
+        if (engine.failed) continue;
+        if (engine.locale.language() == language) return std::pair{i, engine.locale};
+        for (const QLocale& locale : engine.locales) {
+            if (locale.language() == language) return std::pair{i, locale};
+        }
+    }
+    return std::nullopt;
+}
+
 // The engines Qt finds, each asked for its languages; an engine that cannot start is left out.
+// Starting them (connecting to speech-dispatcher, loading a voice) takes tens of milliseconds
+// and asking them for voices may wait on a server, so they live on a thread of their own:
+// the window reads what they last reported and never waits for them. Until they have
+// started, nothing can be spoken.
 class SystemSpeaker : public Speaker {
 public:
-    SystemSpeaker() {
-        // An engine opens its sound output at once; without a sound server Qt's audio layer
-        // complains on the error stream although nothing is being said yet. A failed attempt
-        // to speak is still reported through the engine's state and shown in the tooltip.
-        const QtMessageHandler previous = qInstallMessageHandler(QuietAboutSoundServer);
-        PreviousHandler() = previous;
-        QStringList engines = QTextToSpeech::availableEngines();
-        // speech-dispatcher knows the voices of every installed synthesizer; the others
-        // come after it.
-        if (engines.removeAll(QStringLiteral("speechd")) > 0)
-            engines.prepend(QStringLiteral("speechd"));
-        for (const QString& name : engines) {
-            auto* engine = new QTextToSpeech(name, this);
-            connect(engine, &QTextToSpeech::stateChanged, this, [this, engine] {
-                if (engine->state() == QTextToSpeech::Error) m_lastError = engine->errorString();
-                emit supportChanged();
-            });
-            if (engine->state() == QTextToSpeech::Error) m_lastError = engine->errorString();
-            m_engines.push_back(engine);
-        }
-        qInstallMessageHandler(previous);
+    SystemSpeaker() : m_home(new QObject) {
+        m_home->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_home, &QObject::deleteLater);
+        m_thread.start();
+        QObject* const home = m_home;
+        QMetaObject::invokeMethod(home, [this, home] {
+            // An engine opens its sound output at once; without a sound server Qt's audio
+            // layer complains on the error stream although nothing is being said yet. A failed
+            // attempt to speak is still reported through the engine's state and the tooltip.
+            const QtMessageHandler previous = qInstallMessageHandler(QuietAboutSoundServer);
+            PreviousHandler() = previous;
+            QStringList names = QTextToSpeech::availableEngines();
+            // speech-dispatcher knows the voices of every installed synthesizer; the others
+            // come after it.
+            if (names.removeAll(QStringLiteral("speechd")) > 0)
+                names.prepend(QStringLiteral("speechd"));
+            auto engines = std::make_shared<std::vector<QTextToSpeech*>>();
+            for (const QString& name : names) {
+                auto* engine = new QTextToSpeech(name, home);
+                QObject::connect(engine, &QTextToSpeech::stateChanged, home,
+                                 [this, engines] { Report(*engines); });
+                engines->push_back(engine);
+            }
+            qInstallMessageHandler(previous);
+            m_engines = engines;  // read on this thread only
+            Report(*engines);
+        });
+    }
+
+    ~SystemSpeaker() override {
+        m_thread.quit();
+        m_thread.wait();
     }
 
     SpeechSupport Support(const QString& languageCode) override {
-        bool anyEngine = false;
-        for (QTextToSpeech* engine : m_engines) {
-            if (engine->state() == QTextToSpeech::Error) continue;
-            anyEngine = true;
-            if (LocaleFor(engine, languageCode)) return SpeechSupport::Ready;
-        }
+        if (!m_started) return SpeechSupport::Starting;
+        if (VoiceFor(m_views, languageCode)) return SpeechSupport::Ready;
+        const bool anyEngine = std::any_of(m_views.begin(), m_views.end(),
+                                           [](const EngineView& view) { return !view.failed; });
         return anyEngine ? SpeechSupport::NoVoice : SpeechSupport::NoEngine;
     }
 
     void Say(const QString& text, const QString& languageCode) override {
-        for (QTextToSpeech* engine : m_engines) {
-            if (engine->state() == QTextToSpeech::Error) continue;
-            const std::optional<QLocale> locale = LocaleFor(engine, languageCode);
-            if (!locale) continue;
-            if (engine->locale() != *locale) engine->setLocale(*locale);
+        const auto voice = VoiceFor(m_views, languageCode);
+        if (!voice) return;
+        QMetaObject::invokeMethod(m_home, [this, text, voice] {
+            if (!m_engines || voice->first >= m_engines->size()) return;
+            QTextToSpeech* engine = (*m_engines)[voice->first];
+            if (engine->locale() != voice->second) engine->setLocale(voice->second);
             engine->say(text);
-            return;
-        }
+        });
     }
 
     QString LastError() const override { return m_lastError; }
 
 private:
-    static std::optional<QLocale> LocaleFor(QTextToSpeech* engine, const QString& code) {
-        const QLocale::Language language = QLocale(code).language();
-        if (language == QLocale::AnyLanguage || language == QLocale::C) return std::nullopt;
-        const QList<QLocale> locales = engine->availableLocales();
-        // The engine's own locale first, when it speaks the language.
-        if (engine->locale().language() == language) return engine->locale();
-        for (const QLocale& locale : locales) {
-            if (locale.language() == language) return locale;
+    // On the engines' thread: what they are now, handed to the window's thread.
+    void Report(const std::vector<QTextToSpeech*>& engines) {
+        std::vector<EngineView> views;
+        for (QTextToSpeech* engine : engines) {
+            EngineView& view = views.emplace_back();
+            view.failed = engine->state() == QTextToSpeech::Error;
+            if (view.failed) {
+                view.error = engine->errorString();
+                continue;
+            }
+            view.locale = engine->locale();
+            view.locales = engine->availableLocales();
         }
-        return std::nullopt;
+        QMetaObject::invokeMethod(this, [this, views = std::move(views)] {
+            for (const EngineView& view : views) {
+                if (view.failed) m_lastError = view.error;
+            }
+            m_views = views;
+            m_started = true;
+            emit supportChanged();
+        });
     }
 
-    std::vector<QTextToSpeech*> m_engines;
+    QThread m_thread;
+    QObject* m_home;  // lives on m_thread with the engines, and goes when it ends
+    std::shared_ptr<std::vector<QTextToSpeech*>> m_engines;  // used on m_thread only
+    // What the engines last reported, on the window's thread.
+    bool m_started = false;
+    std::vector<EngineView> m_views;
     QString m_lastError;
 };
 

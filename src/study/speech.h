@@ -13,6 +13,7 @@ enum class SpeechSupport {
     Ready,     // a voice for the language is there
     NoEngine,  // no text-to-speech engine works on this machine
     NoVoice,   // engines work, but none has a voice for the language
+    Starting,  // the engines are still starting
 };
 
 class Speaker : public QObject {

@@ -392,6 +392,10 @@ private slots:
 
     void theRealEngineNeverBlocks() {
         std::unique_ptr<kalm::gui::Speaker> speaker = kalm::gui::MakeSystemSpeaker();
+        // The engines start on a thread of their own and are then handed over.
+        QCOMPARE(speaker->Support(QStringLiteral("en")), kalm::gui::SpeechSupport::Starting);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            speaker->Support(QStringLiteral("en")) != kalm::gui::SpeechSupport::Starting, 20000);
         if (speaker->Support(QStringLiteral("en")) != kalm::gui::SpeechSupport::Ready)
             QSKIP("no text-to-speech engine with an English voice on this machine");
         QSignalSpy changes(speaker.get(), &kalm::gui::Speaker::supportChanged);
