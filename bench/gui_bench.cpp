@@ -14,7 +14,8 @@
 // in the search dialog to the list shown, swaps of the languages, typed letters to the entry
 // shown (each up to the first paint of the list that shows the result; median and largest of
 // several, and when the handler is done), and the peak memory beside the files' size plus
-// what an empty window takes.
+// what an empty window takes once it is at rest (its speech engines started). For scale, the
+// start of the window on empty files, which no loading can undercut, is printed too.
 //
 // The generated pairs look like an imported FreeDict English-German pair: English headwords
 // with German translations in slot 1, German ones with English translations in slot 3,
@@ -357,7 +358,8 @@ void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
 
 // Everything main() does, with the program started as `programPath`; prints when the window
 // became usable (steady clock, nanoseconds), the rows shown and the peak memory.
-int RunStart(int argc, char** argv, const std::string& programPath, bool measureCommands) {
+int RunStart(int argc, char** argv, const std::string& programPath, bool measureCommands,
+             bool idleFirst) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     QApplication application(argc, argv);
@@ -377,6 +379,8 @@ int RunStart(int argc, char** argv, const std::string& programPath, bool measure
     std::printf("rows %d\n", lbLangA->model()->rowCount());
     std::printf("startpeak %ld\n", KilobytesOf("VmHWM:"));
     if (measureCommands) MeasureCommands(listMenu);
+    // What starts after the window is up (the speech engines) counts for a window at rest.
+    if (idleFirst) QTest::qWait(1500);
     std::printf("peak %ld\n", KilobytesOf("VmHWM:"));
     std::fflush(stdout);
     listMenu.close();
@@ -413,7 +417,9 @@ private:
     void PrepareFolder(const std::vector<fs::path>& configs);
     void WriteSettings(int slotA, int slotB);
     void PutFiles(int slotA, int slotB, const fs::path& a, const fs::path& b);
-    ChildReport Start(const char* program, bool measureCommands);
+    // `mode`: "0" the start alone, "1" also the commands, "idle" the start and a second and a
+    // half at rest.
+    ChildReport Start(const char* program, const char* mode);
     double BestStart(const char* program, int slotA, int slotB, const fs::path& a,
                      const fs::path& b);
     double SortBoth(const fs::path& a, const fs::path& b);
@@ -448,10 +454,10 @@ void Bench::PutFiles(int slotA, int slotB, const fs::path& a, const fs::path& b)
     fs::remove(Folder() / "Kalmoria.SRT");
 }
 
-ChildReport Bench::Start(const char* program, bool measureCommands) {
+ChildReport Bench::Start(const char* program, const char* mode) {
     std::string output;
-    const kalm::bench::Times times = kalm::bench::Spawn(
-        {m_self, "--start", (Folder() / program).string(), measureCommands ? "1" : "0"}, &output);
+    const kalm::bench::Times times =
+        kalm::bench::Spawn({m_self, "--start", (Folder() / program).string(), mode}, &output);
     ChildReport report;
     std::istringstream lines(output);
     std::string line;
@@ -478,7 +484,7 @@ double Bench::BestStart(const char* program, int slotA, int slotB, const fs::pat
     double best = 1e300;
     for (int run = 0; run < m_runs; ++run) {
         PutFiles(slotA, slotB, a, b);
-        best = std::min(best, Start(program, false).usableMs);
+        best = std::min(best, Start(program, "0").usableMs);
     }
     return best;
 }
@@ -518,7 +524,7 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
     for (int pass = 0; pass < 4; ++pass) {
         fs::copy_file(DataFile(slotA), sortedA, fs::copy_options::overwrite_existing);
         fs::copy_file(DataFile(slotB), sortedB, fs::copy_options::overwrite_existing);
-        Start(OwnProgram, false);
+        Start(OwnProgram, "0");
         if (SameBytes(DataFile(slotA), sortedA) && SameBytes(DataFile(slotB), sortedB)) break;
     }
     fs::copy_file(DataFile(slotA), sortedA, fs::copy_options::overwrite_existing);
@@ -549,11 +555,17 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
     const fs::path empty = m_root / "empty";
     WriteLines(empty, {});
     PutFiles(slotA, slotB, empty, empty);
-    const double emptyMb = Start(SharedProgram, false).Number("peak") / 1024.0;
+    const double emptyMb = Start(SharedProgram, "idle").Number("peak") / 1024.0;
+    double emptyMs = 1e300;
+    for (int run = 0; run < m_runs; ++run) {
+        emptyMs = std::min(emptyMs, Start(SharedProgram, "0").usableMs);
+    }
+    std::printf("  %-46s %8.1f ms  (what no file can make faster)\n",
+                "for scale: start with empty files", emptyMs);
 
     PrepareFolder(configs);
     PutFiles(slotA, slotB, sortedA, sortedB);
-    const ChildReport commands = Start(SharedProgram, true);
+    const ChildReport commands = Start(SharedProgram, "1");
     std::printf("  %-46s %11s %11s %13s\n", "commands, both sorted, shared identity", "median",
                 "max", "handler done");
     auto command = [&commands](const std::string& key, const std::string& measure, double target,
@@ -586,7 +598,8 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--start") {
-        return RunStart(argc, argv, argv[2], std::string(argv[3]) == "1");
+        return RunStart(argc, argv, argv[2], std::string(argv[3]) == "1",
+                        std::string(argv[3]) == "idle");
     }
     std::vector<int> counts;
     fs::path folder;

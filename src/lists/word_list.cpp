@@ -1,11 +1,13 @@
 #include "lists/word_list.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "dictionary/record_codec.h"
 #include "lists/grammar_lines.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
+#include "platform/parallel.h"
 #include "search/wildcard.h"
 
 namespace kalm {
@@ -65,6 +67,42 @@ EntryDigest& EntryDigestOf(int slot) {
     return digest;
 }
 
+namespace {
+
+// Finds how far the headword keys of reordered entries ascend and which headwords repeat: in
+// pieces on several threads, each piece also looking at the pair across its start.
+void LearnKeyOrder(int slot, const EntryTable& lines, EntryDigest& digest) {
+    digest.SameHeadword.assign(lines.size(), 0);
+    std::atomic<size_t> orderedUpTo{SIZE_MAX};
+    ParallelFor(lines.size(), 1 << 14, [&](size_t begin, size_t end) {
+        std::string key;
+        std::string previousKey;
+        std::string_view previousHeadword;
+        if (begin > 0) {
+            previousHeadword = HeadwordOf(lines[begin - 1]);
+            SortKeyInto(slot, previousHeadword, previousKey);
+        }
+        size_t cut = SIZE_MAX;
+        for (size_t i = begin; i < end; ++i) {
+            const std::string_view headword = HeadwordOf(lines[i]);
+            SortKeyInto(slot, headword, key);
+            if (i > 0) {
+                cut = std::min(cut, OrderedCut(previousKey, key));
+                digest.SameHeadword[i] = headword == previousHeadword;
+            }
+            std::swap(key, previousKey);
+            previousHeadword = headword;
+        }
+        size_t known = orderedUpTo.load();
+        while (cut < known && !orderedUpTo.compare_exchange_weak(known, cut)) {
+        }
+    });
+    digest.KeysOrderedUpTo = orderedUpTo;
+    digest.KeyOrderKnown = true;
+}
+
+}  // namespace
+
 WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) {
     WordListRows rows;
     if (!IsLanguageSlot(langA)) return rows;
@@ -73,13 +111,11 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     EntryDigest& digest = EntryDigestOf(langA);
     rows.Headwords = RowTexts(langA, RowTexts::Kind::Headword);
     rows.RowKeys = RowTexts(langA, RowTexts::Kind::Key);
-    // Reordered entries: how far their keys ascend, and which headwords repeat, is found on
-    // the way.
-    const bool learnKeyOrder = !digest.KeyOrderKnown || digest.SameHeadword.size() != lines.size();
-    if (learnKeyOrder) digest.SameHeadword.assign(lines.size(), 0);
-    size_t keysOrderedUpTo = SIZE_MAX;
-    std::string key;
-    std::string previousKey;
+    // Reordered entries: how far their keys ascend, and which headwords repeat, is found
+    // first.
+    if (!digest.KeyOrderKnown || digest.SameHeadword.size() != lines.size()) {
+        LearnKeyOrder(langA, lines, digest);
+    }
     const bool filtered = IsPresent(searchText);
     const WildcardPattern pattern(filtered ? UpperAscii(searchText) : std::string());
     // Group 0 and groups past GroupCount never hold a word.
@@ -89,9 +125,9 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
         rows.Headwords.reserve(lines.size());
         rows.RowKeys.reserve(lines.size());
     }
-    // Only a search or the order of the keys needs every headword; otherwise a line is read
-    // only where its headword's hash agrees with that of the last added headword.
-    const bool readEveryLine = filtered || learnKeyOrder;
+    // Only a search needs every headword; otherwise a line is read only where its headword's
+    // hash agrees with that of the last added headword in another run.
+    const bool readEveryLine = filtered;
     // The last added headword starts empty: entries without a headword that come before the
     // first row give no row.
     constexpr size_t NoEntry = SIZE_MAX;
@@ -99,17 +135,9 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
     uint32_t lastHash = HeadwordHash({});
     // The first entry of the run of equal headwords that entry i is in.
     size_t runStart = 0;
-    std::string_view previousHeadword;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view headword;
         if (readEveryLine) headword = HeadwordOf(lines[i]);
-        if (learnKeyOrder) {
-            SortKeyInto(langA, headword, key);
-            if (i > 0) keysOrderedUpTo = std::min(keysOrderedUpTo, OrderedCut(previousKey, key));
-            std::swap(key, previousKey);
-            digest.SameHeadword[i] = i > 0 && headword == previousHeadword;
-            previousHeadword = headword;
-        }
         if (digest.SameHeadword[i] == 0) runStart = i;
         if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
         const uint32_t hash = digest.HeadwordHashes[i];
@@ -127,10 +155,6 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
         rows.RowKeys.push_back(static_cast<uint32_t>(i));
         lastEntry = i;
         lastHash = hash;
-    }
-    if (learnKeyOrder) {
-        digest.KeysOrderedUpTo = keysOrderedUpTo;
-        digest.KeyOrderKnown = true;
     }
     rows.KeysOrderedUpTo = digest.KeysOrderedUpTo;
     if (!lines.empty()) {
