@@ -5,6 +5,8 @@
 // leaves the file byte-identical, the store's entries as they were and no temporary file.
 // A successful load leaves the entries in identity-key order, loses no comment, no
 // alternative-index line and no headword, and writes a file that loads again.
+// The load prepares the file's lines on several threads in stretches of a few bytes; it must
+// leave everything as a load that takes each line in turn.
 
 #include <algorithm>
 #include <filesystem>
@@ -138,6 +140,28 @@ void CheckNoHeadwordLost(int slot, const FileParts& input, const kalm::Dictionar
     }
 }
 
+// Everything a load leaves that a load taking each line in turn must leave alike.
+std::string LoadResult(int slot, Outcome outcome, const std::string& message,
+                       const std::string& file) {
+    const kalm::DictionaryStore& store = kalm::Store();
+    std::string out = std::to_string(static_cast<int>(outcome)) + " " + message + "\n";
+    for (const std::string_view line : store.EntryLines[slot]) out.append(line) += "\n";
+    for (const auto* lines : {&store.LeftOutLines[slot], &store.CommentLines[slot],
+                              &store.AltIndexLines[slot]}) {
+        out += "--\n";
+        for (const std::string& line : *lines) out += line + "\n";
+    }
+    const kalm::EntryDigest& digest = store.EntryDigests[slot];
+    for (size_t i = 0; i < digest.size(); ++i) {
+        out += std::to_string(digest.TranslatedGroups[i]) + "," +
+               std::to_string(digest.HeadwordHashes[i]) + " ";
+    }
+    for (const uint8_t same : digest.SameHeadword) out += std::to_string(same);
+    out += "\n" + std::to_string(digest.KeysOrderedUpTo) + " " + store.AfterEndOfText[slot] + "\n";
+    out += store.WordRecord[slot].RecordLine + "\n" + kalm::fuzz::ReadScratchFile(file);
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -173,8 +197,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.EntryLines[slot] = before;
 
     std::string message;
+    // Stretches of 1 to 17 bytes, so that every kind of line meets a stretch's start.
+    kalm::PreparationAhead().rangeBytes = 1 + size % 17;
     const Outcome loaded = kalm::fuzz::RunAllowingCoreErrors(
         [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { message = m; });
+    kalm::PreparationAhead() = kalm::PreparationSettings{};
+    {
+        const std::string prepared = LoadResult(slot, loaded, message, file);
+        const std::string written = kalm::fuzz::ReadScratchFile(file);
+        const std::vector<std::string> entries = store.EntryLines[slot].ToStrings();
+        kalm::fuzz::WriteScratchFile(file, input);
+        store.EntryLines[slot] = before;
+        std::string inTurnMessage;
+        kalm::PreparationAhead().enabled = false;
+        const Outcome inTurn = kalm::fuzz::RunAllowingCoreErrors(
+            [&] { kalm::LoadDictionary(slot); }, [&](std::string_view m) { inTurnMessage = m; });
+        kalm::PreparationAhead() = kalm::PreparationSettings{};
+        KALM_FUZZ_CHECK(LoadResult(slot, inTurn, inTurnMessage, file) == prepared,
+                        "a prepared load differs from one taking each line in turn");
+        // The checks below look at the prepared load's result.
+        kalm::fuzz::WriteScratchFile(file, written);
+        store.EntryLines[slot] = entries;
+        if (loaded == Outcome::ConvertError) store.EntryLines[slot] = before;
+    }
     KALM_FUZZ_CHECK(loaded != Outcome::InOutError, "a scratch file failed: " + message);
     KALM_FUZZ_CHECK(store.Loading[slot] == 0 && store.OutOfOrder[slot] == 0,
                     "the load's flags are cleared");
