@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, then the whole test suite: the normal build's tests (core and GUI, headless), then
 # each fuzz target for a short time, then the core tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the tests of the code that runs on several threads under
+# ThreadSanitizer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -17,3 +18,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 kalm_build "$KALM_ROOT/build-sanitize" -DKALM_SANITIZE=ON -DKALM_BUILD_GUI=OFF \
     -DKALM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$KALM_ROOT/build-sanitize" --no-tests=error --output-on-failure -j "$KALM_JOBS" -L core
+
+# Loading, sorting and the word list spread their work over threads: their tests once more
+# under ThreadSanitizer, which reports any data race.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cmake -S "$KALM_ROOT" -B "$KALM_ROOT/build-threads" -G Ninja -DKALM_SANITIZE_THREADS=ON \
+    -DKALM_BUILD_GUI=OFF -DKALM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$KALM_ROOT/build-threads" -j "$KALM_JOBS" --target platform_parallel_tests \
+    loader_test order_check_test lists_word_list_tests
+ctest --test-dir "$KALM_ROOT/build-threads" --no-tests=error --output-on-failure -j "$KALM_JOBS" -L core
