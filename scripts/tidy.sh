@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over the sources of src/ and tools/, using the
-# compile commands of build/ (configured first when missing). Slow, so not part of test.sh.
+# compile commands of build/ (configured first when missing); GCC-only warning options of
+# those commands are passed over. Slow, so not part of test.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,5 +16,5 @@ fi
 cmake --build "$build" -j "$jobs"
 
 find "$root/src" "$root/tools" -name '*.cpp' -print0 |
-    xargs -0 -n 1 -P "$jobs" "$tidy" -p "$build" --quiet
+    xargs -0 -n 1 -P "$jobs" "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option
 echo "tidy: no findings"

@@ -149,7 +149,9 @@ void TfrmListMenu::CreateControls() {
     menu->setObjectName(QStringLiteral("AboutMenu"));
     // The designed captions are the built-in English ones, which stay when the start-up ends
     // before the menu captions are set.
-    const MenuCaptions designed = ComposeMenuCaptions(LanguageTables{}, 0);
+    // Tables with no text at all, made once (a temporary of them is large).
+    static const LanguageTables noTables;
+    const MenuCaptions designed = ComposeMenuCaptions(noTables, 0);
     auto english = [](const std::string& text) { return QString::fromLatin1(text.c_str()); };
     File1 = menu->addMenu(english(designed.File));
     File1->setObjectName(QStringLiteral("File1"));

@@ -10,43 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/load_ahead.h"
+
 namespace kalm {
-
-struct PreparedLines;
-
-// The reading of a slot's data file whole and the pure part of loading it (every record
-// line's glance, and its keys compared with those of the record kept before it), done on
-// threads of their own: ahead, while another slot loads, and on several cores. It changes
-// nothing in the store, on disk or on the splash. LoadDictionary takes its results only for
-// the very file version it finds itself and settles everything the preparation left open
-// in the order of the lines, so a load with it is a load without it, only sooner.
-class LoadAhead {
-public:
-    // Starts on DataFileName[slot] as it is set now.
-    explicit LoadAhead(int slot);
-    // Stops the threads early when the results were not taken.
-    ~LoadAhead();
-    LoadAhead(const LoadAhead&) = delete;
-    LoadAhead& operator=(const LoadAhead&) = delete;
-
-    // Waits until every line is prepared.
-    void Wait();
-
-private:
-    friend void LoadDictionary(int slot, LoadAhead* ahead);
-    // Waits until the file is read; the preparation, or nothing when it could not be read.
-    std::unique_ptr<PreparedLines> Take();
-
-    std::unique_ptr<PreparedLines> m_prepared;
-};
-
-// How loads prepare their files; tests compare a load with preparation to one without and
-// cut small files into many stretches.
-struct PreparationSettings {
-    bool enabled = true;                // else every file is read and taken line by line
-    size_t rangeBytes = size_t{1} << 21;  // the stretches prepared one by one
-};
-PreparationSettings& PreparationAhead();
 
 // The count announced by the "#R:" header of the slot's data file (0 when none); creates a
 // missing file empty. Throws InOutError / ConvertError.

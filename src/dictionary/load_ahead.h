@@ -1,0 +1,131 @@
+#pragma once
+// Reading a slot's data file ahead of its load, whole, and preparing its lines on several
+// threads: what LoadDictionary does with each line that needs no order of the lines.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/line_reader.h"
+
+namespace kalm {
+
+// How loads prepare their files; tests compare a load with preparation to one without and
+// cut small files into many stretches.
+struct PreparationSettings {
+    bool enabled = true;                // else every file is read and taken line by line
+    size_t rangeBytes = size_t{1} << 21;  // the stretches prepared one by one
+};
+PreparationSettings& PreparationAhead();
+
+// What a LoadAhead found for one line of the file, as it would be found in loading it: the
+// glance, and how the line's keys stand to those of the record line kept before it.
+struct PreparedLine {
+    enum Flag : uint8_t {
+        Glanced = 1,         // a record line glanced at without a fault
+        Related = 2,         // keys computed and compared with the record kept before it
+        SameKeys = 4,        // identity and sort keys equal those of that record
+        Descending = 8,      // that record stands after this one
+        InOrder = 16,        // that record's entry stands before this one or with it
+        SameHeadword = 32,   // that record has the same headword
+    };
+    uint8_t flags = 0;
+    uint8_t presentGroups = 0;
+    uint16_t headwordLength = 0;
+    uint16_t firstStart = 0;  // the first word of the leaving-out group
+    uint16_t firstLength = 0;
+    uint16_t cut = 0;         // OrderedCut of the headword keys, NoCut for none
+    uint32_t hash = 0;        // HeadwordHash of the headword
+
+    static constexpr uint16_t NoCut = UINT16_MAX;
+};
+
+// The lines of one stretch of the file, from one line start to another.
+struct PreparedRange {
+    size_t begin = 0;
+    size_t end = 0;
+    std::vector<PreparedLine> lines;  // every line of the stretch, or none when it failed
+    std::atomic<bool> done{false};
+
+    void MarkDone() {
+        done.store(true, std::memory_order_release);
+        done.notify_all();
+    }
+    void WaitDone() const {
+        while (!done.load(std::memory_order_acquire)) done.wait(false, std::memory_order_acquire);
+    }
+};
+
+// A data file read whole and its stretches, prepared by a reader thread and workers.
+struct PreparedLines {
+    ~PreparedLines() { Stop(); }
+    void WaitReady() const {
+        while (!ready.load(std::memory_order_acquire)) ready.wait(false, std::memory_order_acquire);
+    }
+    void Stop() {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        for (std::thread& worker : workers) worker.join();
+        workers.clear();
+    }
+
+    int slot = 0;
+    int group = 0;                  // the leaving-out group of the glances
+    // Stretches of about this size are prepared one by one, by whichever thread is free.
+    size_t rangeBytes = PreparationAhead().rangeBytes;
+    bool complete = false;          // the file was read whole
+    TextBlock block;
+    std::string_view text;          // of the block, also once the entries hold its bytes
+    std::vector<std::unique_ptr<PreparedRange>> ranges;
+    std::atomic<size_t> nextRange{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ready{false};  // the file is read (or could not be); ranges are set
+    std::thread reader;
+    std::vector<std::thread> workers;
+};
+
+// The reading of a slot's data file whole and the pure part of loading it (every record
+// line's glance, and its keys compared with those of the record kept before it), done on
+// threads of their own: ahead, while another slot loads, and on several cores. It changes
+// nothing in the store, on disk or on the splash. LoadDictionary takes its results only for
+// the very file version it finds itself and settles everything the preparation left open
+// in the order of the lines, so a load with it is a load without it, only sooner.
+class LoadAhead {
+public:
+    // Starts on DataFileName[slot] as it is set now.
+    explicit LoadAhead(int slot);
+    // Stops the threads early when the results were not taken.
+    ~LoadAhead();
+    LoadAhead(const LoadAhead&) = delete;
+    LoadAhead& operator=(const LoadAhead&) = delete;
+
+    // Waits until every line is prepared.
+    void Wait();
+
+private:
+    friend void LoadDictionary(int slot, LoadAhead* ahead);
+    // Waits until the file is read; the preparation, or nothing when it could not be read.
+    std::unique_ptr<PreparedLines> Take();
+
+    std::unique_ptr<PreparedLines> m_prepared;
+};
+
+// The leaving-out group of loading `slot`: language B when `slot` is language A, else none.
+int LeavingOutGroupOf(int slot);
+
+// Both keys of a record line as the load computes them: the identity key, and the sort key
+// of its headword `headword`.
+void KeysOfLine(int slot, std::string_view line, std::string_view headword, std::string& identity,
+                std::string& sort);
+
+// Whether entry line `earlier` may stand before `later` as the order check sees them, given
+// their identity keys: the sort keys of the lines decide between equal identity keys.
+bool EntryPairInOrder(int slot, std::string_view earlier, std::string_view earlierKey,
+                      std::string_view later, std::string_view laterKey);
+
+}  // namespace kalm
