@@ -53,10 +53,13 @@ ImportReport ImportTable(const ImportOptions& options) {
             held->append(chunk, got);
         }
     }
+    // The open file shows a change written into it; the path shows a new file saved over it
+    // (a rename), which the open file would never see.
+    const FileVersion version = VersionFromStat(opened);
     const auto checkUnchanged = [&] {
         struct stat now {};
         if (::fstat(file.get(), &now) != 0) throw IoErrorFromErrno(errno, path);
-        if (VersionFromStat(now) != VersionFromStat(opened)) {
+        if (VersionFromStat(now) != version || VersionOfFile(path) != version) {
             throw InOutError("The table changed while it was being imported", path);
         }
     };
