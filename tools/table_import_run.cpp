@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,6 +22,19 @@
 #include "platform/text_file.h"
 
 namespace kalm {
+
+namespace {
+
+std::function<void(int pass, size_t bytesRead)>& TableReadHook() {
+    static std::function<void(int, size_t)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetTableReadHookForTesting(std::function<void(int pass, size_t bytesRead)> hook) {
+    TableReadHook() = std::move(hook);
+}
 
 char TableDelimiter(const ImportOptions& options) {
     if (options.Format == TableFormat::Csv) return ',';
@@ -53,26 +67,36 @@ ImportReport ImportTable(const ImportOptions& options) {
             held->append(chunk, got);
         }
     }
+    // The open file shows a change written into it; the path shows a new file saved over it
+    // (a rename), which the open file would never see.
+    const FileVersion version = VersionFromStat(opened);
     const auto checkUnchanged = [&] {
         struct stat now {};
         if (::fstat(file.get(), &now) != 0) throw IoErrorFromErrno(errno, path);
-        if (VersionFromStat(now) != VersionFromStat(opened)) {
+        if (VersionFromStat(now) != version || VersionOfFile(path) != version) {
             throw InOutError("The table changed while it was being imported", path);
         }
     };
+    int pass = 0;
     const TableRowSource rows = [&](const auto& take) {
         const auto keep = [&take](TableRow&& row) { take(row); };
         if (held) {
             faults = ForEachDelimitedRow(*held, delimiter, keep);
             return;
         }
+        if (TableReadHook()) TableReadHook()(pass, 0);
         checkUnchanged();
         if (::lseek(file.get(), 0, SEEK_SET) != 0) throw IoErrorFromErrno(errno, path);
+        size_t bytesRead = 0;
         const DelimitedTextReader read = [&](char* into, size_t size) {
-            return file_io::ReadSome(file.get(), into, size, path);
+            const size_t got = file_io::ReadSome(file.get(), into, size, path);
+            bytesRead += got;
+            if (got > 0 && TableReadHook()) TableReadHook()(pass, bytesRead);
+            return got;
         };
         faults = ForEachDelimitedRow(read, delimiter, keep);
         checkUnchanged();
+        ++pass;
     };
     // A first pass finds every fault; then one pass per language builds its records, which
     // are staged and let go before the next language is built.

@@ -3,6 +3,8 @@
 // table, builds the records, and replaces the data file of every language with words.
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +40,12 @@ char TableDelimiter(const ImportOptions& options);
 // languages with words are replaced together, all or nothing. Throws InOutError /
 // ConvertError for files that cannot be read or written; then no file has changed.
 ImportReport ImportTable(const ImportOptions& options);
+
+// Tests only: `hook` runs in every pass over a table that is a regular file, once as the pass
+// begins (before the table is checked, with 0 bytes read) and after each window of it is
+// read, with the pass (0 the check of all rows, then one per language built) and the bytes
+// the pass has read so far: the moments another program could change the table. An empty
+// function removes it.
+void SetTableReadHookForTesting(std::function<void(int pass, size_t bytesRead)> hook);
 
 }  // namespace kalm

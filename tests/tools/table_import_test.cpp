@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -445,6 +447,92 @@ TEST_F(TableImportTest, AFullDiskReplacesNoFileAndLeavesNoTemporary) {
     EXPECT_EQ(test::NamesIn(full.path()),
               (std::vector<std::string>{"Kalmoria.D01", "Kalmoria.D02"}));
 }
+
+enum class TableChange { RewrittenInPlace, RenamedOver };
+
+struct TableChangeCase {
+    const char* name;
+    int pass;  // 0 checks all rows, 1 builds English, 2 Dutch
+    size_t bytesRead;
+    TableChange change;
+};
+
+void PrintTo(const TableChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class TableChangedDuringImport : public TableImportTest,
+                                 public testing::WithParamInterface<TableChangeCase> {
+protected:
+    void TearDown() override {
+        SetTableReadHookForTesting({});
+        TableImportTest::TearDown();
+    }
+};
+
+// Another program saves the table with one letter of its last row changed, keeping its size.
+void ChangeLastRow(const std::string& path, TableChange change) {
+    std::string bytes = test::ReadRaw(path);
+    const size_t at = bytes.size() - 2;
+    bytes[at] = 'X';
+    if (change == TableChange::RewrittenInPlace) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, &bytes[at], 1, static_cast<off_t>(at)), 1);
+        ::close(fd);
+    } else {
+        test::WriteRaw(path + ".new", bytes);
+        fs::rename(path + ".new", path);
+    }
+}
+
+TEST_P(TableChangedDuringImport, FailsNamingTheTableAndWritesNothing) {
+    ASSERT_TRUE(Import(WriteTable("words.tsv", GoodTable)).Problems.empty());
+    const std::vector<std::string> names = test::NamesIn(Folder());
+    std::vector<std::string> before;
+    for (const std::string& name : names) before.push_back(test::ReadRaw(FolderFile(name)));
+
+    // Two languages, so three passes, each reading more than one window of the table.
+    std::string table = "en\tnl\n";
+    for (int i = 0; i < 4000; ++i) {
+        table += "word" + std::to_string(i) + "\twoord" + std::to_string(i) + "\n";
+    }
+    ASSERT_GT(table.size(), size_t{1} << 16);
+    const std::string path = WriteTable("long.tsv", table);
+    // Saved long ago, so that a change gives it another modification time however coarse
+    // the file system's clock.
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
+
+    bool changed = false;
+    SetTableReadHookForTesting([&](int pass, size_t bytesRead) {
+        if (changed || pass != GetParam().pass || bytesRead != GetParam().bytesRead) return;
+        ChangeLastRow(path, GetParam().change);
+        changed = true;
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand({path, Folder()}, out, err), 1) << out.str();
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(err.str(),
+              "kalmimport: The table changed while it was being imported: " + path + "\n");
+    EXPECT_EQ(test::NamesIn(Folder()), names) << "no temporary is left";
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(test::ReadRaw(FolderFile(names[i])) == before[i]) << names[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableChangedDuringImport,
+    testing::Values(
+        TableChangeCase{"RewrittenBetweenPasses", 1, 0, TableChange::RewrittenInPlace},
+        TableChangeCase{"RenamedOverBetweenPasses", 1, 0, TableChange::RenamedOver},
+        TableChangeCase{"RewrittenWhileTheCheckReads", 0, 1 << 16, TableChange::RewrittenInPlace},
+        TableChangeCase{"RenamedOverWhileTheCheckReads", 0, 1 << 16, TableChange::RenamedOver},
+        TableChangeCase{"RewrittenWhileTheLastPassReads", 2, 1 << 16,
+                        TableChange::RewrittenInPlace},
+        TableChangeCase{"RenamedOverWhileTheLastPassReads", 2, 1 << 16, TableChange::RenamedOver}),
+    [](const testing::TestParamInfo<TableChangeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(TableImportTest, CheckOnlyWritesNothing) {
     ImportOptions options;
