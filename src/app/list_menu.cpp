@@ -347,10 +347,10 @@ void TfrmListMenu::FormCreate() {
             Store().Loading[slot] = 0;
             Store().OutOfOrder[slot] = 0;
         }
-        // Both files are read and prepared at once; language B's while language A loads.
+        // Both files are read at once; language B's lines are prepared while language A loads.
         LoadAhead aheadA(App().LangA);
         std::optional<LoadAhead> aheadB;
-        if (App().LangB != App().LangA) aheadB.emplace(App().LangB);
+        if (App().LangB != App().LangA) aheadB.emplace(App().LangB, &aheadA);
         LoadDictionary(App().LangA, &aheadA);
         LoadDictionary(App().LangB, aheadB ? &*aheadB : nullptr);
     } catch (const std::exception& error) {

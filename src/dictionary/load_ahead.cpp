@@ -155,6 +155,7 @@ void PrepareRanges(PreparedLines& file) {
             range.lines.clear();  // the load does the work of the stretch itself
         }
         range.MarkDone();
+        if (file.rangesLeft.fetch_sub(1) == 1) Signal(*file.finished);
     }
 }
 
@@ -182,19 +183,23 @@ void ReadAndPrepare(PreparedLines& file, std::string path) {
             file.ranges.push_back(std::move(range));
             begin = end;
         }
-        // The reader itself is one of the threads.
-        const size_t threads = std::min(WorkerCount(), file.ranges.size());
-        for (size_t i = 1; i < threads; ++i) file.workers.emplace_back(PrepareRanges, std::ref(file));
     }
-    file.ready.store(true, std::memory_order_release);
-    file.ready.notify_all();
-    if (file.complete) PrepareRanges(file);
+    file.rangesLeft = file.ranges.size();
+    if (file.ranges.empty()) Signal(*file.finished);
+    Signal(file.ready);
+    if (file.ranges.empty()) return;
+    if (file.after) WaitFor(*file.after);
+    // The reader itself is one of the threads.
+    const size_t threads = std::min(WorkerCount(), file.ranges.size());
+    for (size_t i = 1; i < threads; ++i) file.workers.emplace_back(PrepareRanges, std::ref(file));
+    PrepareRanges(file);
 }
 
 
 }  // namespace
 
-LoadAhead::LoadAhead(int slot) : m_prepared(std::make_unique<PreparedLines>()) {
+LoadAhead::LoadAhead(int slot, const LoadAhead* after)
+    : m_prepared(std::make_unique<PreparedLines>()) {
 #ifdef __GLIBC__
     // One heap for every thread: what the workers allocate and the load frees as it passes
     // serves the load's own entries, instead of staying with heaps of the workers'.
@@ -205,8 +210,10 @@ LoadAhead::LoadAhead(int slot) : m_prepared(std::make_unique<PreparedLines>()) {
     (void)Store();
     m_prepared->slot = slot;
     m_prepared->group = LeavingOutGroupOf(slot);
+    if (after != nullptr && after->m_prepared) m_prepared->after = after->m_prepared->finished;
     if (!PreparationAhead().enabled) {
-        m_prepared->ready = true;
+        Signal(m_prepared->ready);
+        Signal(*m_prepared->finished);
         return;
     }
     m_prepared->reader =

@@ -19,7 +19,7 @@ namespace kalm {
 // cut small files into many stretches.
 struct PreparationSettings {
     bool enabled = true;                // else every file is read and taken line by line
-    size_t rangeBytes = size_t{1} << 21;  // the stretches prepared one by one
+    size_t rangeBytes = size_t{1} << 18;  // the stretches prepared one by one
 };
 PreparationSettings& PreparationAhead();
 
@@ -61,17 +61,26 @@ struct PreparedRange {
     }
 };
 
+// Sets `flag` and wakes whoever waits for it.
+inline void Signal(std::atomic<bool>& flag) {
+    flag.store(true, std::memory_order_release);
+    flag.notify_all();
+}
+
+inline void WaitFor(const std::atomic<bool>& flag) {
+    while (!flag.load(std::memory_order_acquire)) flag.wait(false, std::memory_order_acquire);
+}
+
 // A data file read whole and its stretches, prepared by a reader thread and workers.
 struct PreparedLines {
     ~PreparedLines() { Stop(); }
-    void WaitReady() const {
-        while (!ready.load(std::memory_order_acquire)) ready.wait(false, std::memory_order_acquire);
-    }
+    void WaitReady() const { WaitFor(ready); }
     void Stop() {
         stop = true;
         if (reader.joinable()) reader.join();
         for (std::thread& worker : workers) worker.join();
         workers.clear();
+        Signal(*finished);
     }
 
     int slot = 0;
@@ -85,6 +94,12 @@ struct PreparedLines {
     std::atomic<size_t> nextRange{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> ready{false};  // the file is read (or could not be); ranges are set
+    std::atomic<size_t> rangesLeft{0};
+    // Set once every stretch is prepared, or none will be; shared with a preparation that
+    // waits for this one.
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+    // The preparation this one lets have the cores first, or none.
+    std::shared_ptr<const std::atomic<bool>> after;
     std::thread reader;
     std::vector<std::thread> workers;
 };
@@ -97,8 +112,10 @@ struct PreparedLines {
 // in the order of the lines, so a load with it is a load without it, only sooner.
 class LoadAhead {
 public:
-    // Starts on DataFileName[slot] as it is set now.
-    explicit LoadAhead(int slot);
+    // Starts on DataFileName[slot] as it is set now. With `after`, reads the file at once but
+    // prepares its lines only once that one's are prepared: the file loaded first gets every
+    // core first.
+    explicit LoadAhead(int slot, const LoadAhead* after = nullptr);
     // Stops the threads early when the results were not taken.
     ~LoadAhead();
     LoadAhead(const LoadAhead&) = delete;

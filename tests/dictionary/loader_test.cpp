@@ -352,10 +352,10 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
     }
 }
 
-// Loading language B with what a LoadAhead prepared while language A loaded leaves everything
-// as loading it without: entries, set-aside lines, digest, buffers, both files, both logs and
-// the error, also when language A fails (B is then not loaded at all) and when B's file
-// changes after the LoadAhead read it.
+// Loading both languages with what LoadAheads prepared, language B's after language A's,
+// leaves everything as loading them without: entries, set-aside lines, digest, buffers, both
+// files, both logs and the error, also when language A fails (B is then not loaded at all)
+// and when B's file changes after the LoadAhead read it.
 TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
     const std::string good = testing_support::JoinCrLf(
         {"#R:4", "# a comment", Rec("cherry", "#kers"), Rec("apple", "#appel"),
@@ -394,13 +394,18 @@ TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
         SetLanguages(1, 2);
         std::string error;
         try {
+            // As the window starts: both read at once, B's lines prepared after A's.
+            std::optional<LoadAhead> loadAheadA;
             std::optional<LoadAhead> loadAhead;
-            if (ahead) loadAhead.emplace(2);
+            if (ahead) {
+                loadAheadA.emplace(1);
+                loadAhead.emplace(2, &*loadAheadA);
+            }
             if (!c.bAfterStart.empty()) {
                 if (loadAhead) loadAhead->Wait();
                 WriteBytes(DataFile(2), c.bAfterStart);
             }
-            LoadDictionary(1);
+            LoadDictionary(1, loadAheadA ? &*loadAheadA : nullptr);
             LoadDictionary(2, loadAhead ? &*loadAhead : nullptr);
         } catch (const std::exception& e) {
             error = e.what();
