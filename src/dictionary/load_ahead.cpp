@@ -32,12 +32,6 @@ struct KeptKeys {
 
 }  // namespace
 
-bool EntryPairInOrder(int slot, std::string_view earlier, std::string_view earlierKey,
-                      std::string_view later, std::string_view laterKey) {
-    if (earlierKey != laterKey) return earlierKey < laterKey;
-    return SortKey(slot, earlier) <= SortKey(slot, later);
-}
-
 int LeavingOutGroupOf(int slot) {
     const AppState& app = App();
     if (app.LangA <= 0 || app.LangB <= 0 || app.LangB > LanguageCount || slot != app.LangA) {
@@ -128,7 +122,7 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
                 if (CompareEntryKeys(kept.identity, kept.sort, identity, sort) > 0) {
                     prepared.flags |= PreparedLine::Descending;
                 }
-                if (EntryPairInOrder(file.slot, kept.line, kept.identity, line, identity)) {
+                if (!EntryAfter(file.slot, kept.line, kept.identity, line, identity)) {
                     prepared.flags |= PreparedLine::InOrder;
                 }
                 if (HeadwordOf(kept.line) == glance.Headword) {
@@ -194,7 +188,6 @@ void ReadAndPrepare(PreparedLines& file, std::string path) {
     for (size_t i = 1; i < threads; ++i) file.workers.emplace_back(PrepareRanges, std::ref(file));
     PrepareRanges(file);
 }
-
 
 }  // namespace
 

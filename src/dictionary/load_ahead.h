@@ -23,6 +23,16 @@ struct PreparationSettings {
 };
 PreparationSettings& PreparationAhead();
 
+// Sets `flag` and wakes whoever waits for it.
+inline void Signal(std::atomic<bool>& flag) {
+    flag.store(true, std::memory_order_release);
+    flag.notify_all();
+}
+
+inline void WaitFor(const std::atomic<bool>& flag) {
+    while (!flag.load(std::memory_order_acquire)) flag.wait(false, std::memory_order_acquire);
+}
+
 // What a LoadAhead found for one line of the file, as it would be found in loading it: the
 // glance, and how the line's keys stand to those of the record line kept before it.
 struct PreparedLine {
@@ -52,24 +62,9 @@ struct PreparedRange {
     std::vector<PreparedLine> lines;  // every line of the stretch, or none when it failed
     std::atomic<bool> done{false};
 
-    void MarkDone() {
-        done.store(true, std::memory_order_release);
-        done.notify_all();
-    }
-    void WaitDone() const {
-        while (!done.load(std::memory_order_acquire)) done.wait(false, std::memory_order_acquire);
-    }
+    void MarkDone() { Signal(done); }
+    void WaitDone() const { WaitFor(done); }
 };
-
-// Sets `flag` and wakes whoever waits for it.
-inline void Signal(std::atomic<bool>& flag) {
-    flag.store(true, std::memory_order_release);
-    flag.notify_all();
-}
-
-inline void WaitFor(const std::atomic<bool>& flag) {
-    while (!flag.load(std::memory_order_acquire)) flag.wait(false, std::memory_order_acquire);
-}
 
 // A data file read whole and its stretches, prepared by a reader thread and workers.
 struct PreparedLines {
@@ -139,10 +134,5 @@ int LeavingOutGroupOf(int slot);
 // of its headword `headword`.
 void KeysOfLine(int slot, std::string_view line, std::string_view headword, std::string& identity,
                 std::string& sort);
-
-// Whether entry line `earlier` may stand before `later` as the order check sees them, given
-// their identity keys: the sort keys of the lines decide between equal identity keys.
-bool EntryPairInOrder(int slot, std::string_view earlier, std::string_view earlierKey,
-                      std::string_view later, std::string_view laterKey);
 
 }  // namespace kalm

@@ -137,7 +137,6 @@ struct LoadRun {
     bool entriesInOrder = true;
     EntryDigestBuilder digest;  // of the entries, for the word list
     BufferLag lag;
-    int64_t lineNumber = 0;
     PumpThrottle throttle;
     size_t shownCount = 0;
 
@@ -263,8 +262,7 @@ void LoadRun::TakeComputing(std::string_view line, const RecordGlance& glance) {
     } else {
         if (entries.size() >= 2) {
             const LastEntryKeys& last = LastEntry();
-            if (!EntryPairInOrder(slot, entries[entries.size() - 2], last.identity, line,
-                                  identityKey)) {
+            if (EntryAfter(slot, entries[entries.size() - 2], last.identity, line, identityKey)) {
                 entriesInOrder = false;
             }
             digest.AppendKnown(HeadwordHash(glance.Headword), OrderedCut(last.headword, sortKey),
@@ -350,8 +348,7 @@ void LoadRun::NoteMergedEntry() {
         std::string identity;
         std::string headwordKey;
         EntryKeysOf(entries.size() - 2, identity, headwordKey);
-        if (!EntryPairInOrder(slot, entries[entries.size() - 2], identity, merged,
-                              lastEntry.identity)) {
+        if (EntryAfter(slot, entries[entries.size() - 2], identity, merged, lastEntry.identity)) {
             entriesInOrder = false;
         }
         cut = OrderedCut(headwordKey, lastEntry.headword);
@@ -527,6 +524,16 @@ std::string MergeRecordLines(int slot, std::string_view earlierLine, std::string
 
 namespace {
 
+// One of the lines that open a data file, as the count of its "#R:" header is looked for:
+// false once the look is over (at a record line, or at the header, whose count goes to
+// `count`).
+bool TakeHeaderLine(std::string_view line, int32_t& count) {
+    if (line.empty() || line.front() != '#') return false;
+    if (line.substr(0, HeaderPrefix.size()) != HeaderPrefix) return true;
+    count = StrToInt(TrimControls(line.substr(HeaderPrefix.size())));
+    return false;
+}
+
 // The count announced by a "#R:" header among the comments that open `text`, as
 // ReadRecordCount reads it from the file.
 int32_t HeaderCount(const std::string& path, std::string_view text) {
@@ -535,13 +542,9 @@ int32_t HeaderCount(const std::string& path, std::string_view text) {
     try {
         for (size_t at = 0; at < text.size();) {
             const LineExtent extent = LineFrom(text, at);
-            const std::string_view line = text.substr(at, extent.length);
-            at = extent.next;
             ++lineNumber;
-            if (line.empty() || line.front() != '#') break;
-            if (line.substr(0, HeaderPrefix.size()) != HeaderPrefix) continue;
-            count = StrToInt(TrimControls(line.substr(HeaderPrefix.size())));
-            break;
+            if (!TakeHeaderLine(text.substr(at, extent.length), count)) break;
+            at = extent.next;
         }
     } catch (const ConvertError& e) {
         throw ConvertError(e, Where(path, lineNumber));
@@ -564,7 +567,6 @@ void TakePreparedLines(const std::string& path, PreparedLines& file, LoadRun& ru
                 at = extent.next;
                 ++lineNumber;
                 inLine = true;
-                run.lineNumber = lineNumber;
                 run.TakeLine(line, k < range->lines.size() ? &range->lines[k] : nullptr);
                 inLine = false;
             }
@@ -583,7 +585,6 @@ void TakeReadLines(const std::string& path, LoadRun& run, int64_t& lineNumber,
             [&](std::string_view line) {
                 ++lineNumber;
                 inLine = true;
-                run.lineNumber = lineNumber;
                 run.TakeLine(line, nullptr);
                 inLine = false;
                 return true;
@@ -604,13 +605,9 @@ int32_t ReadRecordCount(int slot) {
         ForEachTextLine(path, [&](std::string_view line) {
             ++lineNumber;
             inLine = true;
-            if (line.empty() || line.front() != '#') return false;
-            if (line.substr(0, HeaderPrefix.size()) != HeaderPrefix) {
-                inLine = false;
-                return true;
-            }
-            count = StrToInt(TrimControls(line.substr(HeaderPrefix.size())));
-            return false;
+            const bool goOn = TakeHeaderLine(line, count);
+            inLine = false;
+            return goOn;
         });
     });
     return count < 0 ? 0 : count;

@@ -37,12 +37,10 @@ std::string_view EntryKey(int slot, size_t i, std::string& scratch) {
     return scratch;
 }
 
-// Entry a after entry b in the order of CompareEntryKeys, given their identity keys; the sort
-// keys are computed only for equal identity keys, which are rare.
+// Entry a after entry b, given their identity keys.
 bool After(int slot, std::string_view keyA, size_t a, std::string_view keyB, size_t b) {
-    if (keyA != keyB) return keyA > keyB;
     const EntryTable& lines = Store().EntryLines[slot];
-    return SortKey(slot, lines[a]) > SortKey(slot, lines[b]);
+    return EntryAfter(slot, lines[a], keyA, lines[b], keyB);
 }
 
 // True when no neighbours stand in descending order; scans from the end, as a file is most
@@ -220,6 +218,12 @@ void CheckOrderWith(int slot, bool knownInOrder) {
 }
 
 }  // namespace
+
+bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
+                std::string_view lineB, std::string_view identityB) {
+    if (identityA != identityB) return identityA > identityB;
+    return SortKey(slot, lineA) > SortKey(slot, lineB);
+}
 
 int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
                      std::string_view sortB) {

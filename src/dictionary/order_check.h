@@ -41,6 +41,12 @@ private:
 int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
                      std::string_view sortB);
 
+// Whether the entry line `lineA` stands after `lineB` in the order the check and the sort
+// keep, given both lines' identity keys: by identity key, and where those agree by the sort
+// key of the whole line (computed only then, which is rare).
+bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
+                std::string_view lineB, std::string_view identityB);
+
 void CheckOrder(int slot);
 
 // CheckOrder by a loader that saw no entry stand after the one after it (`inOrder`): the
