@@ -25,35 +25,16 @@
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
+using kalm::test::FixtureDir;
 using kalm::test::ReadBytes;
 using kalm::test::RowTexts;
 using kalm::test::SelectedRowOf;
 using kalm::test::WriteBytes;
 
-namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-
-}  // namespace
-
-class LearnerWindowTest : public QObject {
+class LearnerWindowTest : public QObject, private kalm::test::FixtureFolder {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_exe;
-
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
-    QString Settings() const { return Path(QStringLiteral("Kalmduoennl.INI")); }
-
-    void MakeFolder(const QString& exeName = QStringLiteral("kalmviewennl"),
-                    const QStringList& files = kalm::test::WindowFixtureFiles) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_exe = kalm::test::LayOutFixtureFolder(*m_dir, exeName, files);
-        QVERIFY(!m_exe.isEmpty());
-    }
-
     void Start() { kalm::test::StartWindow(m_exe); }
 
     void Restart() {

@@ -40,14 +40,13 @@ using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
 using kalm::test::DeleteWindows;
+using kalm::test::FixtureDir;
 using kalm::test::ReadBytes;
 using kalm::test::ResetProgramState;
 using kalm::test::StartWindow;
 using kalm::test::WriteBytes;
 
 namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
 
 void ClickButton(QWidget* modal, QMessageBox::StandardButton which) {
     auto* box = qobject_cast<QMessageBox*>(modal);
@@ -71,25 +70,10 @@ QImage IconImage(const QIcon& icon) { return icon.pixmap(QSize(32, 20)).toImage(
 
 }  // namespace
 
-class ListMenuTest : public QObject {
+class ListMenuTest : public QObject, private kalm::test::FixtureFolder {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_exe;
-
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
-    QString Settings() const { return Path(QStringLiteral("Kalmduoennl.INI")); }
-
-    // A folder with the fixture files and an executable name to start from.
-    void MakeFolder(const QString& exeName = QStringLiteral("kalmviewennl"),
-                    const QStringList& files = kalm::test::WindowFixtureFiles) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_exe = kalm::test::LayOutFixtureFolder(*m_dir, exeName, files);
-        QVERIFY(!m_exe.isEmpty());
-    }
-
     void Start() { StartWindow(m_exe); }
 
     QListView* ListA() { return Child<QListView>("lbLangA"); }

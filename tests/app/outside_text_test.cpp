@@ -18,6 +18,7 @@
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
+using kalm::test::FixtureDir;
 using kalm::test::ReadNextBox;
 using kalm::test::ShownBox;
 using kalm::test::ShownText;
@@ -25,8 +26,6 @@ using kalm::test::StartWindow;
 using kalm::test::WriteBytes;
 
 namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
 
 QLabel* VisibleToolTip() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -18,12 +18,11 @@
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
+using kalm::test::FixtureDir;
 using kalm::test::ShownText;
 using kalm::test::WriteBytes;
 
 namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
 
 // What the dialog showed after a refused Search, and whether it stayed.
 struct Refusal {

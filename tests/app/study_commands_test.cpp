@@ -35,14 +35,13 @@ using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
 using kalm::test::DeleteWindows;
+using kalm::test::FixtureDir;
 using kalm::test::ReadBytes;
 using kalm::test::ResetProgramState;
 using kalm::test::StartWindow;
 using kalm::test::WriteBytes;
 
 namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
 
 // Speaks the languages it is told to and records what it was asked to say.
 class RecordingSpeaker : public kalm::gui::Speaker {

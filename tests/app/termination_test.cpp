@@ -17,11 +17,10 @@
 
 #include "app/window_test_support.h"
 
+using kalm::test::FixtureDir;
 using kalm::test::ReadBytes;
 
 namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
 
 enum class Wait { ErrorBox, FifoOpen };
 

@@ -27,17 +27,12 @@
 using kalm::gui::frmListMenu;
 using kalm::test::AnswerNextModal;
 using kalm::test::Child;
+using kalm::test::FixtureDir;
 using kalm::test::ReadBytes;
 using kalm::test::ReadNextBox;
 using kalm::test::ShownBox;
 using kalm::test::ShownText;
 using kalm::test::WriteBytes;
-
-namespace {
-
-const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
-
-}  // namespace
 
 class WindowRobustnessTest : public QObject {
     Q_OBJECT
@@ -50,8 +45,7 @@ private:
 
     // The fixture files of `names`, each from `folder` of the fixtures when it has one there.
     void MakeFolder(const QString& folder = QString(),
-                    const QStringList& names = {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05",
-                                                "Kalmoria.D01", "Kalmoria.D02", "Kalmoria.D05"}) {
+                    const QStringList& names = kalm::test::WindowFixtureFiles) {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         for (const QString& name : names) {

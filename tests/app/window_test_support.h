@@ -44,6 +44,9 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size();
 }
 
+// The window tests' fixture folder.
+inline const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
+
 // The fixture files a window test's folder usually holds: English, Dutch and Thai.
 inline const QStringList WindowFixtureFiles = {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05",
                                                "Kalmoria.D01", "Kalmoria.D02", "Kalmoria.D05"};
@@ -53,13 +56,32 @@ inline const QStringList WindowFixtureFiles = {"Kalmoria.C01", "Kalmoria.C02", "
 // empty string when a file could not be made.
 inline QString LayOutFixtureFolder(const QTemporaryDir& dir, const QString& exeName,
                                    const QStringList& files = WindowFixtureFiles) {
-    const QString fixtures = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
     for (const QString& file : files) {
-        if (!QFile::copy(fixtures + file, dir.filePath(file))) return {};
+        if (!QFile::copy(FixtureDir + file, dir.filePath(file))) return {};
     }
     const QString exe = dir.filePath(exeName);
     return WriteBytes(exe, QByteArray()) ? exe : QString();
 }
+
+// The program folder of a window test class: the fixture files and the empty executable the
+// window is started by, in a temporary folder of its own. A test class takes it in as a base.
+class FixtureFolder {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_exe;
+
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString Settings() const { return Path(QStringLiteral("Kalmduoennl.INI")); }
+
+    // A fresh folder with `files` and the executable `exeName` to start from.
+    void MakeFolder(const QString& exeName = QStringLiteral("kalmviewennl"),
+                    const QStringList& files = WindowFixtureFiles) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_exe = LayOutFixtureFolder(*m_dir, exeName, files);
+        QVERIFY(!m_exe.isEmpty());
+    }
+};
 
 // The state a fresh program starts with, before a case.
 inline void ResetProgramState() { kalm::ResetProgram(); }

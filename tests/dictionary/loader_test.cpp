@@ -120,7 +120,17 @@ TEST_F(ReadRecordCountTest, BadCountNamesFileAndLine) {
     }
 }
 
-class LoadDictionaryTest : public LoadTest {};
+class LoadDictionaryTest : public LoadTest {
+protected:
+    // An empty store and no logs, as before a start.
+    void StartAfresh() const {
+        ResetStore();
+        for (int s = 1; s <= LanguageCount; ++s) Store().DataFileName[s] = DataFilePath(m_appDir, s);
+        CloseEventLog();
+        std::filesystem::remove(m_folder / "Kalmoria.EVT");
+        std::filesystem::remove(m_folder / "Kalmoria.SRT");
+    }
+};
 
 // Adjacent records with equal identity keys become one: the later line's headword and texts,
 // the union of the translations (later line's words first), synonyms ordered by key, the
@@ -260,6 +270,37 @@ std::string Members(const WordRecordBuffer& r) {
     return out;
 }
 
+// Both logs of `folder` without their time stamps.
+std::string LogsWithoutStamps(const std::filesystem::path& folder) {
+    std::string out;
+    for (const char* name : {"Kalmoria.EVT", "Kalmoria.SRT"}) {
+        for (const std::string& line : testing_support::ReadCrLfLines(folder / name)) {
+            const size_t stampEnd = line.find_first_of("~,");
+            out += line.substr(stampEnd == std::string::npos ? 0 : stampEnd) + "\n";
+        }
+    }
+    return out;
+}
+
+// Everything a load of `slot` left in the store and in its data file `file`, as text.
+std::string LoadedSlot(int slot, const std::filesystem::path& file) {
+    const DictionaryStore& store = Store();
+    std::string out;
+    const std::vector<std::string> entries = store.EntryLines[slot].ToStrings();
+    for (const auto* lines : {&entries, &store.LeftOutLines[slot], &store.CommentLines[slot],
+                              &store.AltIndexLines[slot]}) {
+        for (const std::string& line : *lines) out += line + "\n";
+        out += "--\n";
+    }
+    const EntryDigest& digest = store.EntryDigests[slot];
+    for (const uint8_t groups : digest.TranslatedGroups) out += std::to_string(groups) + " ";
+    for (const uint32_t hash : digest.HeadwordHashes) out += std::to_string(hash) + " ";
+    for (const uint8_t same : digest.SameHeadword) out += std::to_string(same);
+    out += "\nordered " + std::to_string(digest.KeysOrderedUpTo) + "\n";
+    out += store.AltIndexMarker[slot] + "|" + store.AfterEndOfText[slot] + "\n";
+    return out + "file " + ReadBytes(file) + "\n";
+}
+
 // After a load the slot's buffer holds the last record decoded into it, as when every line
 // taken in is decoded: the last line, or after a merge the earlier record, or the failing
 // line as far as it decoded.
@@ -374,21 +415,8 @@ TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
         {faulty, good, "", "AFails"},
         {good, good, faulty, "BChangedAfterTheLoadAhead"},
     };
-    auto logWithoutStamps = [this](const std::string& name) {
-        std::string out;
-        for (const std::string& line : testing_support::ReadCrLfLines(m_folder / name)) {
-            const size_t stampEnd = line.find_first_of("~,");
-            out += line.substr(stampEnd == std::string::npos ? 0 : stampEnd) + "\n";
-        }
-        return out;
-    };
     auto loadBoth = [&](const Case& c, bool ahead) {
-        ResetStore();
-        for (int s = 1; s <= LanguageCount; ++s)
-            Store().DataFileName[s] = DataFilePath(m_appDir, s);
-        CloseEventLog();
-        std::filesystem::remove(m_folder / "Kalmoria.EVT");
-        std::filesystem::remove(m_folder / "Kalmoria.SRT");
+        StartAfresh();
         WriteBytes(DataFile(1), c.a);
         WriteBytes(DataFile(2), c.b);
         SetLanguages(1, 2);
@@ -412,22 +440,9 @@ TEST_F(LoadDictionaryTest, LoadAheadChangesNothingButTheTime) {
         }
         CloseEventLog();
         std::string out = "error " + error + "\n";
-        const DictionaryStore& store = Store();
-        for (int s : {1, 2}) {
-            const std::vector<std::string> entries = store.EntryLines[s].ToStrings();
-            for (const auto* lines : {&entries, &store.LeftOutLines[s], &store.CommentLines[s],
-                                      &store.AltIndexLines[s]}) {
-                for (const std::string& line : *lines) out += line + "\n";
-                out += "--\n";
-            }
-            for (const uint8_t groups : store.EntryDigests[s].TranslatedGroups) out += groups;
-            for (const uint32_t hash : store.EntryDigests[s].HeadwordHashes) {
-                out += std::to_string(hash) + " ";
-            }
-            out += "\nfile " + ReadBytes(DataFile(s)) + "\n";
-        }
-        for (int s : {0, 1, 2}) out += Members(store.WordRecord[s]) + "\n";
-        return out + logWithoutStamps("Kalmoria.EVT") + logWithoutStamps("Kalmoria.SRT");
+        for (int s : {1, 2}) out += LoadedSlot(s, DataFile(s));
+        for (int s : {0, 1, 2}) out += Members(Store().WordRecord[s]) + "\n";
+        return out + LogsWithoutStamps(m_folder);
     };
     for (const Case& c : cases) {
         const std::string without = loadBoth(c, false);
@@ -476,21 +491,8 @@ std::string RandomDataFile(std::mt19937& random) {
 // leaves everything as a load that reads and computes each line in turn: entries, set-aside
 // lines, digest, buffers, the file, both logs and the error.
 TEST_F(LoadDictionaryTest, PreparedLoadIsTheLoadLineByLine) {
-    auto logWithoutStamps = [this](const std::string& name) {
-        std::string out;
-        for (const std::string& line : testing_support::ReadCrLfLines(m_folder / name)) {
-            const size_t stampEnd = line.find_first_of("~,");
-            out += line.substr(stampEnd == std::string::npos ? 0 : stampEnd) + "\n";
-        }
-        return out;
-    };
     auto load = [&](const std::string& bytes, bool prepared, size_t rangeBytes) {
-        ResetStore();
-        for (int s = 1; s <= LanguageCount; ++s)
-            Store().DataFileName[s] = DataFilePath(m_appDir, s);
-        CloseEventLog();
-        std::filesystem::remove(m_folder / "Kalmoria.EVT");
-        std::filesystem::remove(m_folder / "Kalmoria.SRT");
+        StartAfresh();
         WriteBytes(DataFile(1), bytes);
         SetLanguages(1, 2);
         PreparationAhead().enabled = prepared;
@@ -503,23 +505,9 @@ TEST_F(LoadDictionaryTest, PreparedLoadIsTheLoadLineByLine) {
         }
         PreparationAhead() = PreparationSettings{};
         CloseEventLog();
-        const DictionaryStore& store = Store();
-        std::string out = "error " + error + "\n";
-        const std::vector<std::string> entries = store.EntryLines[1].ToStrings();
-        for (const auto* lines : {&entries, &store.LeftOutLines[1], &store.CommentLines[1],
-                                  &store.AltIndexLines[1]}) {
-            for (const std::string& line : *lines) out += line + "\n";
-            out += "--\n";
-        }
-        const EntryDigest& digest = store.EntryDigests[1];
-        for (const uint8_t groups : digest.TranslatedGroups) out += std::to_string(groups) + " ";
-        for (const uint32_t hash : digest.HeadwordHashes) out += std::to_string(hash) + " ";
-        for (const uint8_t same : digest.SameHeadword) out += std::to_string(same);
-        out += "\nordered " + std::to_string(digest.KeysOrderedUpTo) + "\n";
-        out += store.AltIndexMarker[1] + "|" + store.AfterEndOfText[1] + "\n";
-        out += "file " + ReadBytes(DataFile(1)) + "\n";
-        for (int s : {0, 1}) out += Members(store.WordRecord[s]) + "\n";
-        return out + logWithoutStamps("Kalmoria.EVT") + logWithoutStamps("Kalmoria.SRT");
+        std::string out = "error " + error + "\n" + LoadedSlot(1, DataFile(1));
+        for (int s : {0, 1}) out += Members(Store().WordRecord[s]) + "\n";
+        return out + LogsWithoutStamps(m_folder);
     };
     std::mt19937 random(20261221);
     int failed = 0;
