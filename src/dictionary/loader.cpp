@@ -307,8 +307,7 @@ const LastEntryKeys& LoadRun::LastEntry() {
 
 void LoadRun::EntryKeysOf(size_t entry, std::string& identity, std::string& headword) const {
     const std::string_view line = entries[entry];
-    IdentityKeyInto(slot, line, identity);
-    SortKeyInto(slot, HeadwordOf(line), headword);
+    KeysOfLine(slot, line, HeadwordOf(line), identity, headword);
 }
 
 // Two adjacent records are one word when their identity keys and the whole sort keys of

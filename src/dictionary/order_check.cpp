@@ -70,9 +70,9 @@ bool EntriesInOrder(int slot) {
         ParallelFor(n - 1, 1 << 14, [&](size_t begin, size_t end) {
             std::string earlier;
             std::string later;
-            IdentityKeyInto(slot, Store().EntryLines[slot][begin], earlier);
+            EntryKey(slot, begin, earlier);
             for (size_t i = begin; i < end && inOrder.load(std::memory_order_relaxed); ++i) {
-                IdentityKeyInto(slot, Store().EntryLines[slot][i + 1], later);
+                EntryKey(slot, i + 1, later);
                 if (After(slot, earlier, i, later, i + 1)) inOrder = false;
                 std::swap(earlier, later);
             }
@@ -178,45 +178,6 @@ void LastEntryMove(int slot) {
     }
 }
 
-void SortEntriesWith(int slot) {
-    DictionaryStore& store = Store();
-    const size_t n = store.EntryLines[slot].size();
-    store.ProgressMin = 0;
-    store.ProgressMax = static_cast<int32_t>(n);
-    if (ProgressSink* splash = ActiveSplash(); splash != nullptr) {
-        const int lang = App().Lang;
-        const std::string& languageName =
-            (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
-        splash->SetBarMaximum(static_cast<int>(n));
-        splash->SetPhase("Sorting " + languageName + " " + Message(11, lang) + "....");
-        splash->SetCounter("");
-        splash->ProcessPendingEvents();
-    }
-    bool fullSort = store.OutOfOrder[slot] != 0;
-    if (!fullSort && n > 1) {
-        std::string lastScratch;
-        std::string scratch;
-        const std::string_view last = EntryKey(slot, n - 1, lastScratch);
-        fullSort = After(slot, last, n - 1, EntryKey(slot, n - 2, scratch), n - 2);
-    }
-    if (fullSort) {
-        FullSort(slot);
-    } else {
-        LastEntryMove(slot);
-    }
-}
-
-void CheckOrderWith(int slot, bool knownInOrder) {
-    SaveRecords();
-    RestoreOnExit restore;
-    DictionaryStore& store = Store();
-    if (store.Loading[slot] != 0) {
-        if (!knownInOrder && !EntriesInOrder(slot)) SortEntriesWith(slot);
-        WriteDataFile(slot);
-    }
-    store.OutOfOrder[slot] = 0;
-}
-
 }  // namespace
 
 bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
@@ -269,11 +230,46 @@ void RestoreRecords() {
     }
 }
 
-void CheckOrder(int slot) { CheckOrderWith(slot, false); }
+void CheckOrder(int slot) { CheckOrder(slot, false); }
 
-void CheckOrder(int slot, bool inOrder) { CheckOrderWith(slot, inOrder); }
+void CheckOrder(int slot, bool inOrder) {
+    SaveRecords();
+    RestoreOnExit restore;
+    DictionaryStore& store = Store();
+    if (store.Loading[slot] != 0) {
+        if (!inOrder && !EntriesInOrder(slot)) SortEntries(slot);
+        WriteDataFile(slot);
+    }
+    store.OutOfOrder[slot] = 0;
+}
 
-void SortEntries(int slot) { SortEntriesWith(slot); }
+void SortEntries(int slot) {
+    DictionaryStore& store = Store();
+    const size_t n = store.EntryLines[slot].size();
+    store.ProgressMin = 0;
+    store.ProgressMax = static_cast<int32_t>(n);
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr) {
+        const int lang = App().Lang;
+        const std::string& languageName =
+            (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
+        splash->SetBarMaximum(static_cast<int>(n));
+        splash->SetPhase("Sorting " + languageName + " " + Message(11, lang) + "....");
+        splash->SetCounter("");
+        splash->ProcessPendingEvents();
+    }
+    bool fullSort = store.OutOfOrder[slot] != 0;
+    if (!fullSort && n > 1) {
+        std::string lastScratch;
+        std::string scratch;
+        const std::string_view last = EntryKey(slot, n - 1, lastScratch);
+        fullSort = After(slot, last, n - 1, EntryKey(slot, n - 2, scratch), n - 2);
+    }
+    if (fullSort) {
+        FullSort(slot);
+    } else {
+        LastEntryMove(slot);
+    }
+}
 
 void WriteDataFile(int slot) {
     DictionaryStore& store = Store();

@@ -8,7 +8,6 @@
 #include <QTextToSpeech>
 #include <QThread>
 #include <algorithm>
-#include <memory>
 #include <utility>
 #endif
 
@@ -82,16 +81,13 @@ public:
             // come after it.
             if (names.removeAll(QStringLiteral("speechd")) > 0)
                 names.prepend(QStringLiteral("speechd"));
-            auto engines = std::make_shared<std::vector<QTextToSpeech*>>();
             for (const QString& name : names) {
                 auto* engine = new QTextToSpeech(name, home);
-                QObject::connect(engine, &QTextToSpeech::stateChanged, home,
-                                 [this, engines] { Report(*engines); });
-                engines->push_back(engine);
+                QObject::connect(engine, &QTextToSpeech::stateChanged, home, [this] { Report(); });
+                m_engines.push_back(engine);
             }
             qInstallMessageHandler(previous);
-            m_engines = engines;  // read on this thread only
-            Report(*engines);
+            Report();
         });
     }
 
@@ -112,8 +108,8 @@ public:
         const auto voice = VoiceFor(m_views, languageCode);
         if (!voice) return;
         QMetaObject::invokeMethod(m_home, [this, text, voice] {
-            if (!m_engines || voice->first >= m_engines->size()) return;
-            QTextToSpeech* engine = (*m_engines)[voice->first];
+            if (voice->first >= m_engines.size()) return;
+            QTextToSpeech* engine = m_engines[voice->first];
             if (engine->locale() != voice->second) engine->setLocale(voice->second);
             engine->say(text);
         });
@@ -123,9 +119,9 @@ public:
 
 private:
     // On the engines' thread: what they are now, handed to the window's thread.
-    void Report(const std::vector<QTextToSpeech*>& engines) {
+    void Report() {
         std::vector<EngineView> views;
-        for (QTextToSpeech* engine : engines) {
+        for (QTextToSpeech* engine : m_engines) {
             EngineView& view = views.emplace_back();
             view.failed = engine->state() == QTextToSpeech::Error;
             if (view.failed) {
@@ -147,7 +143,7 @@ private:
 
     QThread m_thread;
     QObject* m_home;  // lives on m_thread with the engines, and goes when it ends
-    std::shared_ptr<std::vector<QTextToSpeech*>> m_engines;  // used on m_thread only
+    std::vector<QTextToSpeech*> m_engines;  // used on m_thread only
     // What the engines last reported, on the window's thread.
     bool m_started = false;
     std::vector<EngineView> m_views;
