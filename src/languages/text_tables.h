@@ -16,7 +16,7 @@ namespace kalm {
 inline constexpr int LanguageNameRows = 8;
 inline constexpr int WordTypeRows = 15;
 inline constexpr int CategoryRows = 99;
-inline constexpr int MessageRows = 199;
+inline constexpr int MessageRows = 399;
 inline constexpr int GenderRows = 6;
 inline constexpr int AuxVerbRows = 3;
 inline constexpr int StTextRows = 25;
