@@ -28,13 +28,24 @@ void AddTags(std::string_view inside, std::vector<std::string>& tags) {
 }
 
 // The word without its "<tags>" (collected) and "[notes]", blanks collapsed; braces of a
-// cross-reference are dropped, their text kept.
+// cross-reference are dropped, their text kept, and parentheses left holding nothing once the
+// tags and notes are out ("ausweislich ([+ gen])") are dropped too.
 FreedictWord CleanWord(std::string_view item) {
     FreedictWord word;
     std::string& text = word.Text;
     text.reserve(item.size());
+    std::vector<size_t> opened;  // where the parentheses not yet closed begin in `text`
     for (size_t i = 0; i < item.size(); ++i) {
         const char c = item[i];
+        if (c == '(') opened.push_back(text.size());
+        if (c == ')' && !opened.empty()) {
+            const size_t open = opened.back();
+            opened.pop_back();
+            if (text.find_first_not_of(' ', open + 1) == std::string::npos) {
+                text.resize(open);  // the blank before them, if any, stays the only one
+                continue;
+            }
+        }
         if (c == '<' || c == '[') {
             const char close = c == '<' ? '>' : ']';
             const size_t end = item.find(close, i + 1);
