@@ -1,6 +1,8 @@
 #include "import/freedict_entry.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 
@@ -126,14 +128,14 @@ std::string_view WithoutSenseNumber(std::string_view line, int& nextSense) {
     return line.substr(digits + 2);
 }
 
-void AddTranslations(std::string_view line, FreedictEntry& entry) {
+// Adds each word of `line` not yet among the entry's translations, which `seen` holds: an
+// entry may have many thousand senses, so no word is compared with every one before it.
+void AddTranslations(std::string_view line, FreedictEntry& entry,
+                     std::unordered_set<std::string>& seen) {
     for (const std::string_view item : SplitFreedictList(line)) {
         FreedictWord word = CleanWord(item);
-        if (word.Text.empty()) continue;
-        const auto same = [&](const FreedictWord& other) { return other.Text == word.Text; };
-        if (std::none_of(entry.Translations.begin(), entry.Translations.end(), same)) {
-            entry.Translations.push_back(std::move(word));
-        }
+        if (word.Text.empty() || !seen.insert(word.Text).second) continue;
+        entry.Translations.push_back(std::move(word));
     }
 }
 
@@ -192,6 +194,7 @@ std::vector<std::string_view> SplitFreedictList(std::string_view text) {
 
 FreedictEntry ParseFreedictEntry(std::string_view text) {
     FreedictEntry entry;
+    std::unordered_set<std::string> seen;
     int nextSense = 1;
     bool first = true;
     size_t start = 0;
@@ -213,12 +216,12 @@ FreedictEntry ParseFreedictEntry(std::string_view text) {
                 AddSynonyms(trimmed, entry);
             } else if (line.size() > 1 && line[0] == ' ' && line[1] == '[') {
                 // A translation that begins with its register, "[coll.] das A und O".
-                AddTranslations(trimmed, entry);
+                AddTranslations(trimmed, entry, seen);
             }
             continue;
         }
         if (trimmed.front() == '"') continue;  // an example at the margin
-        AddTranslations(WithoutSenseNumber(trimmed, nextSense), entry);
+        AddTranslations(WithoutSenseNumber(trimmed, nextSense), entry, seen);
     }
     return entry;
 }
