@@ -451,6 +451,8 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
          "FullSort"},
         {{Rec("bravo", "#b"), Rec("charlie", "#c"), Rec("echo", "#e"), Rec("alpha", "#a")},
          "LastEntryMove"},
+        {{Rec("Turkey", "#a"), Rec("turkey", "#b"), Rec("turkey", "#c"), Rec("t-urkey", "#d")},
+         "SpellingsOfEqualKeys"},
         {{Rec("abcdefghijklmnopqrstuvwxyzabcdefz", "#1"),
           Rec("abcdefghijklmnopqrstuvwxyzabcdefa", "#2", "", "", "2")},
          "KeysBeyondTheIdentityWidth"},
