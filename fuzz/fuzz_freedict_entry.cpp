@@ -1,6 +1,7 @@
 // The FreeDict entry parser and the records made of an entry, with the sample language files
 // loaded (English and Dutch, then English and Thai). Properties: every word the parser gives
-// is trimmed, holds no line break, tab, tag or note bracket and no double blank, and comes once;
+// is trimmed, holds no line break, tab, tag or note bracket, no double blank and no empty
+// parentheses, and comes once;
 // every tag is trimmed and holds no comma; every record made is a canonical line (decoding and
 // encoding it gives it back) whose headword is present and holds none of the record's
 // separators.
@@ -32,6 +33,9 @@ void CheckWord(std::string_view word, const std::string& what) {
     KALM_FUZZ_CHECK(word.find("  ") == std::string_view::npos, "double blank " + Quote(word) + what);
     KALM_FUZZ_CHECK(word.find_first_of("\n\r\t<[{}") == std::string_view::npos,
                     "stray character in " + Quote(word) + what);
+    KALM_FUZZ_CHECK(
+        word.find("()") == std::string_view::npos && word.find("( )") == std::string_view::npos,
+        "empty parentheses in " + Quote(word) + what);
 }
 
 void CheckRecords(kalm::RecordCollection& records, const std::string& what) {

@@ -4,12 +4,14 @@
 // Only the two core errors may come out. A failed load names the file and a line of it,
 // leaves the file byte-identical, the store's entries as they were and no temporary file.
 // A successful load leaves the entries in identity-key order, loses no comment, no
-// alternative-index line and no headword, and writes a file that loads again.
+// alternative-index line and no headword (only records of the very same headword bytes are
+// merged, whatever their keys), and writes a file that loads again.
 // The load prepares the file's lines on several threads in stretches of a few bytes; it must
 // leave everything as a load that takes each line in turn.
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "fuzz_support.h"
 #include "languages/text_tables.h"
@@ -125,18 +128,19 @@ bool CommentsKept(const std::vector<std::string>& kept, const std::vector<std::s
     return next == read.size();
 }
 
-// The headword part of every record kept or left out covers every record of the input.
-void CheckNoHeadwordLost(int slot, const FileParts& input, const kalm::DictionaryStore& store) {
-    std::set<std::string> heads;
+// Every headword of the input, byte for byte, is the headword of an entry or of a record
+// left out: two spellings are never merged into one.
+void CheckNoHeadwordLost(const FileParts& input, const kalm::DictionaryStore& store, int slot) {
+    std::set<std::string, std::less<>> heads;
     for (const std::string_view line : store.EntryLines[slot]) {
-        heads.insert(kalm::IdentityKey(slot, line).substr(0, kalm::IdentityKeyWidth));
+        heads.emplace(kalm::HeadwordOf(line));
     }
     const std::set<std::string> leftOut(store.LeftOutLines[slot].begin(),
                                         store.LeftOutLines[slot].end());
     for (const std::string& line : input.records) {
         if (leftOut.contains(line)) continue;
-        const std::string head = kalm::IdentityKey(slot, line).substr(0, kalm::IdentityKeyWidth);
-        KALM_FUZZ_CHECK(heads.contains(head), "the record " + Quote(line) + " was lost");
+        KALM_FUZZ_CHECK(heads.contains(kalm::HeadwordOf(line)),
+                        "the headword of " + Quote(line) + " was lost");
     }
 }
 
@@ -238,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KALM_FUZZ_CHECK(store.AltIndexMarker[slot] == parts.marker &&
                             store.AltIndexLines[slot] == parts.altIndex,
                         "alternative index kept");
-        CheckNoHeadwordLost(slot, parts, store);
+        CheckNoHeadwordLost(parts, store, slot);
 
         const std::string written = kalm::fuzz::ReadScratchFile(file);
         const std::vector<std::string> entries = store.EntryLines[slot].ToStrings();

@@ -1,7 +1,8 @@
 // Building data files from a vocabulary table (tab-separated, words split at ";"), with the
 // sample language files loaded. Only the two core errors may come out. The records of every
-// slot are canonical lines in strict identity-key order, and loading the file they make
-// keeps exactly those lines: the tool writes what loading would have made of it.
+// slot are canonical lines in the strict order a sort makes (no two of one word, SameWord),
+// and loading the file they make keeps exactly those lines: the tool writes what loading
+// would have made of it.
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "dictionary/delimited_text.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
+#include "dictionary/same_word.h"
 #include "dictionary/store.h"
 #include "dictionary/table_import.h"
 #include "fuzz_support.h"
@@ -53,11 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string what = "slot " + std::to_string(slot) + " of " + Quote(text);
         KALM_FUZZ_CHECK(records.RowLines.size() == records.Lines.size(), "row lines " + what);
         std::string previous;
+        std::string previousSort;
+        std::string_view previousHeadword;
         for (const std::string& line : records.Lines) {
-            const std::string key = kalm::IdentityKey(slot, line);
-            KALM_FUZZ_CHECK(previous.empty() || previous < key,
-                            "strict identity-key order: " + Quote(line) + " in " + what);
+            std::string key;
+            std::string sort;
+            const std::string_view headword = kalm::HeadwordOf(line);
+            kalm::KeysOfLine(slot, line, headword, key, sort);
+            KALM_FUZZ_CHECK(
+                previous.empty() || kalm::CompareForSort(previous, previousSort, previousHeadword,
+                                                         key, sort, headword) < 0,
+                "strict order: " + Quote(line) + " in " + what);
             previous = key;
+            previousSort = sort;
+            previousHeadword = headword;
             kalm::WordRecordBuffer& record = kalm::Store().WordRecord[slot];
             record.RecordLine = line;
             kalm::DecodeRecord(slot);

@@ -40,19 +40,6 @@ int LeavingOutGroupOf(int slot) {
     return app.LangB;
 }
 
-void KeysOfLine(int slot, std::string_view line, std::string_view headword, std::string& identity,
-                std::string& sort) {
-    thread_local std::string fieldZero;
-    IdentityKeyInto(slot, line, identity, fieldZero);
-    // Field 0 is the headword itself unless a variant or mark follows it.
-    const size_t headwordEnd = headword.size();
-    if (headwordEnd == line.size() || line[headwordEnd] == FieldSeparator) {
-        std::swap(sort, fieldZero);
-    } else {
-        SortKeyInto(slot, headword, sort);
-    }
-}
-
 namespace {
 
 // Prepares one stretch: every line as the load will take it, the keys compared with those of
@@ -116,8 +103,9 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
             if (cut == SIZE_MAX || cut < PreparedLine::NoCut) {
                 prepared.cut = cut == SIZE_MAX ? PreparedLine::NoCut : static_cast<uint16_t>(cut);
                 prepared.flags |= PreparedLine::Related;
-                if (kept.identity == identity && kept.sort == sort) {
-                    prepared.flags |= PreparedLine::SameKeys;
+                const std::string_view keptHeadword = HeadwordOf(kept.line);
+                if (SameWord(kept.identity, keptHeadword, identity, glance.Headword)) {
+                    prepared.flags |= PreparedLine::OneWord;
                 }
                 if (CompareEntryKeys(kept.identity, kept.sort, identity, sort) > 0) {
                     prepared.flags |= PreparedLine::Descending;
@@ -125,7 +113,7 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
                 if (!EntryAfter(file.slot, kept.line, kept.identity, line, identity)) {
                     prepared.flags |= PreparedLine::InOrder;
                 }
-                if (HeadwordOf(kept.line) == glance.Headword) {
+                if (keptHeadword == glance.Headword) {
                     prepared.flags |= PreparedLine::SameHeadword;
                 }
             }

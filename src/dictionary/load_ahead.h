@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/same_word.h"
 #include "platform/line_reader.h"
 
 namespace kalm {
@@ -39,7 +40,7 @@ struct PreparedLine {
     enum Flag : uint8_t {
         Glanced = 1,         // a record line glanced at without a fault
         Related = 2,         // keys computed and compared with the record kept before it
-        SameKeys = 4,        // identity and sort keys equal those of that record
+        OneWord = 4,         // the same word as that record (SameWord): a merge to work out
         Descending = 8,      // that record stands after this one
         InOrder = 16,        // that record's entry stands before this one or with it
         SameHeadword = 32,   // that record has the same headword
@@ -129,10 +130,5 @@ private:
 
 // The leaving-out group of loading `slot`: language B when `slot` is language A, else none.
 int LeavingOutGroupOf(int slot);
-
-// Both keys of a record line as the load computes them: the identity key, and the sort key
-// of its headword `headword`.
-void KeysOfLine(int slot, std::string_view line, std::string_view headword, std::string& identity,
-                std::string& sort);
 
 }  // namespace kalm

@@ -175,7 +175,7 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
     // What was compared ahead stands for itself unless a merge is to be worked out, or the
     // entry before is a merged one, whose keys are not those of the line it was read from.
     constexpr uint8_t related = PreparedLine::Related;
-    if (prepared != nullptr && (prepared->flags & (related | PreparedLine::SameKeys)) == related &&
+    if (prepared != nullptr && (prepared->flags & (related | PreparedLine::OneWord)) == related &&
         !lastEntry.merged) {
         TakeCompared(*prepared);
     } else {
@@ -310,12 +310,12 @@ void LoadRun::EntryKeysOf(size_t entry, std::string& identity, std::string& head
     KeysOfLine(slot, line, HeadwordOf(line), identity, headword);
 }
 
-// Two adjacent records are one word when their identity keys and the whole sort keys of
-// their headwords agree (the identity key keeps only 30 characters of the headword). They
-// become one record unless it could not hold every word of both; where a single value
-// differs, the later one stands and the earlier line is kept as a comment.
+// Two adjacent records of one word (SameWord) become one record unless it could not hold
+// every word of both; where a single value differs, the later one stands and the earlier line
+// is kept as a comment.
 bool LoadRun::MergeWithPrevious(std::string_view line) {
-    if (entries.size() < 2 || previous.identityKey != identityKey || previous.sortKey != sortKey) {
+    if (entries.size() < 2 || !SameWord(previous.identityKey, HeadwordOf(previous.keptLine),
+                                        identityKey, HeadwordOf(line))) {
         return false;
     }
     RecordMerge merge = MergeRecords(slot, entries[entries.size() - 2], line);
@@ -450,10 +450,28 @@ void TakeSingleValue(int8_t& later, int8_t earlier, bool& differ) {
     }
 }
 
+// The codes of both as a set, the later record's first: a code stands once whatever its
+// position. What more than five codes leave over is missed by HoldsEverythingOf.
+void UniteCategories(std::array<int8_t, MaxCategories>& later,
+                     const std::array<int8_t, MaxCategories>& earlier) {
+    std::array<int8_t, MaxCategories> united{};
+    size_t count = 0;
+    const std::array<int8_t, MaxCategories>* const both[] = {&later, &earlier};
+    for (const auto* codes : both) {
+        for (const int8_t code : *codes) {
+            if (code > 0 && count < united.size() &&
+                std::find(united.begin(), united.begin() + count, code) == united.begin() + count) {
+                united[count++] = code;
+            }
+        }
+    }
+    later = united;
+}
+
 }  // namespace
 
 // The later record (in slot 0) takes in what the earlier one (in `slot`) adds: word type,
-// blank single values, free category positions, synonyms, antonyms, translations.
+// blank single values, categories, synonyms, antonyms, translations.
 RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_view line) {
     DictionaryStore& store = Store();
     WordRecordBuffer& later = store.WordRecord[ScratchSlot];
@@ -473,9 +491,7 @@ RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_vie
     TakeSingleValue(later.PastTense, earlier.PastTense, merge.valuesDiffer);
     TakeSingleValue(later.PastParticiple, earlier.PastParticiple, merge.valuesDiffer);
     TakeSingleValue(later.Level, earlier.Level, merge.valuesDiffer);
-    for (int k = 0; k < MaxCategories; ++k) {
-        if (later.Categories[k] < 1) later.Categories[k] = earlier.Categories[k];
-    }
+    UniteCategories(later.Categories, earlier.Categories);
     SortCategoryCodes(ScratchSlot);
 
     // Blank positions go last whatever the order, so only the present words are sorted: the

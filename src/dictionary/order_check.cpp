@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/progress.h"
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
@@ -37,10 +38,21 @@ std::string_view EntryKey(int slot, size_t i, std::string& scratch) {
     return scratch;
 }
 
-// Entry a after entry b, given their identity keys.
+// Entry a after entry b, given their identity keys, in the order the check keeps.
 bool After(int slot, std::string_view keyA, size_t a, std::string_view keyB, size_t b) {
     const EntryTable& lines = Store().EntryLines[slot];
     return EntryAfter(slot, lines[a], keyA, lines[b], keyB);
+}
+
+// The same in the order the sort makes, which also puts equal keys in the order of their
+// headwords' bytes.
+bool SortsAfter(int slot, std::string_view keyA, size_t a, std::string_view keyB, size_t b) {
+    if (keyA != keyB) return keyA > keyB;
+    const EntryTable& lines = Store().EntryLines[slot];
+    const std::string_view headwordA = HeadwordOf(lines[a]);
+    const std::string_view headwordB = HeadwordOf(lines[b]);
+    return CompareForSort(keyA, SortKey(slot, headwordA), headwordA, keyB, SortKey(slot, headwordB),
+                          headwordB) > 0;
 }
 
 // True when no neighbours stand in descending order; scans from the end, as a file is most
@@ -113,8 +125,9 @@ void ShowSortCount(ProgressSink& splash, size_t i) {
     splash.ProcessPendingEvents();
 }
 
-// Orders by identity key with one key computation per entry; equal keys keep the order in
-// which they came (what repeated neighbour exchanges gave, without their quadratic cost).
+// Orders by identity key with one key computation per entry, equal keys by their headwords;
+// entries of one spelling keep the order in which they came (what repeated neighbour
+// exchanges gave, without their quadratic cost).
 void FullSort(int slot) {
     EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
@@ -148,7 +161,7 @@ void FullSort(int slot) {
     }
     ParallelStableSort(order.begin(), order.end(), [&keys, slot](const Item& a, const Item& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return After(slot, keys.Key(b.index), b.index, keys.Key(a.index), a.index);
+        return SortsAfter(slot, keys.Key(b.index), b.index, keys.Key(a.index), a.index);
     });
     std::vector<uint32_t> from;
     from.reserve(n);
@@ -167,7 +180,7 @@ void LastEntryMove(int slot) {
     const std::string_view last = EntryKey(slot, n - 1, lastScratch);
     if (!After(slot, EntryKey(slot, n - 2, scratch), n - 2, last, n - 1)) return;
     for (size_t j = 0; j + 1 < n; ++j) {
-        if (After(slot, EntryKey(slot, j, scratch), j, last, n - 1)) {
+        if (SortsAfter(slot, EntryKey(slot, j, scratch), j, last, n - 1)) {
             std::vector<uint32_t> from(n);
             std::iota(from.begin(), from.end(), 0u);
             std::rotate(from.begin() + static_cast<std::ptrdiff_t>(j), from.end() - 1, from.end());
@@ -183,13 +196,8 @@ void LastEntryMove(int slot) {
 bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
                 std::string_view lineB, std::string_view identityB) {
     if (identityA != identityB) return identityA > identityB;
-    return SortKey(slot, lineA) > SortKey(slot, lineB);
-}
-
-int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
-                     std::string_view sortB) {
-    if (const int c = identityA.compare(identityB); c != 0) return c;
-    return sortA.compare(sortB);
+    return CompareEntryKeys(identityA, SortKey(slot, HeadwordOf(lineA)), identityB,
+                            SortKey(slot, HeadwordOf(lineB))) > 0;
 }
 
 EntryKeyTable EntryKeyTable::Of(int slot) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/same_word.h"
+
 namespace kalm {
 
 // Identity keys of a slot's entries in entry order, computed on several threads into a few
@@ -34,16 +36,10 @@ private:
     size_t m_size = 0;
 };
 
-// The order of entries: by identity key, and where those agree by the whole sort key of the
-// headword, which the identity key cuts at 30 characters. Negative, 0 or positive as entry a
-// stands before, with or after entry b. The loader's order check and the sort both use it,
-// so a file the sort put in order is in order for the next load.
-int CompareEntryKeys(std::string_view identityA, std::string_view sortA, std::string_view identityB,
-                     std::string_view sortB);
-
-// Whether the entry line `lineA` stands after `lineB` in the order the check and the sort
-// keep, given both lines' identity keys: by identity key, and where those agree by the sort
-// key of the whole line (computed only then, which is rare).
+// Whether the entry line `lineA` stands after `lineB` in the order the check keeps
+// (CompareEntryKeys), given both lines' identity keys: by identity key, and where those agree
+// by the sort keys of their headwords (computed only then, which is rare). The sort keeps the
+// finer order of CompareForSort, so a file it put in order is in order for the next load.
 bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
                 std::string_view lineB, std::string_view identityB);
 

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "dictionary/loader.h"
-#include "ordering/sort_key.h"
+#include "dictionary/record_codec.h"
+#include "dictionary/same_word.h"
 
 namespace kalm {
 
@@ -14,9 +15,9 @@ constexpr size_t BlockSize = size_t{8} << 20;
 
 }  // namespace
 
-RecordCollection::Item RecordCollection::Store(std::string_view key, std::string_view line,
-                                               uint32_t tag) {
-    const size_t size = key.size() + line.size();
+RecordCollection::Item RecordCollection::Store(std::string_view key, std::string_view sortKey,
+                                               std::string_view line, uint32_t tag) {
+    const size_t size = key.size() + sortKey.size() + line.size();
     if (m_blocks.empty() || m_used + size > BlockSize) {
         // A record larger than a block gets a block of its own size.
         m_blocks.emplace_back(new char[std::max(BlockSize, size)]);
@@ -24,13 +25,18 @@ RecordCollection::Item RecordCollection::Store(std::string_view key, std::string
     }
     char* at = m_blocks.back().get() + m_used;
     std::memcpy(at, key.data(), key.size());
-    std::memcpy(at + key.size(), line.data(), line.size());
+    std::memcpy(at + key.size(), sortKey.data(), sortKey.size());
+    std::memcpy(at + key.size() + sortKey.size(), line.data(), line.size());
     uint64_t prefix = 0;
     for (size_t i = 0; i < 8; ++i) {
         prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     }
-    const Item item{prefix, (static_cast<uint64_t>(m_blocks.size() - 1) << 32) | m_used,
-                    static_cast<uint32_t>(key.size()), static_cast<uint32_t>(line.size()), tag};
+    const Item item{prefix,
+                    (static_cast<uint64_t>(m_blocks.size() - 1) << 32) | m_used,
+                    static_cast<uint32_t>(key.size()),
+                    static_cast<uint32_t>(sortKey.size()),
+                    static_cast<uint32_t>(line.size()),
+                    tag};
     m_used += size;
     return item;
 }
@@ -40,20 +46,20 @@ std::string_view RecordCollection::KeyOf(const Item& item) const {
     return {block + (item.Start & 0xFFFFFFFFu), item.KeyLength};
 }
 
+std::string_view RecordCollection::SortKeyOf(const Item& item) const {
+    const char* block = m_blocks[item.Start >> 32].get();
+    return {block + (item.Start & 0xFFFFFFFFu) + item.KeyLength, item.SortKeyLength};
+}
+
 std::string_view RecordCollection::LineOf(const Item& item) const {
     const char* block = m_blocks[item.Start >> 32].get();
-    return {block + (item.Start & 0xFFFFFFFFu) + item.KeyLength, item.LineLength};
+    return {block + (item.Start & 0xFFFFFFFFu) + item.KeyLength + item.SortKeyLength,
+            item.LineLength};
 }
 
 void RecordCollection::Add(std::string_view line, uint32_t tag) {
-    IdentityKeyInto(m_slot, line, m_key, m_headwordKey);
-    if (m_rule == MergeRule::IdentityAndHeadwordKeys) {
-        // The zero byte ends the identity key, so a key that is a prefix of another sorts
-        // first whatever headword key follows it.
-        m_key.push_back('\0');
-        m_key += m_headwordKey;
-    }
-    m_items.push_back(Store(m_key, line, tag));
+    KeysOfLine(m_slot, line, HeadwordOf(line), m_key, m_sortKey);
+    m_items.push_back(Store(m_key, m_sortKey, line, tag));
 }
 
 size_t RecordCollection::SortAndMerge() {
@@ -64,7 +70,11 @@ size_t RecordCollection::SortAndMerge() {
         // A zero byte past a short key's end sorts as its end does: the prefixes then tie
         // and the whole keys decide.
         if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-        const int order = KeyOf(a).compare(KeyOf(b));
+        const std::string_view keyA = KeyOf(a);
+        const std::string_view keyB = KeyOf(b);
+        if (keyA != keyB) return keyA < keyB;  // the headwords are looked at only when needed
+        const int order = CompareForSort(keyA, SortKeyOf(a), HeadwordOf(LineOf(a)), keyB,
+                                         SortKeyOf(b), HeadwordOf(LineOf(b)));
         if (order != 0) return order < 0;
         return a.Start < b.Start;
     });
@@ -72,7 +82,8 @@ size_t RecordCollection::SortAndMerge() {
     size_t kept = 0;
     std::string line;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        if (kept > 0 && KeyOf(m_items[kept - 1]) == KeyOf(m_items[i])) {
+        if (kept > 0 && SameWord(KeyOf(m_items[kept - 1]), HeadwordOf(LineOf(m_items[kept - 1])),
+                                 KeyOf(m_items[i]), HeadwordOf(LineOf(m_items[i])))) {
             RecordMerge merge = MergeRecords(m_slot, LineOf(m_items[kept - 1]), LineOf(m_items[i]));
             if (merge.valuesDiffer) {
                 m_mergedAway.push_back(std::string(MergedLineMark) +
@@ -81,7 +92,8 @@ size_t RecordCollection::SortAndMerge() {
             if (!merge.holdsBoth) ++m_droppedInMerges;
             line = std::move(merge.line);
             m_key = KeyOf(m_items[kept - 1]);
-            m_items[kept - 1] = Store(m_key, line, m_items[kept - 1].Tag);
+            m_sortKey = SortKeyOf(m_items[kept - 1]);
+            m_items[kept - 1] = Store(m_key, m_sortKey, line, m_items[kept - 1].Tag);
             ++merged;
             continue;
         }

@@ -1,6 +1,6 @@
 #pragma once
-// Many record lines of one language slot held compactly, put in identity-key order and merged
-// where they describe the same word, as loading would merge them.
+// Many record lines of one language slot held compactly, put in the order a sort makes and
+// merged where they are one word (SameWord), as loading would merge them.
 
 #include <cstdint>
 #include <memory>
@@ -10,15 +10,9 @@
 
 namespace kalm {
 
-// Which records are one word. The loader merges neighbours with equal identity keys; two
-// headwords whose keys agree only in the 30 letters that the identity key keeps are two words,
-// which only the whole headword key tells apart.
-enum class MergeRule { IdentityKey, IdentityAndHeadwordKeys };
-
 class RecordCollection {
 public:
-    explicit RecordCollection(int slot, MergeRule rule = MergeRule::IdentityAndHeadwordKeys)
-        : m_slot(slot), m_rule(rule) {}
+    explicit RecordCollection(int slot) : m_slot(slot) {}
 
     int Slot() const { return m_slot; }
 
@@ -28,9 +22,9 @@ public:
 
     size_t Count() const { return m_items.size(); }
 
-    // Sorts by identity key, under IdentityAndHeadwordKeys then by the headword's whole sort
-    // key (a stable sort: records with equal keys keep the order in which they were added),
-    // and merges each run of records with equal keys into one, the earlier record first as
+    // Sorts as the sort of a load does (CompareForSort: identity key, the headword's whole sort
+    // key, the headword's bytes; records of one spelling keep the order in which they were
+    // added), and merges each run of records of one word into one, the earlier record first as
     // loading merges adjacent records; the merged record keeps the first one's tag. Gives
     // the number of records that went into an earlier one. Where a single value of the two
     // differed (the later one stands), the earlier line is kept for MergedAwayLines; where the
@@ -58,19 +52,22 @@ public:
 
 private:
     struct Item {
-        uint64_t Prefix;  // the key's first eight bytes, most significant first
-        uint64_t Start;  // position of the key in the arena; the line follows it
+        uint64_t Prefix;  // the identity key's first eight bytes, most significant first
+        // Position of the identity key in the arena; the headword's sort key and the line
+        // follow it.
+        uint64_t Start;
         uint32_t KeyLength;
+        uint32_t SortKeyLength;
         uint32_t LineLength;
         uint32_t Tag;
     };
 
     std::string_view KeyOf(const Item& item) const;
+    std::string_view SortKeyOf(const Item& item) const;
     std::string_view LineOf(const Item& item) const;
-    Item Store(std::string_view key, std::string_view line, uint32_t tag);
+    Item Store(std::string_view key, std::string_view sortKey, std::string_view line, uint32_t tag);
 
     int m_slot;
-    MergeRule m_rule;
     // Fixed blocks rather than one growing string, so that growing never copies what is held.
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_used = 0;  // bytes used in the last block
@@ -78,7 +75,7 @@ private:
     std::vector<std::string> m_mergedAway;
     size_t m_droppedInMerges = 0;
     std::string m_key;
-    std::string m_headwordKey;
+    std::string m_sortKey;
 };
 
 }  // namespace kalm

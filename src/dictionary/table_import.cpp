@@ -598,8 +598,8 @@ void Importer::BuildSlot(int slot) {
 
 RecordCollection& Importer::Collection(int slot) {
     if (!m_collection || m_collection->Slot() != slot) {
-        // Rows that loading would merge are merged here: equal identity keys.
-        m_collection.emplace(slot, MergeRule::IdentityKey);
+        // Rows that loading would merge are merged here: one word (SameWord).
+        m_collection.emplace(slot);
     }
     return *m_collection;
 }
@@ -616,7 +616,7 @@ void Importer::FinishSlot(int slot) {
     uint32_t beforeLine = 0;
     bool first = true;
     records.ForEachRecord([&](std::string_view line, uint32_t rowLine) {
-        SortKeyInto(slot, line, after);
+        SortKeyInto(slot, HeadwordOf(line), after);
         if (!first && before > after) {
             Problem(static_cast<int>(rowLine), 0,
                     std::string(LanguageSlot(slot).code) + ": this headword and the one of line " +
@@ -707,7 +707,7 @@ TablePassResult BuildTableSlot(const TableRowSource& rows, char wordSeparator, i
     importer.FinishSlot(slot);
     TablePassResult result;
     result.Records = std::move(importer.TakeCollection());
-    if (!result.Records) result.Records.emplace(slot, MergeRule::IdentityKey);
+    if (!result.Records) result.Records.emplace(slot);
     ImportedDictionary built = importer.TakeResult();
     result.MergedRows = built.Slots[static_cast<size_t>(slot)].MergedRows;
     result.Problems = std::move(built.Problems);

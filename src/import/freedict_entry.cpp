@@ -1,6 +1,8 @@
 #include "import/freedict_entry.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 
@@ -28,13 +30,24 @@ void AddTags(std::string_view inside, std::vector<std::string>& tags) {
 }
 
 // The word without its "<tags>" (collected) and "[notes]", blanks collapsed; braces of a
-// cross-reference are dropped, their text kept.
+// cross-reference are dropped, their text kept, and parentheses left holding nothing once the
+// tags and notes are out ("ausweislich ([+ gen])") are dropped too.
 FreedictWord CleanWord(std::string_view item) {
     FreedictWord word;
     std::string& text = word.Text;
     text.reserve(item.size());
+    std::vector<size_t> opened;  // where the parentheses not yet closed begin in `text`
     for (size_t i = 0; i < item.size(); ++i) {
         const char c = item[i];
+        if (c == '(') opened.push_back(text.size());
+        if (c == ')' && !opened.empty()) {
+            const size_t open = opened.back();
+            opened.pop_back();
+            if (text.find_first_not_of(' ', open + 1) == std::string::npos) {
+                text.resize(open);  // the blank before them, if any, stays the only one
+                continue;
+            }
+        }
         if (c == '<' || c == '[') {
             const char close = c == '<' ? '>' : ']';
             const size_t end = item.find(close, i + 1);
@@ -115,14 +128,14 @@ std::string_view WithoutSenseNumber(std::string_view line, int& nextSense) {
     return line.substr(digits + 2);
 }
 
-void AddTranslations(std::string_view line, FreedictEntry& entry) {
+// Adds each word of `line` not yet among the entry's translations, which `seen` holds: an
+// entry may have many thousand senses, so no word is compared with every one before it.
+void AddTranslations(std::string_view line, FreedictEntry& entry,
+                     std::unordered_set<std::string>& seen) {
     for (const std::string_view item : SplitFreedictList(line)) {
         FreedictWord word = CleanWord(item);
-        if (word.Text.empty()) continue;
-        const auto same = [&](const FreedictWord& other) { return other.Text == word.Text; };
-        if (std::none_of(entry.Translations.begin(), entry.Translations.end(), same)) {
-            entry.Translations.push_back(std::move(word));
-        }
+        if (word.Text.empty() || !seen.insert(word.Text).second) continue;
+        entry.Translations.push_back(std::move(word));
     }
 }
 
@@ -181,6 +194,7 @@ std::vector<std::string_view> SplitFreedictList(std::string_view text) {
 
 FreedictEntry ParseFreedictEntry(std::string_view text) {
     FreedictEntry entry;
+    std::unordered_set<std::string> seen;
     int nextSense = 1;
     bool first = true;
     size_t start = 0;
@@ -202,12 +216,12 @@ FreedictEntry ParseFreedictEntry(std::string_view text) {
                 AddSynonyms(trimmed, entry);
             } else if (line.size() > 1 && line[0] == ' ' && line[1] == '[') {
                 // A translation that begins with its register, "[coll.] das A und O".
-                AddTranslations(trimmed, entry);
+                AddTranslations(trimmed, entry, seen);
             }
             continue;
         }
         if (trimmed.front() == '"') continue;  // an example at the margin
-        AddTranslations(WithoutSenseNumber(trimmed, nextSense), entry);
+        AddTranslations(WithoutSenseNumber(trimmed, nextSense), entry, seen);
     }
     return entry;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/load_test_support.h"
@@ -132,11 +133,10 @@ protected:
     }
 };
 
-// Adjacent records with equal identity keys become one: the later line's headword and texts,
-// the union of the translations (later line's words first), synonyms ordered by key, the
-// earlier word type, variant (the later one is blank), level and free category positions
-// taken over. Category 7 is left out of
-// the key, so "3^7" and "3" are the same word.
+// Adjacent records of one headword (the same bytes) with equal identity keys become one: the
+// later line's headword and texts, the union of the translations (later line's words first),
+// synonyms ordered by key, the earlier word type, variant (the later one is blank), level and
+// categories taken over. Category 7 is left out of the key, so "3^7" and "3" are the same word.
 TEST_F(LoadDictionaryTest, MergesAdjacentDuplicates) {
     InstallFixture("merge.txt", 1);
     SetLanguages(1, 2);
@@ -252,6 +252,86 @@ TEST_F(LoadDictionaryTest, MergingNeverDestroysAWord) {
         LoadDictionary(1);
         EXPECT_EQ(Store().EntryLines[1], c.entries) << c.name;
         EXPECT_EQ(Store().CommentLines[1], c.comments) << c.name;
+    }
+}
+
+// Headwords that differ in any byte are two words, even where all their keys agree (case,
+// accents, punctuation): both stay as they were, and a file in order is neither sorted, nor
+// logged, nor changed. The same with the lines prepared ahead and taken in turn.
+TEST_F(LoadDictionaryTest, DistinctSpellingsStayTwoEntries) {
+    const std::pair<std::string, std::string> spellings[] = {
+        {"Turkey", "turkey"},        {"resume", "r\xE9sum\xE9"}, {"gesp\xFClt", "gespult"},
+        {"sugar-bowl", "sugarbowl"}, {"dolphin", "Dolphin"},
+    };
+    for (const bool prepared : {true, false}) {
+        for (const auto& [first, second] : spellings) {
+            StartAfresh();
+            const std::vector<std::string> lines = {"#R:2", Rec(first, "#a"), Rec(second, "#b")};
+            const std::string bytes = testing_support::JoinCrLf(lines);
+            WriteBytes(DataFile(1), bytes);
+            SetLanguages(1, 2);
+            PreparationAhead().enabled = prepared;
+            LoadDictionary(1);
+            PreparationAhead() = PreparationSettings{};
+            CloseEventLog();
+            EXPECT_THAT(Store().EntryLines[1], ElementsAre(lines[1], lines[2])) << first;
+            EXPECT_EQ(ReadBytes(DataFile(1)), bytes) << first;
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "Kalmoria.SRT")) << first;
+        }
+    }
+}
+
+// Where a sort is needed anyway, records of equal keys are put in the order of their
+// headwords' bytes, keeping the file's order among equal spellings; the next load then finds
+// those next to each other and merges them, and finds nothing out of order.
+TEST_F(LoadDictionaryTest, ASortBringsEqualSpellingsTogether) {
+    WriteBytes(DataFile(1),
+               testing_support::JoinCrLf({Rec("zebra", "#zebra"), Rec("turkey", "#kalkoen"),
+                                          Rec("Turkey", "#Turkije"), Rec("turkey", "#pavo")}));
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    EXPECT_THAT(Store().EntryLines[1],
+                ElementsAre(Rec("Turkey", "#Turkije"), Rec("turkey", "#kalkoen"),
+                            Rec("turkey", "#pavo"), Rec("zebra", "#zebra")));
+    CloseEventLog();
+    const std::string sortLog = ReadBytes(m_folder / "Kalmoria.SRT");
+
+    LoadDictionary(1);
+    CloseEventLog();
+    EXPECT_THAT(Store().EntryLines[1],
+                ElementsAre(Rec("Turkey", "#Turkije"), "turkey`1`````````#pavo^kalkoen######`",
+                            Rec("zebra", "#zebra")));
+    EXPECT_EQ(ReadBytes(m_folder / "Kalmoria.SRT"), sortLog);
+}
+
+// Categories unite as a set, whatever their positions: the records stay two only when more
+// than five codes would result.
+TEST_F(LoadDictionaryTest, CategoriesUniteAsASet) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> entries;
+        const char* name;
+    };
+    const std::string many = Rec("house", "#huis", "1^2^3^4^7");
+    const std::string others = Rec("house", "#woning", "1^2^3^4^8");
+    const Case cases[] = {
+        {{Rec("house", "#huis", "3^7^9"), Rec("house", "#woning", "3^9")},
+         {"house`1`3^7^9````````#woning^huis######`"},
+         "AnExcludedCodeInTheMiddle"},
+        {{Rec("house", "#huis", "9^7"), Rec("house", "#woning", "8^9")},
+         {"house`1`7^8^9````````#woning^huis######`"},
+         "CodesInOtherPositions"},
+        {{many, others}, {many, others}, "SixCodesStayTwoRecords"},
+    };
+    // Codes 7 and 8 are left out of the identity key, so each pair has equal keys.
+    Languages().CategoryExcluded[7][1] = 1;
+    Languages().CategoryExcluded[8][1] = 1;
+    for (const Case& c : cases) {
+        StartAfresh();
+        WriteBytes(DataFile(1), testing_support::JoinCrLf(c.lines));
+        SetLanguages(1, 2);
+        LoadDictionary(1);
+        EXPECT_EQ(Store().EntryLines[1], c.entries) << c.name;
     }
 }
 
@@ -371,6 +451,8 @@ TEST_F(LoadDictionaryTest, LeavesTheDigestOfItsEntries) {
          "FullSort"},
         {{Rec("bravo", "#b"), Rec("charlie", "#c"), Rec("echo", "#e"), Rec("alpha", "#a")},
          "LastEntryMove"},
+        {{Rec("Turkey", "#a"), Rec("turkey", "#b"), Rec("turkey", "#c"), Rec("t-urkey", "#d")},
+         "SpellingsOfEqualKeys"},
         {{Rec("abcdefghijklmnopqrstuvwxyzabcdefz", "#1"),
           Rec("abcdefghijklmnopqrstuvwxyzabcdefa", "#2", "", "", "2")},
          "KeysBeyondTheIdentityWidth"},

@@ -93,14 +93,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "FullSortOfEveryPosition"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoadTest, FullSortKeepsEqualKeysInFileOrder) {
+// Equal keys: by the headword's bytes, so that equal spellings stand together, and among
+// those in the order of the file.
+TEST_F(LoadTest, FullSortOrdersEqualKeysBySpellingThenFileOrder) {
     Store().EntryLines[1] = {Rec("pear", "#p1"),  Rec("apple", "#a1"),   Rec("Pear", "#p2"),
-                             Rec("apple", "#a2"), Rec("p-e-a-r", "#p3"), Rec("apple", "#a3")};
+                             Rec("apple", "#a2"), Rec("p-e-a-r", "#p3"), Rec("apple", "#a3"),
+                             Rec("pear", "#p4")};
     Store().OutOfOrder[1] = 1;
     SortEntries(1);
     EXPECT_THAT(Store().EntryLines[1],
                 ElementsAre(Rec("apple", "#a1"), Rec("apple", "#a2"), Rec("apple", "#a3"),
-                            Rec("pear", "#p1"), Rec("Pear", "#p2"), Rec("p-e-a-r", "#p3")));
+                            Rec("Pear", "#p2"), Rec("p-e-a-r", "#p3"), Rec("pear", "#p1"),
+                            Rec("pear", "#p4")));
+}
+
+// The order check and the sort read the sort key of the headword, not of the whole line,
+// whose leading "(" would find its ")" in a later field: a file in order stays as it is at
+// every start, with nothing logged.
+TEST_F(LoadTest, AFileInOrderStaysSoWhateverItsLaterFieldsHold) {
+    const std::string stem = "(" + std::string(30, 'a');
+    const std::string bytes = testing_support::JoinCrLf(
+        {"#R:2", stem + "b`1````a) zz`````#b1", stem + "c`1`````````#c1"});
+    WriteBytes(DataFile(1), bytes);
+    SetLanguages(1, 2);
+    for (int start = 1; start <= 3; ++start) {
+        LoadDictionary(1);
+        CloseEventLog();
+        EXPECT_EQ(ReadBytes(DataFile(1)), bytes) << "start " << start;
+        EXPECT_FALSE(std::filesystem::exists(SortLogPath(m_appDir))) << "start " << start;
+    }
 }
 
 // Every member of a decoded record, RecordLine included, as one text.

@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "golden wedding anniversary = 50. Hochzeitstag<masc> ;  ; "},
         EntryCase{"ParenthesesStayPartOfTheWord", "cane /x/\n(female) duck, (kind) regards\n",
                   "cane = (female) duck|(kind) regards ;  ; "},
+        EntryCase{"ParenthesesLeftEmptyByTheirNotesAreDropped",
+                  "according to /x/\nausweislich ([+ gen]), laut (<prep>) [+ dat], "
+                  "((<a>) [b]) mehr\n",
+                  "according to = ausweislich|laut<prep>|mehr<a> ;  ; "},
         EntryCase{"CommaInsideParenthesesOrANumberSplitsNothing",
                   "x /x/\n2,5 Liter, (a, b) c; d\n", "x = 2,5 Liter|(a, b) c|d ;  ; "},
         EntryCase{"PronunciationInsideATranslationIsDropped",

@@ -153,6 +153,39 @@ TEST_F(FreedictImportTest, EntriesBecomeSortedRecordsInBothDirections) {
     EXPECT_EQ(report.LeftOut.Examples[1].Reason, LeftOutReason::Separator);
 }
 
+// Headwords that differ in any byte stay apart in both directions, in the order of their
+// bytes, and the files load without a merge, a sort or a log.
+TEST_F(FreedictImportTest, DistinctSpellingsStayApartInBothLanguages) {
+    WriteDictionary("eng-nld",
+                    {"turkey /x/\nkalkoen\n", "Turkey /x/\nTurkije\n", "dolphin /x/\ndolfijn\n",
+                     "Dolphin /x/\nDolfijn\n", "turkey /x/\nkalkoentje\n"});
+    Import("eng-nld");
+    EXPECT_EQ(Data(1), DataFile({
+                           Record({"Dolphin", "0"}, {{2, "Dolfijn"}}),
+                           Record({"dolphin", "0"}, {{2, "dolfijn"}}),
+                           Record({"Turkey", "0"}, {{2, "Turkije"}}),
+                           Record({"turkey", "0"}, {{2, "kalkoentje^kalkoen"}}),
+                       }));
+    EXPECT_EQ(Data(2), DataFile({
+                           Record({"Dolfijn", "0"}, {{1, "Dolphin"}}),
+                           Record({"dolfijn", "0"}, {{1, "dolphin"}}),
+                           Record({"kalkoen", "0"}, {{1, "turkey"}}),
+                           Record({"kalkoentje", "0"}, {{1, "turkey"}}),
+                           Record({"Turkije", "0"}, {{1, "Turkey"}}),
+                       }));
+    App().AppDir = Folder();
+    App().SettingsIdentity = "Kalmviewennl";
+    SetLogDirectory(Folder());
+    for (int slot : {1, 2}) {
+        const std::string written = Data(slot);
+        Store().DataFileName[slot] = DataFilePath(Folder(), slot);
+        LoadDictionary(slot);
+        EXPECT_EQ(Data(slot), written) << slot;
+    }
+    CloseEventLog();
+    EXPECT_FALSE(fs::exists(SortLogPath(Folder())));
+}
+
 TEST_F(FreedictImportTest, PlainDataAndOneWay) {
     WriteDictionary("eng-nld", EngNld, true);
     Import("eng-nld", false);

@@ -248,7 +248,7 @@ TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
     const std::vector<std::string> rows = {
         "noun\tcity\t2\tbank\tc\tzitbank\t\tbench\tBank\n",
         "noun\tcity\t\tbank\tc\t\tstoel\tseat\tSitz;Bank\n",
-        "noun\tcity\t1\tBank\tc\tsofa;zitbank\tkruk\tsofa\tSofa\n",
+        "noun\tcity\t1\tbank\tc\tsofa;zitbank\tkruk\tsofa\tSofa\n",
     };
     std::string table = header;
     std::vector<std::string> alone;
@@ -269,8 +269,38 @@ TEST_F(TableImportTest, ThreeRowsOfOneWordMergeAsLoadingMergesThem) {
     LoadDictionary(2);
     EXPECT_EQ(Store().EntryLines[2], built.Slots[2].Lines);
     EXPECT_EQ(built.Slots[2].Lines.at(0),
-              Record({"Bank", "1", "6", "4", "", "", "", "1", "sofa^zitbank", "kruk^stoel"},
+              Record({"bank", "1", "6", "4", "", "", "", "1", "sofa^zitbank", "kruk^stoel"},
                      {{1, "sofa^seat^bench"}, {3, "Sofa^Sitz^Bank"}}));
+}
+
+// Rows whose headwords differ in any byte stay two records, as loading keeps them, put in the
+// order of their bytes; rows of one spelling merge wherever they stand in the table. Loading
+// the files then merges, sorts and logs nothing.
+TEST_F(TableImportTest, DistinctSpellingsStayApartAsLoadingKeepsThem) {
+    const std::string table = WriteTable("birds.tsv",
+                                         "en\tnl\n"
+                                         "turkey\tkalkoen\n"
+                                         "Turkey\tTurkije\n"
+                                         "dolphin\tdolfijn\n"
+                                         "turkey\tkalkoentje\n"
+                                         "Dolphin\tDolfijn\n");
+    ASSERT_TRUE(Import(table).Problems.empty());
+    const std::string path = FolderFile("Kalmoria.D01");
+    const std::vector<std::string> english = FileRecords(path);
+    EXPECT_EQ(english,
+              (std::vector<std::string>{Record({"Dolphin", "0"}, {{2, "Dolfijn"}}),
+                                        Record({"dolphin", "0"}, {{2, "dolfijn"}}),
+                                        Record({"Turkey", "0"}, {{2, "Turkije"}}),
+                                        Record({"turkey", "0"}, {{2, "kalkoentje^kalkoen"}})}));
+    const std::string written = test::ReadRaw(path);
+    ResetApp();
+    SetLogDirectory(Folder() + "/");
+    Store().DataFileName[1] = path;
+    LoadDictionary(1);
+    CloseEventLog();
+    EXPECT_EQ(Store().EntryLines[1], english);
+    EXPECT_EQ(test::ReadRaw(path), written);
+    EXPECT_FALSE(fs::exists(SortLogPath(Folder() + "/")));
 }
 
 TEST_F(TableImportTest, MergingKeepsEachGroupAtTwentyWords) {
