@@ -650,6 +650,34 @@ private slots:
         QCOMPARE(SelectedWord(), shown);
     }
 
+    // The lists keep the focus while they are rebuilt, so the next click in them does not
+    // leave the word box and search its stale word in the other language; a second follow
+    // after Back across a swap and the arrow keys start from the word shown.
+    void followAgainAfterBackAcrossASwap() {
+        MakeFolder();
+        Start();
+        frmListMenu->activateWindow();
+        QTRY_VERIFY(frmListMenu->isActiveWindow());
+        Key(QKeySequence(Qt::CTRL | Qt::Key_L));
+        QTest::keyClicks(Child<QLineEdit>("edStart"), QStringLiteral("house"));
+        DoubleClick(ListB(), RowOf(ListB(), "    huis"));
+        QCOMPARE(SelectedWord(), QStringLiteral("huis"));
+        QVERIFY(ListB()->hasFocus());
+        Key(QKeySequence(Qt::ALT | Qt::Key_Left));
+        QCOMPARE(kalm::App().LangA, 1);
+        QCOMPARE(SelectedWord(), QStringLiteral("house"));
+        QCOMPARE(ListA()->currentIndex().row(), RowOf(ListA(), "house"));
+        DoubleClick(ListB(), RowOf(ListB(), "    huis"));
+        QCOMPARE(kalm::App().LangA, 2);
+        QCOMPARE(SelectedWord(), QStringLiteral("huis"));
+        QCOMPARE(ListA()->currentIndex().row(), RowOf(ListA(), "huis"));
+        ListA()->setFocus();
+        QTest::keyClick(ListA(), Qt::Key_Down);
+        QCOMPARE(SelectedWord(), QStringLiteral("kat"));
+        QTest::keyClick(ListA(), Qt::Key_Up);
+        QCOMPARE(SelectedWord(), QStringLiteral("huis"));
+    }
+
     void headingsAndCategoriesLeadNowhere() {
         MakeFolder();
         Start();
