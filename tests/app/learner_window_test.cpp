@@ -75,6 +75,31 @@ private:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // Language A's words for following: bank's lines lead to headwords of either list, to
+    // one spelled otherwise with the same key, and to words that neither list holds.
+    void WriteFollowWords() {
+        QVERIFY(WriteBytes(Path("Kalmoria.D01"),
+                           "#R:5\r\n"
+                           "apple`1`````````#appel\r\n"
+                           "bank`1`5^42``````bench^shore`Debt`#bank^oever^Boek\r\n"
+                           "bench`1`````````#bank\r\n"
+                           "debt`1`````````#schuld\r\n"
+                           "zebra`1`````````#zebra\r\n"));
+    }
+
+    // Follows line `line` of the right list by Enter or by a double-click.
+    void Follow(const QString& line, bool byKey) {
+        const int row = RowOf(ListB(), line);
+        QVERIFY(row > 0);
+        if (byKey) {
+            ListB()->setFocus();
+            ListB()->setCurrentIndex(ListB()->model()->index(row, 0));
+            QTest::keyClick(ListB(), Qt::Key_Return);
+        } else {
+            DoubleClick(ListB(), row);
+        }
+    }
+
 private slots:
     void init() { kalm::test::ResetProgramState(); }
 
@@ -611,10 +636,13 @@ private slots:
                                                      << "    bank";
         QTest::newRow("translation by Enter") << "    bank" << true << 2 << "bank"
                                               << "    bank";
-        QTest::newRow("synonym stays in language A") << "    shore" << false << 1 << "star"
-                                                     << "    ster";
-        QTest::newRow("antonym stays in language A") << "    debt" << true << 1 << "dog"
-                                                     << "    hond";
+        QTest::newRow("translation with the key of a headword")
+            << "    Boek" << false << 2 << "boek"
+            << "    book";
+        QTest::newRow("synonym stays in language A") << "    bench" << false << 1 << "bench"
+                                                     << "    bank";
+        QTest::newRow("antonym with the key of a headword") << "    Debt" << true << 1 << "debt"
+                                                            << "    schuld";
     }
 
     void followATranslationAndReturn() {
@@ -624,20 +652,13 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, firstLine);
         MakeFolder();
+        WriteFollowWords();
         Start();
         ClickRow(ListA(), 1);
-        const int row = RowOf(ListB(), line);
-        QVERIFY(row > 0);
-        const QModelIndex index = ListB()->model()->index(row, 0);
-        if (byKey) {
-            ListB()->setFocus();
-            ListB()->setCurrentIndex(index);
-            QTest::keyClick(ListB(), Qt::Key_Return);
-        } else {
-            DoubleClick(ListB(), row);
-        }
+        Follow(line, byKey);
         QCOMPARE(kalm::App().LangA, langA);
         QCOMPARE(SelectedWord(), shown);
+        QCOMPARE(ListA()->currentIndex().row(), SelectedRowOf(ListA()));
         QCOMPARE(LinesB().value(1), firstLine);
         QCOMPARE(Child<QLineEdit>("edStart")->text(), line.trimmed());
 
@@ -648,6 +669,42 @@ private slots:
         Action("Forward1")->trigger();
         QCOMPARE(kalm::App().LangA, langA);
         QCOMPARE(SelectedWord(), shown);
+    }
+
+    // A word that no row of its list holds is not followed to a neighbour: nothing changes
+    // but the status line.
+    void followAWordNoListHolds_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("translation") << "    oever" << false << "oever is not in the Dutch list";
+        QTest::newRow("synonym") << "    shore" << true << "shore is not in the English list";
+    }
+
+    void followAWordNoListHolds() {
+        QFETCH(QString, line);
+        QFETCH(bool, byKey);
+        QFETCH(QString, status);
+        MakeFolder();
+        WriteFollowWords();
+        Start();
+        ClickRow(ListA(), 1);
+        const QStringList lines = LinesB();
+        const QByteArray settings = ReadBytes(Settings());
+        const QString box = Child<QLineEdit>("edStart")->text();
+        Follow(line, byKey);
+        QCOMPARE(Child<QStatusBar>("StatusBar1")->currentMessage(), status);
+        QCOMPARE(kalm::App().LangA, 1);
+        QCOMPARE(SelectedWord(), QStringLiteral("bank"));
+        QCOMPARE(ListA()->currentIndex().row(), 1);
+        QCOMPARE(LinesB(), lines);
+        QCOMPARE(Child<QLineEdit>("edStart")->text(), box);
+        QCOMPARE(ReadBytes(Settings()), settings);
+        Action("Back1")->trigger();
+        QCOMPARE(SelectedWord(), QStringLiteral("apple"));
+        // The next word shown ends the message.
+        ClickRow(ListA(), 2);
+        QCOMPARE(Child<QStatusBar>("StatusBar1")->currentMessage(), QString());
     }
 
     // The lists keep the focus while they are rebuilt, so the next click in them does not
