@@ -544,6 +544,67 @@ private slots:
         QVERIFY(Action("ZoomIn1")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
     }
 
+    // Under every bundled interface language the Study menu and the items of Study and of
+    // File that Kalmview adds carry a Latin letter, none twice in a menu or in the bar.
+    void studyAndFileItemsHaveLatinMnemonics_data() {
+        QTest::addColumn<int>("lang");
+        for (int lang : {1, 2, 3, 4, 5, 7, 8})
+            QTest::newRow(qPrintable(QString::number(lang))) << lang;
+    }
+
+    void studyAndFileItemsHaveLatinMnemonics() {
+        QFETCH(int, lang);
+        MakeFolder();
+        for (const QString& file :
+             QDir(QStringLiteral(KALM_SAMPLE_DATA_DIR)).entryList({"Kalmoria.C0*"})) {
+            QFile::remove(Path(file));
+            QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/") + file, Path(file)));
+        }
+        QVERIFY(
+            WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=" + QByteArray::number(lang) + "\r\n"));
+        Start();
+        QCOMPARE(kalm::App().Lang, lang);
+        auto letter = [](const QString& caption) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            const int code = key.isEmpty() ? 0 : key[0].key();
+            return code >= Qt::Key_A && code <= Qt::Key_Z ? QChar(code) : QChar();
+        };
+        QStringList bar;
+        for (QAction* action : frmListMenu->menuBar()->actions()) {
+            const QChar key = letter(action->menu()->title());
+            if (!key.isNull()) bar << key;
+        }
+        QCOMPARE(bar.size(), static_cast<qsizetype>(QSet<QString>(bar.begin(), bar.end()).size()));
+        QVERIFY2(!letter(Menu("Study1")->title()).isNull(), qPrintable(Menu("Study1")->title()));
+        QStringList inStudy;
+        for (QAction* item : Menu("Study1")->actions()) {
+            if (item->isSeparator()) continue;
+            QVERIFY2(!letter(item->text()).isNull(), qPrintable(item->text()));
+            inStudy << letter(item->text());
+        }
+        QCOMPARE(inStudy.size(),
+                 static_cast<qsizetype>(QSet<QString>(inStudy.begin(), inStudy.end()).size()));
+        const QChar exportKey = letter(Action("ExportList1")->text());
+        const QChar printKey = letter(Action("Print1")->text());
+        QVERIFY2(!exportKey.isNull(), qPrintable(Action("ExportList1")->text()));
+        QVERIFY2(!printKey.isNull(), qPrintable(Action("Print1")->text()));
+        QVERIFY(exportKey != printKey);
+        QVERIFY(letter(Action("Exit1")->text()) != exportKey &&
+                letter(Action("Exit1")->text()) != printKey);
+        if (lang != 5) return;
+        QCOMPARE(Menu("Study1")->title(), QString::fromUtf8("การเรียน (&S)"));
+        // Alt+S in the word box opens the menu instead of typing.
+        frmListMenu->activateWindow();
+        QTRY_VERIFY(frmListMenu->isActiveWindow());
+        auto* box = Child<QLineEdit>("edStart");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(Menu("Study1")->isVisible());
+        QCOMPARE(box->text(), QString());
+        Menu("Study1")->close();
+    }
+
     void zoomKeptAcrossRestart() {
         MakeFolder();
         Start();

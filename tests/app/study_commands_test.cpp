@@ -147,10 +147,10 @@ private slots:
     void studyTextsComeFromTheInterfaceLanguage_data() {
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<QString>("star");
-        QTest::newRow("English") << QByteArray("1") << "Star the word";
-        QTest::newRow("Dutch") << QByteArray("2") << "Woord markeren";
+        QTest::newRow("English") << QByteArray("1") << "&Star the word";
+        QTest::newRow("Dutch") << QByteArray("2") << "&Woord markeren";
         QTest::newRow("Thai file without the texts falls back to English")
-            << QByteArray("5") << "Star the word";
+            << QByteArray("5") << "&Star the word";
     }
 
     void studyTextsComeFromTheInterfaceLanguage() {
