@@ -679,7 +679,7 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
             edStartChange();
     }
     // With no row selected (a rebuilt list), Down selects the first row, not the one after

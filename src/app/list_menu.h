@@ -122,6 +122,7 @@ private:
     WordHistory m_history;
     StepSource m_stepSource = StepSource::Other;
     bool m_restoringStep = false;
+    bool m_boxToList = false;  // a key of the word box is moving the focus on to the list
     bool m_showGrammar = false;
     QString m_notInList;  // the status line's text of the last word not found by a follow
     int m_zoom = 100;

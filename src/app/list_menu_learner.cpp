@@ -438,7 +438,11 @@ bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
+        // On to the row the list shows: the box's word was looked up as it was typed, and the
+        // list may have moved on from it since.
+        m_boxToList = true;
         lbLangA->setFocus(Qt::OtherFocusReason);
+        m_boxToList = false;
         return true;
     }
     if ((watched == lbLangA || watched == lbLangB) && key == Qt::Key_Escape) {

@@ -131,6 +131,16 @@ void TfrmStudy::SetRows(const std::vector<StudyWindowRow>& rows) {
     UpdateButtons();
 }
 
+void TfrmStudy::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window opens on a selected row, so that Enter and the buttons act on the row that
+    // has the focus.
+    const QModelIndex current = m_table->currentIndex();
+    if (current.isValid() && !m_table->selectionModel()->hasSelection())
+        m_table->selectionModel()->select(
+            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QStringList TfrmStudy::SelectedHeadwords() const {
     QModelIndexList rows = m_table->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(),

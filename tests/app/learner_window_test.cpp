@@ -516,6 +516,40 @@ private slots:
         QVERIFY(!frmListMenu->Terminated());
     }
 
+    // Down, Page Down and Enter in the word box go on to the row the list shows, also when
+    // the list has moved on from the box's word.
+    void boxKeysGoOnToTheSelectedRow_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+
+    void boxKeysGoOnToTheSelectedRow() {
+        QFETCH(int, key);
+        MakeFolder();
+        Start();
+        frmListMenu->activateWindow();
+        QTRY_VERIFY(frmListMenu->isActiveWindow());
+        auto* box = Child<QLineEdit>("edStart");
+        QListView* list = ListA();
+        Key(QKeySequence(Qt::CTRL | Qt::Key_L));
+        QTest::keyClicks(box, QStringLiteral("dog"));
+        QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(SelectedWord(), QStringLiteral("door"));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
+        QVERIFY(list->hasFocus());
+        QCOMPARE(SelectedWord(), QStringLiteral("door"));
+        QCOMPARE(list->currentIndex().row(), RowOf(list, "door"));
+        QCOMPARE(LinesB().value(1), QStringLiteral("    deur"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(SelectedWord(), QStringLiteral("egg"));
+    }
+
     void menusHaveMnemonics() {
         MakeFolder();
         Start();
