@@ -26,6 +26,7 @@
 #include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "program/plain_text.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
 #include "study/study_pictures.h"
@@ -207,11 +208,9 @@ void StudyCommands::ReportDamage() {
     for (size_t i = 0; i < shown; ++i) details += QStringLiteral("\n") + Utf8(m_damageToReport[i]);
     if (shown < m_damageToReport.size()) details += QStringLiteral("\n...");
     m_damageToReport.clear();
-    QMessageBox box(QMessageBox::Warning, Text(StudyText::StudyCaption),
-                    Text(StudyText::DamagedLine) + QStringLiteral(":") + details, QMessageBox::Ok,
-                    m_host.Window);
-    box.setObjectName(QStringLiteral("StudyDamageBox"));
-    box.exec();
+    ShowMessageBox(m_host.Window, "StudyDamageBox", QMessageBox::Warning,
+                   Text(StudyText::StudyCaption),
+                   Text(StudyText::DamagedLine) + QStringLiteral(":") + details, QMessageBox::Ok);
 }
 
 void StudyCommands::UpdateStudyFile(const std::function<bool(StudyList&)>& change) {
@@ -496,10 +495,8 @@ void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption
     try {
         work();
     } catch (const std::exception& error) {
-        QMessageBox box(QMessageBox::Critical, Text(caption), ProgramText(App().Lang, error.what()),
-                        QMessageBox::Ok, m_host.Window);
-        box.setObjectName(QStringLiteral("StudyErrorBox"));
-        box.exec();
+        ShowMessageBox(m_host.Window, "StudyErrorBox", QMessageBox::Critical, Text(caption),
+                       ProgramText(App().Lang, error.what()), QMessageBox::Ok);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "languages/slot_text.h"
+#include "program/plain_text.h"
 #include "study/study_texts.h"
 
 namespace kalm::gui {
@@ -161,11 +162,9 @@ void TfrmStudy::ClearAsked() {
     if (m_model->rowCount() == 0) return;
     const QString question =
         SlotText(m_lang, StudyMessage(Languages(), StudyText::ClearQuestion, m_lang));
-    QMessageBox box(QMessageBox::Question, windowTitle(), question,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("ClearStudyBox"));
-    box.setDefaultButton(QMessageBox::No);
-    if (box.exec() == QMessageBox::Yes) emit clearRequested();
+    if (ShowMessageBox(this, "ClearStudyBox", QMessageBox::Question, windowTitle(), question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+        emit clearRequested();
 }
 
 void TfrmStudy::UpdateButtons() {
