@@ -54,29 +54,30 @@ std::optional<FollowTarget> FollowTargetOf(const DisplayLine& line) {
 std::optional<int32_t> FollowRowOf(const WordListRows& rows, int slot, std::string_view word) {
     const std::string key = SortKey(slot, word);
     if (key.empty()) return std::nullopt;
-    std::optional<int32_t> first;
-    // Whether row `r` has the key; the row spelled as the word ends the search.
-    auto spelledAsTheWord = [&](size_t r) {
-        if (rows.RowKeys[r] != key) return false;
-        if (!first) first = static_cast<int32_t>(r);
-        if (rows.Headwords[r] != word) return false;
-        first = static_cast<int32_t>(r);
-        return true;
+    std::optional<int32_t> found;
+    // Takes row `r`, whose key is the word's, unless a row before it was already taken;
+    // true when it is spelled as the word, which ends the search.
+    auto take = [&](size_t r) {
+        const bool spelled = rows.Headwords[r] == word;
+        if (!found || spelled) found = static_cast<int32_t>(r);
+        return spelled;
     };
     const size_t count = rows.RowKeys.size();
     if (key.size() > rows.KeysOrderedUpTo) {
         for (size_t r = 0; r < count; ++r) {
-            if (spelledAsTheWord(r)) break;
+            if (rows.RowKeys[r] == key && take(r)) break;
         }
-        return first;
+        return found;
     }
     // The keys cut to the key's length ascend: the rows with the key stand together where
     // the start-word search finds the first of them.
     const std::optional<int32_t> start = StartRowOf(rows, key);
     for (size_t r = start ? static_cast<size_t>(*start) : count; r < count; ++r) {
-        if (!rows.RowKeys[r].starts_with(key) || spelledAsTheWord(r)) break;
+        const std::string rowKey = rows.RowKeys[r];
+        if (!rowKey.starts_with(key)) break;
+        if (rowKey == key && take(r)) break;
     }
-    return first;
+    return found;
 }
 
 bool ListHoldsWord(int langA, int langB, const std::string& searchText, std::string_view word) {
