@@ -6,12 +6,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-helper=src/program/plain_text.cpp
+home=src/program/plain_text.cpp
 # A box variable or temporary, one made with new or make_unique, and the toolkit's static
 # boxes, which build one inside.
 construction='QMessageBox[[:space:]]+[A-Za-z_][A-Za-z0-9_]*[[:space:]]*[({]|QMessageBox[[:space:]]*[({]|new[[:space:]]+QMessageBox([^A-Za-z0-9_:]|$)|QMessageBox>[[:space:]]*[({]|QMessageBox::(about|aboutQt|critical|information|question|warning)[[:space:]]*\('
 
-# The pattern itself must catch every way of building a box, and leave the helper's calls.
+# The pattern itself must catch every way of building a box and leave the calls of
+# ShowMessageBox.
 while IFS='|' read -r expected line; do
     found=no
     grep -Eq "$construction" <<<"$line" && found=yes
@@ -36,11 +37,11 @@ CASES
 
 problems=0
 while IFS= read -r hit; do
-    [[ ${hit%%:*} == "$root/$helper" ]] && continue
+    [[ ${hit%%:*} == "$root/$home" ]] && continue
     echo "${hit#"$root"/}: builds a message box; use ShowMessageBox"
     problems=$((problems + 1))
 done < <(grep -rnE --include='*.cpp' --include='*.h' "$construction" "$root/src" "$root/tools" || true)
 if ((problems > 0)); then
-    echo "$problems message box(es) built outside $helper"
+    echo "$problems message box(es) built outside $home"
     exit 1
 fi
