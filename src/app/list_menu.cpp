@@ -103,6 +103,13 @@ QString Latin1(std::string_view text) {
 class ListBuildScope {
 public:
     ListBuildScope(QWidget* a, QWidget* b) : m_a(a), m_b(b) {
+        // A hidden list would hand its focus on to the word box, whose leaving later runs
+        // the start-word search on what the box still holds; the list keeps it instead.
+        QWidget* focused = m_a->window()->focusWidget();
+        if (focused == m_a || focused == m_b) {
+            m_focused = focused;
+            m_focused->clearFocus();
+        }
         for (QWidget* w : {m_a, m_b}) {
             w->hide();
             w->setEnabled(false);
@@ -116,6 +123,7 @@ public:
             w->show();
             w->setEnabled(true);
         }
+        if (m_focused) m_focused->setFocus(Qt::OtherFocusReason);
         QApplication::restoreOverrideCursor();
     }
     ListBuildScope(const ListBuildScope&) = delete;
@@ -124,6 +132,7 @@ public:
 private:
     QWidget* m_a;
     QWidget* m_b;
+    QPointer<QWidget> m_focused;
 };
 
 }  // namespace
@@ -670,7 +679,7 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
             edStartChange();
     }
     // With no row selected (a rebuilt list), Down selects the first row, not the one after

@@ -114,13 +114,17 @@ private:
     void GoTo(const WordStep& step);
     void ApplyListZoom();
     void DescribeRow(int32_t row);
+    // Says in the status line that the list of `listSlot` has no row for `word`.
+    void ShowNotInList(int listSlot, const std::string& word);
 
     std::array<bool, LanguageCount + 1> m_hasLanguageFile{};
     LoadedAgainst m_loaded{};
     WordHistory m_history;
     StepSource m_stepSource = StepSource::Other;
     bool m_restoringStep = false;
+    bool m_boxToList = false;  // a key of the word box is moving the focus on to the list
     bool m_showGrammar = false;
+    QString m_notInList;  // the status line's text of the last word not found by a follow
     int m_zoom = 100;
     // Set once the learner chooses an interface language from the menu: from then on every
     // change of it also retitles the open About box and names the search dialog.

@@ -324,6 +324,10 @@ void TfrmListMenu::ShowGrammarClick(bool show) {
 
 void TfrmListMenu::NoteShown(int32_t row) {
     DescribeRow(row);
+    // What the last follow could not find no longer concerns the word shown now.
+    if (!m_notInList.isEmpty() && StatusBar1->currentMessage() == m_notInList)
+        StatusBar1->clearMessage();
+    m_notInList.clear();
     if (m_restoringStep) return;
     const WordListRows& rows = m_rowsModel->Rows();
     m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
@@ -374,11 +378,34 @@ void TfrmListMenu::FollowLine(int row) {
     const std::optional<FollowTarget> target = FollowTargetOf(*line);
     if (!target) return;
     Guarded([&] {
+        const AppState& app = App();
+        const std::string& word = target->Word;
+        // Only a row with the word's key is shown; the swap waits until the other list is
+        // known to hold one.
+        const bool listed = target->InLanguageB
+                                ? ListHoldsWord(app.LangB, app.LangA, app.SearchText, word)
+                                : FollowRowOf(m_rowsModel->Rows(), app.LangA, word).has_value();
+        if (!listed) {
+            ShowNotInList(target->InLanguageB ? app.LangB : app.LangA, word);
+            return;
+        }
         if (target->InLanguageB) SwapLanguages();
+        const std::optional<int32_t> shown = FollowRowOf(m_rowsModel->Rows(), App().LangA, word);
+        if (!shown) return;
         const QSignalBlocker quiet(edStart);
-        edStart->setText(SlotText(App().LangA, target->Word));
-        DispWord(LocStart(target->Word));
+        edStart->setText(SlotText(App().LangA, word));
+        SelectRow(*shown);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*shown), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(*shown);
     });
+}
+
+void TfrmListMenu::ShowNotInList(int listSlot, const std::string& word) {
+    const int lang = App().Lang;
+    m_notInList = SlotText(lang, NotInListText(Languages(), lang, listSlot));
+    m_notInList.replace(QStringLiteral("<word>"), SlotText(listSlot, word), Qt::CaseInsensitive);
+    StatusBar1->showMessage(m_notInList);
 }
 
 void TfrmListMenu::FocusWordBox() {
@@ -411,7 +438,11 @@ bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
+        // On to the row the list shows: the box's word was looked up as it was typed, and the
+        // list may have moved on from it since.
+        m_boxToList = true;
         lbLangA->setFocus(Qt::OtherFocusReason);
+        m_boxToList = false;
         return true;
     }
     if ((watched == lbLangA || watched == lbLangB) && key == Qt::Key_Escape) {

@@ -19,12 +19,14 @@
 
 #include "languages/captions.h"
 #include "languages/language_slots.h"
+#include "languages/menu_mnemonic.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "program/plain_text.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
 #include "study/study_pictures.h"
@@ -135,14 +137,35 @@ StudyCommands::~StudyCommands() = default;
 
 void StudyCommands::SetTexts() {
     const int lang = App().Lang;
-    m_studyMenu->setTitle(QStringLiteral("&") + Text(StudyText::StudyMenu));
-    const std::pair<QAction*, StudyText> captions[] = {{m_star, StudyText::Star},
-                                                       {m_showStudy, StudyText::ShowStudy},
-                                                       {m_exportStudy, StudyText::ExportStudy},
-                                                       {m_speak, StudyText::Speak},
-                                                       {m_exportList, StudyText::ExportList},
-                                                       {m_print, StudyText::Print}};
-    for (const auto& [action, text] : captions) action->setText(Text(text));
+    // The texts carry no "&": each caption gets a Latin letter, as the other menus Kalmview
+    // adds do, so that Alt and the letter work under every interface language. The Study
+    // menu keeps clear of the File menu's letter; the menus after it keep clear of its own.
+    std::string inBar;
+    const QKeySequence fileKey =
+        QKeySequence::mnemonic(SlotText(lang, ComposeMenuCaptions(Languages(), lang).File));
+    if (!fileKey.isEmpty())
+        inBar += static_cast<char>(QChar(fileKey[0].key()).toLower().toLatin1());
+    const QString studyMenu = Text(StudyText::StudyMenu);
+    m_studyMenu->setTitle(Utf8(WithMnemonic(studyMenu.toStdString(), 'S', inBar)));
+    m_studyMenu->setAccessibleName(studyMenu);
+    struct Caption {
+        QAction* Action;
+        StudyText Text;
+        char Preferred;
+    };
+    std::string inStudy;
+    std::string inFile;
+    const Caption captions[] = {{m_star, StudyText::Star, 'S'},
+                                {m_showStudy, StudyText::ShowStudy, 'L'},
+                                {m_exportStudy, StudyText::ExportStudy, 'E'},
+                                {m_speak, StudyText::Speak, 'P'},
+                                {m_exportList, StudyText::ExportList, 'E'},
+                                {m_print, StudyText::Print, 'P'}};
+    for (const Caption& c : captions) {
+        const QString text = Text(c.Text);
+        std::string& taken = c.Action == m_exportList || c.Action == m_print ? inFile : inStudy;
+        c.Action->setText(Utf8(WithMnemonic(text.toStdString(), c.Preferred, taken)));
+    }
     m_speakButton->setAccessibleName(Text(StudyText::Speak));
     ApplySlotFont(m_speakButton, lang);
     if (m_study) m_study->SetTexts(lang);
@@ -185,11 +208,9 @@ void StudyCommands::ReportDamage() {
     for (size_t i = 0; i < shown; ++i) details += QStringLiteral("\n") + Utf8(m_damageToReport[i]);
     if (shown < m_damageToReport.size()) details += QStringLiteral("\n...");
     m_damageToReport.clear();
-    QMessageBox box(QMessageBox::Warning, Text(StudyText::StudyCaption),
-                    Text(StudyText::DamagedLine) + QStringLiteral(":") + details, QMessageBox::Ok,
-                    m_host.Window);
-    box.setObjectName(QStringLiteral("StudyDamageBox"));
-    box.exec();
+    ShowMessageBox(m_host.Window, "StudyDamageBox", QMessageBox::Warning,
+                   Text(StudyText::StudyCaption),
+                   Text(StudyText::DamagedLine) + QStringLiteral(":") + details, QMessageBox::Ok);
 }
 
 void StudyCommands::UpdateStudyFile(const std::function<bool(StudyList&)>& change) {
@@ -474,10 +495,8 @@ void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption
     try {
         work();
     } catch (const std::exception& error) {
-        QMessageBox box(QMessageBox::Critical, Text(caption), ProgramText(App().Lang, error.what()),
-                        QMessageBox::Ok, m_host.Window);
-        box.setObjectName(QStringLiteral("StudyErrorBox"));
-        box.exec();
+        ShowMessageBox(m_host.Window, "StudyErrorBox", QMessageBox::Critical, Text(caption),
+                       ProgramText(App().Lang, error.what()), QMessageBox::Ok);
     }
 }
 

@@ -24,4 +24,9 @@ LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang) {
     return c;
 }
 
+std::string NotInListText(const LanguageTables& tables, int lang, int listSlot) {
+    return ReplacePlaceholder(ShownMessage(tables, MsgNotInList, lang), "<lang>",
+                              TableLanguageName(tables, listSlot, lang));
+}
+
 }  // namespace kalm

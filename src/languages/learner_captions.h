@@ -1,7 +1,8 @@
 #pragma once
 // The wording of the learner's controls: the Languages, View and Go menus, the grammar line
-// labels, the empty-list hint and the search dialog's title. Messages 180 to 199 of the
-// language files; every text is 8-bit in the code page of `lang`.
+// labels, the empty-list hint, the search dialog's title and what following a missing word
+// says. Messages 180 to 199 and 347 of the language files; every text is 8-bit in the code
+// page of `lang`.
 
 #include <string>
 
@@ -31,6 +32,7 @@ enum LearnerMessage : int {
     MsgPastParticiple = 197,
     MsgLevel = 198,
     MsgSearchTitle = 199,
+    MsgNotInList = 347,
 };
 
 struct LearnerCaptions {
@@ -51,5 +53,10 @@ struct LearnerCaptions {
 };
 
 LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang);
+
+// The status line's text when following a word that the list of `listSlot` lacks: its
+// "<lang>" is that slot's name; its "<word>" stays for the word, whose bytes are in the
+// list's code page.
+std::string NotInListText(const LanguageTables& tables, int lang, int listSlot);
 
 }  // namespace kalm

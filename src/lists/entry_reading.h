@@ -1,8 +1,10 @@
 #pragma once
 // What the lines of the right list say to a screen reader, and what following a line shows.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lists/word_list.h"
@@ -25,5 +27,14 @@ struct FollowTarget {
 
 // Nothing for a heading, a category or a grammar line.
 std::optional<FollowTarget> FollowTargetOf(const DisplayLine& line);
+
+// The row of `rows`, a list of `slot`, that following `word` shows: one whose headword has
+// the word's SortKey, the one spelled as the word before the others; nothing when no row has
+// that key (a neighbour is never taken for it).
+std::optional<int32_t> FollowRowOf(const WordListRows& rows, int slot, std::string_view word);
+
+// Whether the list of the pair `langA`-`langB` under `searchText` would show a row for
+// `word`, asked before the pair changes; leaves the decoded record of `langA` as it was.
+bool ListHoldsWord(int langA, int langB, const std::string& searchText, std::string_view word);
 
 }  // namespace kalm

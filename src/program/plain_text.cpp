@@ -63,7 +63,8 @@ void StopAskingTheUser() {
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
                                            QMessageBox::Icon icon, const QString& caption,
                                            const QString& text,
-                                           QMessageBox::StandardButtons buttons) {
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton) {
     if (!g_askingTheUser) {
         WriteToStandardError(caption, text);
         return DismissingButton(buttons);
@@ -71,6 +72,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectNa
     QMessageBox box(icon, caption, text, buttons, parent);
     box.setObjectName(QString::fromLatin1(objectName));
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     const QPointer<QMessageBox> outer = g_openBox;
     g_openBox = &box;
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());

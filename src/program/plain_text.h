@@ -12,11 +12,11 @@ class QWidget;
 namespace kalm::gui {
 
 // Shows a modal message box named `objectName` with `text` and `caption` as plain text and
-// returns the button chosen.
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
-                                           QMessageBox::Icon icon, const QString& caption,
-                                           const QString& text,
-                                           QMessageBox::StandardButtons buttons);
+// returns the button chosen; `defaultButton` is the one Enter presses (none: the toolkit's).
+QMessageBox::StandardButton ShowMessageBox(
+    QWidget* parent, const char* objectName, QMessageBox::Icon icon, const QString& caption,
+    const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // From now on every widget's tooltip shows its text as plain text. Later calls do nothing.
 void ShowToolTipsAsPlainText();

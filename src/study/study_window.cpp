@@ -12,6 +12,7 @@
 #include <set>
 
 #include "languages/slot_text.h"
+#include "program/plain_text.h"
 #include "study/study_texts.h"
 
 namespace kalm::gui {
@@ -131,6 +132,16 @@ void TfrmStudy::SetRows(const std::vector<StudyWindowRow>& rows) {
     UpdateButtons();
 }
 
+void TfrmStudy::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window opens on a selected row, so that Enter and the buttons act on the row that
+    // has the focus.
+    const QModelIndex current = m_table->currentIndex();
+    if (current.isValid() && !m_table->selectionModel()->hasSelection())
+        m_table->selectionModel()->select(
+            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QStringList TfrmStudy::SelectedHeadwords() const {
     QModelIndexList rows = m_table->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(),
@@ -151,11 +162,9 @@ void TfrmStudy::ClearAsked() {
     if (m_model->rowCount() == 0) return;
     const QString question =
         SlotText(m_lang, StudyMessage(Languages(), StudyText::ClearQuestion, m_lang));
-    QMessageBox box(QMessageBox::Question, windowTitle(), question,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("ClearStudyBox"));
-    box.setDefaultButton(QMessageBox::No);
-    if (box.exec() == QMessageBox::Yes) emit clearRequested();
+    if (ShowMessageBox(this, "ClearStudyBox", QMessageBox::Question, windowTitle(), question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+        emit clearRequested();
 }
 
 void TfrmStudy::UpdateButtons() {

@@ -38,6 +38,9 @@ signals:
     void clearRequested();
     void exportRequested();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void GoToCurrent();
     void ClearAsked();

@@ -75,6 +75,31 @@ private:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // Language A's words for following: bank's lines lead to headwords of either list, to
+    // one spelled otherwise with the same key, and to words that neither list holds.
+    void WriteFollowWords() {
+        QVERIFY(WriteBytes(Path("Kalmoria.D01"),
+                           "#R:5\r\n"
+                           "apple`1`````````#appel\r\n"
+                           "bank`1`5^42``````bench^shore`Debt`#bank^oever^Boek\r\n"
+                           "bench`1`````````#bank\r\n"
+                           "debt`1`````````#schuld\r\n"
+                           "zebra`1`````````#zebra\r\n"));
+    }
+
+    // Follows line `line` of the right list by Enter or by a double-click.
+    void Follow(const QString& line, bool byKey) {
+        const int row = RowOf(ListB(), line);
+        QVERIFY(row > 0);
+        if (byKey) {
+            ListB()->setFocus();
+            ListB()->setCurrentIndex(ListB()->model()->index(row, 0));
+            QTest::keyClick(ListB(), Qt::Key_Return);
+        } else {
+            DoubleClick(ListB(), row);
+        }
+    }
+
 private slots:
     void init() { kalm::test::ResetProgramState(); }
 
@@ -491,6 +516,40 @@ private slots:
         QVERIFY(!frmListMenu->Terminated());
     }
 
+    // Down, Page Down and Enter in the word box go on to the row the list shows, also when
+    // the list has moved on from the box's word.
+    void boxKeysGoOnToTheSelectedRow_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+
+    void boxKeysGoOnToTheSelectedRow() {
+        QFETCH(int, key);
+        MakeFolder();
+        Start();
+        frmListMenu->activateWindow();
+        QTRY_VERIFY(frmListMenu->isActiveWindow());
+        auto* box = Child<QLineEdit>("edStart");
+        QListView* list = ListA();
+        Key(QKeySequence(Qt::CTRL | Qt::Key_L));
+        QTest::keyClicks(box, QStringLiteral("dog"));
+        QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(SelectedWord(), QStringLiteral("door"));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
+        QVERIFY(list->hasFocus());
+        QCOMPARE(SelectedWord(), QStringLiteral("door"));
+        QCOMPARE(list->currentIndex().row(), RowOf(list, "door"));
+        QCOMPARE(LinesB().value(1), QStringLiteral("    deur"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(SelectedWord(), QStringLiteral("egg"));
+    }
+
     void menusHaveMnemonics() {
         MakeFolder();
         Start();
@@ -517,6 +576,67 @@ private slots:
         QCOMPARE(Action("AboutApp1")->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(Action("Back1")->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
         QVERIFY(Action("ZoomIn1")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+    }
+
+    // Under every bundled interface language the Study menu and the items of Study and of
+    // File that Kalmview adds carry a Latin letter, none twice in a menu or in the bar.
+    void studyAndFileItemsHaveLatinMnemonics_data() {
+        QTest::addColumn<int>("lang");
+        for (int lang : {1, 2, 3, 4, 5, 7, 8})
+            QTest::newRow(qPrintable(QString::number(lang))) << lang;
+    }
+
+    void studyAndFileItemsHaveLatinMnemonics() {
+        QFETCH(int, lang);
+        MakeFolder();
+        for (const QString& file :
+             QDir(QStringLiteral(KALM_SAMPLE_DATA_DIR)).entryList({"Kalmoria.C0*"})) {
+            QFile::remove(Path(file));
+            QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/") + file, Path(file)));
+        }
+        QVERIFY(
+            WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=" + QByteArray::number(lang) + "\r\n"));
+        Start();
+        QCOMPARE(kalm::App().Lang, lang);
+        auto letter = [](const QString& caption) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            const int code = key.isEmpty() ? 0 : key[0].key();
+            return code >= Qt::Key_A && code <= Qt::Key_Z ? QChar(code) : QChar();
+        };
+        QStringList bar;
+        for (QAction* action : frmListMenu->menuBar()->actions()) {
+            const QChar key = letter(action->menu()->title());
+            if (!key.isNull()) bar << key;
+        }
+        QCOMPARE(bar.size(), static_cast<qsizetype>(QSet<QString>(bar.begin(), bar.end()).size()));
+        QVERIFY2(!letter(Menu("Study1")->title()).isNull(), qPrintable(Menu("Study1")->title()));
+        QStringList inStudy;
+        for (QAction* item : Menu("Study1")->actions()) {
+            if (item->isSeparator()) continue;
+            QVERIFY2(!letter(item->text()).isNull(), qPrintable(item->text()));
+            inStudy << letter(item->text());
+        }
+        QCOMPARE(inStudy.size(),
+                 static_cast<qsizetype>(QSet<QString>(inStudy.begin(), inStudy.end()).size()));
+        const QChar exportKey = letter(Action("ExportList1")->text());
+        const QChar printKey = letter(Action("Print1")->text());
+        QVERIFY2(!exportKey.isNull(), qPrintable(Action("ExportList1")->text()));
+        QVERIFY2(!printKey.isNull(), qPrintable(Action("Print1")->text()));
+        QVERIFY(exportKey != printKey);
+        QVERIFY(letter(Action("Exit1")->text()) != exportKey &&
+                letter(Action("Exit1")->text()) != printKey);
+        if (lang != 5) return;
+        QCOMPARE(Menu("Study1")->title(), QString::fromUtf8("การเรียน (&S)"));
+        // Alt+S in the word box opens the menu instead of typing.
+        frmListMenu->activateWindow();
+        QTRY_VERIFY(frmListMenu->isActiveWindow());
+        auto* box = Child<QLineEdit>("edStart");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(Menu("Study1")->isVisible());
+        QCOMPARE(box->text(), QString());
+        Menu("Study1")->close();
     }
 
     void zoomKeptAcrossRestart() {
@@ -611,10 +731,13 @@ private slots:
                                                      << "    bank";
         QTest::newRow("translation by Enter") << "    bank" << true << 2 << "bank"
                                               << "    bank";
-        QTest::newRow("synonym stays in language A") << "    shore" << false << 1 << "star"
-                                                     << "    ster";
-        QTest::newRow("antonym stays in language A") << "    debt" << true << 1 << "dog"
-                                                     << "    hond";
+        QTest::newRow("translation with the key of a headword")
+            << "    Boek" << false << 2 << "boek"
+            << "    book";
+        QTest::newRow("synonym stays in language A") << "    bench" << false << 1 << "bench"
+                                                     << "    bank";
+        QTest::newRow("antonym with the key of a headword") << "    Debt" << true << 1 << "debt"
+                                                            << "    schuld";
     }
 
     void followATranslationAndReturn() {
@@ -624,20 +747,13 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, firstLine);
         MakeFolder();
+        WriteFollowWords();
         Start();
         ClickRow(ListA(), 1);
-        const int row = RowOf(ListB(), line);
-        QVERIFY(row > 0);
-        const QModelIndex index = ListB()->model()->index(row, 0);
-        if (byKey) {
-            ListB()->setFocus();
-            ListB()->setCurrentIndex(index);
-            QTest::keyClick(ListB(), Qt::Key_Return);
-        } else {
-            DoubleClick(ListB(), row);
-        }
+        Follow(line, byKey);
         QCOMPARE(kalm::App().LangA, langA);
         QCOMPARE(SelectedWord(), shown);
+        QCOMPARE(ListA()->currentIndex().row(), SelectedRowOf(ListA()));
         QCOMPARE(LinesB().value(1), firstLine);
         QCOMPARE(Child<QLineEdit>("edStart")->text(), line.trimmed());
 
@@ -648,6 +764,70 @@ private slots:
         Action("Forward1")->trigger();
         QCOMPARE(kalm::App().LangA, langA);
         QCOMPARE(SelectedWord(), shown);
+    }
+
+    // A word that no row of its list holds is not followed to a neighbour: nothing changes
+    // but the status line.
+    void followAWordNoListHolds_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("translation") << "    oever" << false << "oever is not in the Dutch list";
+        QTest::newRow("synonym") << "    shore" << true << "shore is not in the English list";
+    }
+
+    void followAWordNoListHolds() {
+        QFETCH(QString, line);
+        QFETCH(bool, byKey);
+        QFETCH(QString, status);
+        MakeFolder();
+        WriteFollowWords();
+        Start();
+        ClickRow(ListA(), 1);
+        const QStringList lines = LinesB();
+        const QByteArray settings = ReadBytes(Settings());
+        const QString box = Child<QLineEdit>("edStart")->text();
+        Follow(line, byKey);
+        QCOMPARE(Child<QStatusBar>("StatusBar1")->currentMessage(), status);
+        QCOMPARE(kalm::App().LangA, 1);
+        QCOMPARE(SelectedWord(), QStringLiteral("bank"));
+        QCOMPARE(ListA()->currentIndex().row(), 1);
+        QCOMPARE(LinesB(), lines);
+        QCOMPARE(Child<QLineEdit>("edStart")->text(), box);
+        QCOMPARE(ReadBytes(Settings()), settings);
+        Action("Back1")->trigger();
+        QCOMPARE(SelectedWord(), QStringLiteral("apple"));
+        // The next word shown ends the message.
+        ClickRow(ListA(), 2);
+        QCOMPARE(Child<QStatusBar>("StatusBar1")->currentMessage(), QString());
+    }
+
+    // The lists keep the focus while they are rebuilt, so the next click in them does not
+    // leave the word box and search its stale word in the other language; a second follow
+    // after Back across a swap and the arrow keys start from the word shown.
+    void followAgainAfterBackAcrossASwap() {
+        MakeFolder();
+        Start();
+        frmListMenu->activateWindow();
+        QTRY_VERIFY(frmListMenu->isActiveWindow());
+        Key(QKeySequence(Qt::CTRL | Qt::Key_L));
+        QTest::keyClicks(Child<QLineEdit>("edStart"), QStringLiteral("house"));
+        DoubleClick(ListB(), RowOf(ListB(), "    huis"));
+        QCOMPARE(SelectedWord(), QStringLiteral("huis"));
+        QVERIFY(ListB()->hasFocus());
+        Key(QKeySequence(Qt::ALT | Qt::Key_Left));
+        QCOMPARE(kalm::App().LangA, 1);
+        QCOMPARE(SelectedWord(), QStringLiteral("house"));
+        QCOMPARE(ListA()->currentIndex().row(), RowOf(ListA(), "house"));
+        DoubleClick(ListB(), RowOf(ListB(), "    huis"));
+        QCOMPARE(kalm::App().LangA, 2);
+        QCOMPARE(SelectedWord(), QStringLiteral("huis"));
+        QCOMPARE(ListA()->currentIndex().row(), RowOf(ListA(), "huis"));
+        ListA()->setFocus();
+        QTest::keyClick(ListA(), Qt::Key_Down);
+        QCOMPARE(SelectedWord(), QStringLiteral("kat"));
+        QTest::keyClick(ListA(), Qt::Key_Up);
+        QCOMPARE(SelectedWord(), QStringLiteral("huis"));
     }
 
     void headingsAndCategoriesLeadNowhere() {

@@ -2,12 +2,15 @@
 // server's reason phrase) is shown as plain text in message boxes, labels and tooltips: its
 // markup is never rendered and its links are never live.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -106,6 +109,83 @@ private slots:
         QApplication::sendEvent(edStart, &help);
         QTRY_VERIFY(VisibleToolTip() != nullptr);
         QCOMPARE(ShownText(VisibleToolTip()).trimmed(), hint);
+    }
+
+    // The study list's boxes: a damaged line's report, an error naming the program's folder
+    // and the question before clearing, under a caption and texts from the language file.
+    void studyBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("damaged line") << "StudyDamageBox";
+        QTest::newRow("error") << "StudyErrorBox";
+        QTest::newRow("clear") << "ClearStudyBox";
+    }
+
+    void studyBoxes() {
+        QFETCH(QString, box);
+        MakeFolder({});
+        // A folder whose name is markup holds the program and its files.
+        const QString folder = Path(QStringLiteral("<h1>HEAD<a href=x>LINK"));
+        QVERIFY(QDir().mkdir(folder));
+        for (const char* name : {"Kalmoria.C02", "Kalmoria.D01", "Kalmoria.D02", "kalmviewennl"})
+            QVERIFY(QFile::rename(Path(QLatin1String(name)), folder + '/' + QLatin1String(name)));
+        const QByteArray caption = "<h1>Study</h1>";
+        const QByteArray damaged = "<b>Unreadable</b> <a href=\"http://x.example/\">line</a>";
+        const QByteArray question = "<h1>Clear</h1> <a href=\"http://x.example/\">all</a>?";
+        QByteArray english = kalm::test::ReadBytes(FixtureDir + "Kalmoria.C01");
+        english.replace("M157,Study list\r\n", "M157," + caption + "\r\n");
+        english.replace("M165,Remove every word of this language pair from the study list?",
+                        "M165," + question);
+        english.replace("M171,A line of the study list cannot be read; it is kept as it is",
+                        "M171," + damaged);
+        QVERIFY(WriteBytes(folder + "/Kalmoria.C01", english));
+        const QString study = folder + "/Kalmduoennl.STUDY";
+        if (box == "StudyErrorBox") {
+            QVERIFY(QDir().mkdir(study));
+        } else {
+            QVERIFY(WriteBytes(study, box == "StudyDamageBox" ? "<h1>no word</h1>\n"
+                                                              : "1\t2\tbird\t2025-01-01\n"));
+        }
+        struct {
+            QString Name, Caption, Text;
+            QMessageBox::StandardButton Default = QMessageBox::NoButton;
+        } seen;
+        AnswerNextModal([&seen](QWidget* modal) {
+            auto* shown = qobject_cast<QMessageBox*>(modal);
+            if (!shown) return;
+            seen.Name = shown->objectName();
+            seen.Caption = shown->windowTitle();
+            if (auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                seen.Text = ShownText(label);
+            if (shown->defaultButton())
+                seen.Default = shown->standardButton(shown->defaultButton());
+            shown
+                ->button(shown->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                            : QMessageBox::Ok)
+                ->click();
+        });
+        StartWindow(folder + "/kalmviewennl");
+        // Starring writes the study file, which cannot replace a folder.
+        if (box == "StudyErrorBox") Child<QAction>("Star1")->trigger();
+        if (box == "ClearStudyBox") {
+            Child<QAction>("ShowStudy1")->trigger();
+            auto* window = frmListMenu->findChild<QWidget*>(QStringLiteral("frmStudy"));
+            QVERIFY(window);
+            window->findChild<QAbstractButton*>(QStringLiteral("btnClear"))->click();
+        }
+        QTRY_COMPARE(seen.Name, box);
+        QCOMPARE(seen.Caption, QString::fromLatin1(caption));
+        if (box == "StudyDamageBox") {
+            QVERIFY2(seen.Text.startsWith(QString::fromLatin1(damaged + ":")),
+                     qPrintable(seen.Text));
+            QVERIFY2(seen.Text.contains(QStringLiteral("line 1: <h1>no word</h1>")),
+                     qPrintable(seen.Text));
+        } else if (box == "StudyErrorBox") {
+            QVERIFY2(seen.Text.contains(QStringLiteral("<h1>HEAD<a href=x>LINK")),
+                     qPrintable(seen.Text));
+        } else {
+            QCOMPARE(seen.Text, QString::fromLatin1(question));
+            QCOMPARE(seen.Default, QMessageBox::No);
+        }
     }
 
     void reasonPhraseInTheUpdateFailureBox() {

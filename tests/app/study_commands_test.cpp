@@ -147,10 +147,10 @@ private slots:
     void studyTextsComeFromTheInterfaceLanguage_data() {
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<QString>("star");
-        QTest::newRow("English") << QByteArray("1") << "Star the word";
-        QTest::newRow("Dutch") << QByteArray("2") << "Woord markeren";
+        QTest::newRow("English") << QByteArray("1") << "&Star the word";
+        QTest::newRow("Dutch") << QByteArray("2") << "&Woord markeren";
         QTest::newRow("Thai file without the texts falls back to English")
-            << QByteArray("5") << "Star the word";
+            << QByteArray("5") << "&Star the word";
     }
 
     void studyTextsComeFromTheInterfaceLanguage() {
@@ -277,6 +277,23 @@ private slots:
         study->findChild<QPushButton*>("btnClear")->click();
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(ReadBytes(StudyFile()), QByteArray("2\t1\tappel\t2025-01-01\n"));
+    }
+
+    // The row with the focus when the window opens is the selected one, so Enter shows it.
+    void enterRightAfterOpeningGoesToTheFirstRow() {
+        Start(QByteArray("1\t2\tbird\t2025-01-03\n1\t2\tbank\t2025-01-02\n"));
+        ClickRow(RowOf("apple"));
+        Action("ShowStudy1")->trigger();
+        auto* study = frmListMenu->findChild<kalm::gui::TfrmStudy*>("frmStudy");
+        QVERIFY(QTest::qWaitForWindowExposed(study));
+        QTRY_VERIFY(study->isActiveWindow());
+        auto* table = study->findChild<QTableView*>("tvStudy");
+        QTRY_VERIFY(table->hasFocus());
+        QCOMPARE(study->SelectedHeadwords(), QStringList{"bank"});
+        QVERIFY(study->findChild<QPushButton*>("btnGoTo")->isEnabled());
+        QTest::keyClick(table, Qt::Key_Return);
+        QTRY_COMPARE(ListA()->currentIndex().data().toString(), QStringLiteral("bank"));
+        QCOMPARE(ListB()->model()->index(1, 0).data().toString(), QStringLiteral("    bank"));
     }
 
     void goToDropsASearchTextThatHidesTheWord() {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "dictionary/store.h"
 #include "lists/entry_reading.h"
 #include "lists/language_choice.h"
 #include "lists/zoom.h"
@@ -170,6 +172,59 @@ TEST(FollowTargetOf, TranslationsLeadToBSynonymsAndAntonymsToA) {
     EXPECT_EQ(FollowTargetOf({"    money", 1}), std::nullopt);
     EXPECT_EQ(FollowTargetOf({"noun:-", 1}), std::nullopt);
     EXPECT_EQ(FollowTargetOf({"    ", 2, LineRole::Translation}), std::nullopt);
+}
+
+struct FollowRowCase {
+    const char* name;
+    std::vector<std::string> lines;  // of slot 1, translated into slot 2
+    std::string word;
+    std::optional<int32_t> row;
+};
+
+void PrintTo(const FollowRowCase& c, std::ostream* os) { *os << c.name; }
+
+class FollowRowOfTest : public testing::TestWithParam<FollowRowCase> {
+protected:
+    void SetUp() override { ResetStore(); }
+    void TearDown() override { ResetStore(); }
+};
+
+TEST_P(FollowRowOfTest, OnlyARowWithTheWordsKey) {
+    const FollowRowCase& c = GetParam();
+    Store().EntryLines[1] = c.lines;
+    EXPECT_EQ(FollowRowOf(BuildWordRows(1, 2, ""), 1, c.word), c.row);
+}
+
+std::string Entry(const std::string& headword) { return headword + "`1`````````#x"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FollowRowOfTest,
+    testing::Values(
+        FollowRowCase{"SameSpelling", {Entry("bank"), Entry("bench"), Entry("debt")}, "bench", 1},
+        FollowRowCase{"SameKeyOtherCase", {Entry("bank"), Entry("bench")}, "Bench", 1},
+        FollowRowCase{
+            "NeighbourAfterIsNotTaken", {Entry("supper"), Entry("surprised")}, "sup", std::nullopt},
+        FollowRowCase{
+            "LongerKeyIsNotTaken", {Entry("bank"), Entry("banker")}, "banke", std::nullopt},
+        FollowRowCase{"PastTheLastRow", {Entry("bank")}, "zebra", std::nullopt},
+        FollowRowCase{"BlankWord", {Entry("bank")}, " ", std::nullopt},
+        FollowRowCase{
+            "SpellingFirstAmongEqualKeys", {Entry("Turkey"), Entry("turkey")}, "turkey", 1},
+        FollowRowCase{
+            "FirstOfEqualKeysForAnotherSpelling", {Entry("Turkey"), Entry("turkey")}, "TURKEY", 0},
+        FollowRowCase{"RowsOutOfOrder", {Entry("cat"), Entry("bank"), Entry("apple")}, "apple", 2}),
+    [](const testing::TestParamInfo<FollowRowCase>& info) { return std::string(info.param.name); });
+
+TEST(ListHoldsWord, TheOtherPairsRowsUnderTheSearchText) {
+    ResetStore();
+    Store().EntryLines[2] = {"bank`1`````````bank", "boek`1`````````book", "kat`1`````````"};
+    Store().WordRecord[2].RecordLine = "kept";
+    EXPECT_TRUE(ListHoldsWord(2, 1, "", "Boek"));
+    EXPECT_FALSE(ListHoldsWord(2, 1, "", "oever"));
+    EXPECT_FALSE(ListHoldsWord(2, 1, "", "kat"));  // no translation into slot 1: no row
+    EXPECT_FALSE(ListHoldsWord(2, 1, "ba*", "boek"));
+    EXPECT_EQ(Store().WordRecord[2].RecordLine, "kept");
+    ResetStore();
 }
 
 TEST(HoldsRecordLines, OnlyRecordsBeforeTheAlternativeIndexCount) {
