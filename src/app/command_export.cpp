@@ -15,6 +15,7 @@
 #include "lists/word_list.h"
 #include "ordering/load_logs.h"
 #include "platform/text_file.h"
+#include "platform/write_target.h"
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "study/export_formats.h"
@@ -87,10 +88,10 @@ int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder,
         const ExportSheet sheet = PairSheet(option.Study);
         switch (*format) {
             case ExportFormat::Anki:
-                ReplaceFileBytes(option.Output, AnkiText(sheet));
+                WriteFileBytes(option.Output, AnkiText(sheet));
                 break;
             case ExportFormat::Csv:
-                ReplaceFileBytes(option.Output, CsvText(sheet));
+                WriteFileBytes(option.Output, CsvText(sheet));
                 break;
             case ExportFormat::Pdf:
                 WritePdf(sheet, option.Output, argc, argv);
