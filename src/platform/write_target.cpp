@@ -1,10 +1,13 @@
 #include "platform/write_target.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 
 #include "platform/atomic_replace.h"
 #include "platform/file_descriptor.h"
@@ -43,8 +46,34 @@ int OpenInPlace(const std::string& path) {
     return fd;
 }
 
+// Holds SIGPIPE back from this thread while it lives: a reader of a FIFO that goes away
+// makes the write fail with EPIPE instead of ending the program. A SIGPIPE that came
+// meanwhile is taken away before the mask is put back.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_before);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+    ~PipeSignalHeld() {
+        if (sigismember(&m_before, SIGPIPE) == 1) return;
+        const timespec none{};
+        while (::sigtimedwait(&m_pipe, nullptr, &none) == SIGPIPE) {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_before;
+};
+
 void WriteInPlace(const std::string& path, int fd, const Producer& produce) {
     FileHandle file(fd);
+    const PipeSignalHeld held;
     produce([&](std::string_view piece) {
         if (const int err = WriteAll(file.get(), piece.data(), piece.size()))
             throw IoErrorFromErrno(err, path);

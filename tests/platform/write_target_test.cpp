@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "scratch_folder.h"
 
@@ -83,6 +84,24 @@ TEST(WriteTargetTest, FifoIsWrittenInPlace) {
     EXPECT_EQ(std::string(got, size > 0 ? static_cast<size_t>(size) : 0), "a,b\r\n");
     EXPECT_EQ(TypeOf(fifo), S_IFIFO);
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"out.csv"});
+}
+
+// A reader that goes away half-way makes the write fail, naming the file; the program lives on.
+TEST(WriteTargetTest, FifoWhoseReaderLeavesFailsByName) {
+    ScratchFolder folder;
+    const std::string fifo = folder.File("out.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread reader([&fifo] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        char some[16];
+        [[maybe_unused]] const ssize_t got = ::read(fd, some, sizeof some);
+        ::close(fd);
+    });
+    const std::string bytes(size_t{4} << 20, 'x');
+    EXPECT_EQ(MessageOf(fifo, bytes), "I/O error " + std::to_string(EPIPE) + ": " + fifo);
+    reader.join();
+    EXPECT_EQ(TypeOf(fifo), S_IFIFO);
 }
 
 TEST(WriteTargetTest, CharacterDevicesAreWrittenInPlaceAndTheirErrorsNameThem) {
