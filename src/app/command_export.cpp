@@ -1,5 +1,8 @@
 #include "app/command_export.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
@@ -70,6 +73,16 @@ void WritePdf(const ExportSheet& sheet, const std::string& output, int argc, cha
     WriteSheetPdf(sheet, QFile::decodeName(QByteArray::fromStdString(output)));
 }
 
+// Whether `output` is the file standard output goes to (/dev/stdout, or a FIFO or file it
+// was sent to): the confirmation then goes to the error stream, so that the export stays the
+// only thing written there.
+bool IsStandardOutput(const std::string& output) {
+    struct stat target {};
+    struct stat standard {};
+    return ::stat(output.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           target.st_dev == standard.st_dev && target.st_ino == standard.st_ino;
+}
+
 }  // namespace
 
 int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder, int argc,
@@ -86,6 +99,7 @@ int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder,
         LayOutFolder(folder);
         LoadPair(argv[0], folder);
         const ExportSheet sheet = PairSheet(option.Study);
+        const bool toStandardOutput = IsStandardOutput(option.Output);
         switch (*format) {
             case ExportFormat::Anki:
                 WriteFileBytes(option.Output, AnkiText(sheet));
@@ -97,7 +111,8 @@ int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder,
                 WritePdf(sheet, option.Output, argc, argv);
                 break;
         }
-        std::printf("%zu words exported to %s\n", sheet.Rows.size(), option.Output.c_str());
+        std::fprintf(toStandardOutput ? stderr : stdout, "%zu words exported to %s\n",
+                     sheet.Rows.size(), option.Output.c_str());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());

@@ -186,6 +186,16 @@ private slots:
             QVERIFY(piped.left(got).startsWith(format == "pdf" ? "%PDF-" : "Headword,"));
     }
 
+    // Standard output as the target gets the file alone; the count goes to the error stream.
+    void exportToStandardOutput() {
+        const Run run = Export({"--export", "csv", "/dev/stdout"});
+        QVERIFY2(run.code == 0, run.err.constData());
+        QVERIFY2(run.out.startsWith("Headword,Translations,"), run.out.left(200).constData());
+        QVERIFY2(run.out.endsWith("\r\n"), run.out.right(200).constData());
+        QVERIFY(!run.out.contains("words exported"));
+        QVERIFY2(run.err.contains("words exported to /dev/stdout"), run.err.constData());
+    }
+
     void failures_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
