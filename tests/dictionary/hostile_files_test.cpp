@@ -1,8 +1,8 @@
 // Hostile data files: NUL bytes, huge lines, too many fields, groups and items, numbers out
-// of range, a file of half a million records, a file without line ends, a binary file. None
-// may crash or hang the load; a failure names the file and the line and changes nothing; the
-// memory a load needs stays within a small multiple of the file's size. Big inputs are
-// generated here at run time.
+// of range, a file of half a million records, a file without line ends, a binary file, a
+// device, a line over 64 MiB. None may crash or hang the load; a failure names the file and
+// the line and changes nothing; the memory a load needs stays within a small multiple of the
+// file's size. Big inputs are generated here at run time.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
