@@ -1,5 +1,8 @@
 #include "app/command_export.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "lists/word_list.h"
 #include "ordering/load_logs.h"
 #include "platform/text_file.h"
+#include "platform/write_target.h"
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "study/export_formats.h"
@@ -69,6 +73,16 @@ void WritePdf(const ExportSheet& sheet, const std::string& output, int argc, cha
     WriteSheetPdf(sheet, QFile::decodeName(QByteArray::fromStdString(output)));
 }
 
+// Whether `output` is the file standard output goes to (/dev/stdout, or a FIFO or file it
+// was sent to): the confirmation then goes to the error stream, so that the export stays the
+// only thing written there.
+bool IsStandardOutput(const std::string& output) {
+    struct stat target {};
+    struct stat standard {};
+    return ::stat(output.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+           target.st_dev == standard.st_dev && target.st_ino == standard.st_ino;
+}
+
 }  // namespace
 
 int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder, int argc,
@@ -85,18 +99,20 @@ int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder,
         LayOutFolder(folder);
         LoadPair(argv[0], folder);
         const ExportSheet sheet = PairSheet(option.Study);
+        const bool toStandardOutput = IsStandardOutput(option.Output);
         switch (*format) {
             case ExportFormat::Anki:
-                ReplaceFileBytes(option.Output, AnkiText(sheet));
+                WriteFileBytes(option.Output, AnkiText(sheet));
                 break;
             case ExportFormat::Csv:
-                ReplaceFileBytes(option.Output, CsvText(sheet));
+                WriteFileBytes(option.Output, CsvText(sheet));
                 break;
             case ExportFormat::Pdf:
                 WritePdf(sheet, option.Output, argc, argv);
                 break;
         }
-        std::printf("%zu words exported to %s\n", sheet.Rows.size(), option.Output.c_str());
+        std::fprintf(toStandardOutput ? stderr : stdout, "%zu words exported to %s\n",
+                     sheet.Rows.size(), option.Output.c_str());
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());

@@ -24,6 +24,7 @@
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
 #include "platform/text_file.h"
+#include "platform/write_target.h"
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
@@ -346,10 +347,10 @@ void StudyCommands::ExportTo(ExportFormat format, const QString& path, bool stud
     const ExportSheet sheet = Sheet(study);
     switch (format) {
         case ExportFormat::Anki:
-            ReplaceFileBytes(FileName(path), AnkiText(sheet));
+            WriteFileBytes(FileName(path), AnkiText(sheet));
             break;
         case ExportFormat::Csv:
-            ReplaceFileBytes(FileName(path), CsvText(sheet));
+            WriteFileBytes(FileName(path), CsvText(sheet));
             break;
         case ExportFormat::Pdf:
             WriteSheetPdf(sheet, path);

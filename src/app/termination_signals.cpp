@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/termination_request.h"
 #include "program/plain_text.h"
 
 namespace kalm::gui {
@@ -53,6 +54,7 @@ extern "C" void NoteTerminationSignal(int signal) {
     if (g_requested != 0) EndAsTheSignalDoes(signal);
     g_requested = signal;
     g_unanswered = 1;
+    NoteTerminationRequest(signal);
     const char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
     g_cpuAtLastLook = ProcessCpuMilliseconds();

@@ -582,6 +582,8 @@ void TakePreparedLines(const std::string& path, PreparedLines& file, LoadRun& ru
                 at = extent.next;
                 ++lineNumber;
                 inLine = true;
+                // As a read line by line refuses it.
+                if (extent.length > MaxLineLength) throw LineTooLongError(path);
                 run.TakeLine(line, k < range->lines.size() ? &range->lines[k] : nullptr);
                 inLine = false;
             }
@@ -634,6 +636,7 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     store.OutOfOrder[slot] = 0;
     LoadFlagsGuard flags{slot};
     CreateEmptyFileIfMissing(path);
+    RefuseDevice(path);
     const int group = LeavingOutGroupOf(slot);
 
     // The file is read whole and its lines prepared on several threads, unless it cannot be

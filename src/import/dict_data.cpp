@@ -27,9 +27,24 @@ size_t AnnouncedSize(std::string_view bytes) {
 
 }  // namespace
 
-std::string InflateGzip(std::string_view compressed, const std::string& fileName) {
+uint64_t DataNeeded(const std::vector<DictdIndexEntry>& entries) {
+    uint64_t needed = 0;
+    // Offsets and lengths stay below 2^48, so their sum cannot overflow.
+    for (const DictdIndexEntry& entry : entries)
+        needed = std::max(needed, entry.Offset + entry.Length);
+    return needed;
+}
+
+void CheckDictDataNeeded(uint64_t needed, const std::string& fileName) {
+    if (needed <= MaxDictDataSize) return;
+    throw ImportFileError(fileName, 0,
+                          "the index needs " + std::to_string(needed) +
+                              " bytes of this data, more than the 1 GiB a dictionary may have");
+}
+
+std::string InflateGzip(std::string_view compressed, const std::string& fileName, size_t limit) {
     std::string out;
-    out.reserve(std::min<size_t>(AnnouncedSize(compressed), compressed.size() * 16) + 1024);
+    out.reserve(std::min({AnnouncedSize(compressed), compressed.size() * 16, limit}) + 1024);
     z_stream stream{};
     // 16 + MAX_WBITS: a gzip wrapper, whose checksum and length zlib then verifies.
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
@@ -41,16 +56,18 @@ std::string InflateGzip(std::string_view compressed, const std::string& fileName
     } ender{&stream};
 
     size_t consumed = 0;
-    while (consumed < compressed.size()) {
+    while (consumed < compressed.size() && out.size() < limit) {
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + consumed));
         const size_t available = compressed.size() - consumed;
         stream.avail_in = static_cast<uInt>(std::min<size_t>(available, 1u << 30));
         const size_t before = stream.avail_in;
         int status = Z_OK;
-        while (status == Z_OK) {
-            if (out.size() == out.capacity()) out.reserve(out.capacity() * 2 + 65536);
+        while (status == Z_OK && out.size() < limit) {
+            if (out.size() == out.capacity()) {
+                out.reserve(std::min(out.capacity() * 2 + 65536, limit));
+            }
             const size_t used = out.size();
-            out.resize(out.capacity());
+            out.resize(std::min(out.capacity(), limit));
             stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
             stream.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - used, 1u << 30));
             const size_t room = stream.avail_out;
@@ -61,6 +78,8 @@ std::string InflateGzip(std::string_view compressed, const std::string& fileName
         }
         const size_t used = before - stream.avail_in;
         const size_t at = consumed + used;
+        // What the index needs is there; the rest is not made.
+        if (out.size() >= limit) break;
         if (status == Z_STREAM_END) {
             consumed = at;
             // dictzip pads nothing, but gzip allows zero bytes after the last member.
@@ -93,15 +112,17 @@ std::string InflateGzip(std::string_view compressed, const std::string& fileName
     return out;
 }
 
-std::string ReadDictData(const std::string& path) {
+std::string ReadDictData(const std::string& path, uint64_t needed) {
+    CheckDictDataNeeded(needed, path);
     std::string bytes = ReadFileBytes(path);
     if (!IsGzip(bytes)) {
         if (path.ends_with(".dz") || path.ends_with(".gz")) {
             throw ImportFileError(path, 0, "not gzip-compressed data, as its name promises");
         }
+        if (bytes.size() > needed) bytes.resize(static_cast<size_t>(needed));
         return bytes;
     }
-    return InflateGzip(bytes, path);
+    return InflateGzip(bytes, path, static_cast<size_t>(needed));
 }
 
 }  // namespace kalm

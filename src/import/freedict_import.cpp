@@ -207,7 +207,7 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
     }
     report.Entries = entries.size();
     {
-        const std::string data = ReadDictData(files.DataPath);
+        const std::string data = ReadDictData(files.DataPath, DataNeeded(entries));
         for (const DictdIndexEntry& entry : entries) {
             if (entry.Offset > data.size() || entry.Length > data.size() - entry.Offset) {
                 throw ImportFileError(files.IndexPath, entry.Line,

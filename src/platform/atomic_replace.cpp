@@ -18,6 +18,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/file_name.h"
+#include "platform/write_target.h"
 
 namespace kalm {
 
@@ -357,6 +358,11 @@ void Replace(const std::string& path, const Producer& produce, const FileVersion
     const std::string target = FollowLinks(path);
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    // A rename over a FIFO, a device or a folder would lose the node itself.
+    if (hadOld && WriteWayFor(old.st_mode) != WriteWay::Replace) {
+        throw RefusedTargetError(
+            S_ISDIR(old.st_mode) ? WriteWay::RefuseFolder : WriteWay::RefuseSpecial, path);
+    }
     // Renaming over a file needs only the folder's permission; a file its user may not write
     // (made read-only on purpose) must fail as writing it in place would.
     if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {

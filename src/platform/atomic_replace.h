@@ -26,7 +26,9 @@ public:
 // bytes. An exception from `produce` abandons the replace (the old file stays) and passes
 // through. On any failure the old file stays byte-identical, no temporary file is left, and
 // InOutError is raised. A file the user may not write is not replaced ("Access denied"). A
-// symbolic link stays a link and the file it points to is replaced. The temporary file lies
+// symbolic link stays a link and the file it points to is replaced; what it leads to must be a
+// regular file or nothing: a FIFO, a device or a folder is never renamed over
+// (RefusedTargetError of write_target.h). The temporary file lies
 // beside the replaced file as ".<name>.kalmtmp-XXXXXX", locked while it is written; one left by
 // a killed writer (no lock) is removed by the next replace of that file. A missing file is
 // created. With `unchangedSince`, the file is replaced only while it is still that version,

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/file_descriptor.h"
+#include "platform/termination_request.h"
 
 namespace kalm {
 
@@ -49,6 +50,10 @@ size_t FindLineBreak(const char* data, size_t i, size_t size) {
 // handed out as views into it; only a line cut by a chunk boundary is copied.
 class LineScanner {
 public:
+    LineScanner() = default;
+    // With `path`, a line longer than MaxLineLength fails naming it.
+    explicit LineScanner(const std::string* path) : m_path(path) {}
+
     // Returns false when the text has ended (byte 26) or `onLine` asked to stop.
     template <typename OnLine>
     bool Feed(std::string_view chunk, OnLine&& onLine) {
@@ -81,6 +86,7 @@ public:
             if (!Emit(piece, onLine)) return false;
         }
         m_carry.append(data + start, size - start);
+        if (m_path != nullptr && m_carry.size() > MaxLineLength) throw LineTooLongError(*m_path);
         return true;
     }
 
@@ -97,6 +103,8 @@ public:
 private:
     template <typename OnLine>
     bool Emit(std::string_view piece, OnLine& onLine) {
+        if (m_path != nullptr && m_carry.size() + piece.size() > MaxLineLength)
+            throw LineTooLongError(*m_path);
         if (m_carry.empty()) return onLine(piece);
         m_carry.append(piece);
         const bool goOn = onLine(std::string_view(m_carry));
@@ -104,13 +112,52 @@ private:
         return goOn;
     }
 
+    const std::string* m_path = nullptr;
     std::string m_carry;
     bool m_afterCarriageReturn = false;
     bool m_ended = false;
     size_t m_endOfTextAt = 0;
 };
 
+// A text file opened for reading, a device refused before it is opened. `known` tells
+// whether its status could be read, `endless` whether it may go on for ever (a FIFO, a
+// socket: anything but a regular file).
+struct OpenedText {
+    int fd = -1;
+    struct stat st {};
+    bool known = false;
+    bool endless = true;
+};
+
+OpenedText OpenTextFile(const std::string& path) {
+    RefuseDevice(path);
+    OpenedText opened;
+    opened.fd = OpenForReading(path);
+    opened.known = ::fstat(opened.fd, &opened.st) == 0;
+    if (opened.known && (S_ISCHR(opened.st.st_mode) || S_ISBLK(opened.st.st_mode))) {
+        ::close(opened.fd);
+        throw InOutError("Is a device", path);
+    }
+    opened.endless = !opened.known || !S_ISREG(opened.st.st_mode);
+    return opened;
+}
+
+// Between the blocks of a file that may never end, a termination signal ends the program.
+void CheckTermination(const OpenedText& opened) {
+    if (opened.endless) EndIfTerminationRequested();
+}
+
 }  // namespace
+
+InOutError LineTooLongError(const std::string& path) {
+    return InOutError("Line longer than 64 MiB", path);
+}
+
+void RefuseDevice(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))
+        throw InOutError("Is a device", path);
+}
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> lines;
@@ -125,30 +172,30 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 }
 
 std::string ReadFileBytes(const std::string& path, FileVersion* version) {
-    FileHandle file(OpenForReading(path));
+    const OpenedText opened = OpenTextFile(path);
+    FileHandle file(opened.fd);
     std::string bytes;
-    struct stat st {};
-    const bool known = ::fstat(file.get(), &st) == 0;
-    if (version != nullptr) *version = known ? VersionFromStat(st) : FileVersion{};
-    if (known && S_ISREG(st.st_mode) && st.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    if (version != nullptr) *version = opened.known ? VersionFromStat(opened.st) : FileVersion{};
+    if (opened.known && S_ISREG(opened.st.st_mode) && opened.st.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(opened.st.st_size));
     }
     std::unique_ptr<char[]> buffer(new char[IoChunkSize]);
     while (const size_t got = ReadSome(file.get(), buffer.get(), IoChunkSize, path)) {
         bytes.append(buffer.get(), got);
+        CheckTermination(opened);
     }
     return bytes;
 }
 
 TextBlock ReadTextBlock(const std::string& path) {
-    FileHandle file(OpenForReading(path));
+    const OpenedText opened = OpenTextFile(path);
+    FileHandle file(opened.fd);
     TextBlock block;
-    struct stat st {};
-    const bool known = ::fstat(file.get(), &st) == 0;
-    if (known) block.read.version = VersionFromStat(st);
+    const struct stat& st = opened.st;
+    if (opened.known) block.read.version = VersionFromStat(st);
     // A regular file is read into a block of its size (and one byte more, to see that it has
     // not grown); anything else, and a file that grew, into blocks that double.
-    size_t capacity = known && S_ISREG(st.st_mode) && st.st_size > 0
+    size_t capacity = opened.known && S_ISREG(st.st_mode) && st.st_size > 0
                           ? static_cast<size_t>(st.st_size) + 1
                           : IoChunkSize;
     block.bytes = std::make_unique_for_overwrite<char[]>(capacity);
@@ -164,10 +211,12 @@ TextBlock ReadTextBlock(const std::string& path) {
         const size_t got = ReadSome(file.get(), block.bytes.get() + size, capacity - size, path);
         if (got == 0) break;
         size += got;
+        CheckTermination(opened);
     }
     const void* end = std::memchr(block.bytes.get(), EndOfText, size);
-    block.textSize = end == nullptr ? size : static_cast<size_t>(static_cast<const char*>(end) -
-                                                                 block.bytes.get());
+    block.textSize = end == nullptr
+                         ? size
+                         : static_cast<size_t>(static_cast<const char*>(end) - block.bytes.get());
     block.read.afterEndOfText.assign(block.bytes.get() + block.textSize, size - block.textSize);
     return block;
 }
@@ -197,20 +246,21 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
 
 void ForEachTextLine(const std::string& path, const std::function<bool(std::string_view)>& onLine,
                      TextFileRead* read) {
-    FileHandle file(OpenForReading(path));
+    const OpenedText opened = OpenTextFile(path);
+    FileHandle file(opened.fd);
     if (read != nullptr) {
         *read = TextFileRead{};
-        struct stat st {};
-        if (::fstat(file.get(), &st) == 0) read->version = VersionFromStat(st);
+        if (opened.known) read->version = VersionFromStat(opened.st);
     }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     std::unique_ptr<char[]> buffer(new char[IoChunkSize]);
-    LineScanner scanner;
+    LineScanner scanner(&path);
     // A small first read: a caller after the header alone then reads and touches little.
     size_t chunk = FirstChunkSize;
     while (const size_t got = ReadSome(file.get(), buffer.get(), chunk, path)) {
+        CheckTermination(opened);
         if (!scanner.Feed(std::string_view(buffer.get(), got), onLine)) {
             if (read == nullptr || !scanner.Ended()) return;
             // What follows the end of the text is no text of ours, but it is the user's: a
@@ -219,6 +269,7 @@ void ForEachTextLine(const std::string& path, const std::function<bool(std::stri
                                         got - scanner.EndOfTextAt());
             while (const size_t more = ReadSome(file.get(), buffer.get(), IoChunkSize, path)) {
                 read->afterEndOfText.append(buffer.get(), more);
+                CheckTermination(opened);
             }
             return;
         }

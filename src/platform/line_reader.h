@@ -1,7 +1,7 @@
 #pragma once
 // Reading 8-bit text files as the runtime read them: a line ends at CR, CR LF or a bare LF;
-// byte 26 ends the text; no line-length limit. Every failure throws InOutError naming the
-// file as the caller gave it.
+// byte 26 ends the text; a line may be up to 64 MiB long. A character or block device is no
+// text file. Every failure throws InOutError naming the file as the caller gave it.
 
 #include <cstddef>
 #include <functional>
@@ -10,9 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/file_version.h"
 
 namespace kalm {
+
+// The longest line a text file may hold, in bytes; a longer one is refused.
+inline constexpr size_t MaxLineLength = size_t{64} << 20;
+
+// The error of a line longer than MaxLineLength: "Line longer than 64 MiB: <path>".
+InOutError LineTooLongError(const std::string& path);
+
+// Throws "Is a device: <path>" when `path` (links followed) is a character or block device,
+// which may never end and which reading may disturb; anything else passes.
+void RefuseDevice(const std::string& path);
 
 // Splits 8-bit text into lines: CR, CR LF and a bare LF end a line, byte 26 ends the text.
 // A last line without a line end still counts; an empty text has no lines.
@@ -32,6 +43,8 @@ struct TextFileRead {
 };
 
 // Reads lines one at a time without holding the file's lines; `onLine` returns false to stop.
+// A line longer than MaxLineLength fails with LineTooLongError, a device with RefuseDevice's
+// error; a read from a FIFO ends the program when a termination signal came meanwhile.
 // The view is valid only during the call. Reads in large blocks, so a line split by a block
 // boundary is the only one copied. With `read`, also notes the version of the file opened and,
 // when a byte 26 ends the text, reads on to the end and keeps those bytes unchanged. Throws

@@ -1,5 +1,6 @@
 #include "study/pdf_export.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -7,10 +8,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/write_target.h"
 
 namespace kalm::gui {
 
@@ -154,21 +155,23 @@ bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device) {
 
 void WriteSheetPdf(const ExportSheet& sheet, const QString& path) {
     const std::string name = QFile::encodeName(path).toStdString();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw InOutError(file.errorString().toStdString(), name);
+    // The document is painted whole first, so that a target written in place (a FIFO, a
+    // device) gets a finished file or nothing.
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(18, 16, 18, 14), QPageLayout::Millimeter);
         writer.setResolution(300);
         writer.setTitle(Utf8(sheet.LanguageA) + QStringLiteral(" – ") + Utf8(sheet.LanguageB));
         writer.setCreator(QStringLiteral("Kalmview"));
-        if (!PaintSheet(sheet, writer)) {
-            file.cancelWriting();
-            throw InOutError("I/O error 5", name);
-        }
+        if (!PaintSheet(sheet, writer)) throw InOutError("I/O error 5", name);
     }
-    if (!file.commit()) throw InOutError(file.errorString().toStdString(), name);
+    buffer.close();
+    WriteFileBytes(name,
+                   std::string_view(document.constData(), static_cast<size_t>(document.size())));
 }
 
 }  // namespace kalm::gui

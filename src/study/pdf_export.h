@@ -15,8 +15,8 @@ namespace kalm::gui {
 // device cannot be painted on.
 bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device);
 
-// Writes `sheet` as a PDF file to `path` (A4): through a temporary file beside it, renamed
-// over `path` only when the whole document was written. Throws InOutError naming `path`.
+// Writes `sheet` as a PDF file to `path` (A4) once the whole document is painted, in the way
+// WriteFileStreamed writes any export. Throws InOutError naming `path`.
 void WriteSheetPdf(const ExportSheet& sheet, const QString& path);
 
 }  // namespace kalm::gui

@@ -1,6 +1,12 @@
 // "kalmview --export FORMAT OUTPUT [--study]" on the real executable, with no display: the
 // files it writes and its exit codes.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +34,12 @@ class CommandLineTest : public QObject {
 
     QTemporaryDir m_dir;
     QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QByteArray NativePath(const QString& name) const { return QFile::encodeName(Path(name)); }
+
+    mode_t TypeOf(const QString& name) const {
+        struct stat st {};
+        return ::lstat(NativePath(name).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+    }
 
     struct Run {
         int code = -1;
@@ -107,6 +119,81 @@ private slots:
         // The page number "1 / 1"; the text extractor drops its narrow spaces.
         QVERIFY(QString(text).remove(' ').contains(QStringLiteral("\n1/1\n")));
         QVERIFY(!text.contains(QStringLiteral("apple")));
+    }
+
+    // Targets that are no regular file: written in place or refused, never renamed over. The
+    // device nodes are made in the test's folder, with the numbers of /dev/null, /dev/full and
+    // a loop disk.
+    void specialTargets_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("message");
+        const int null = static_cast<int>(::makedev(1, 3));
+        const int full = static_cast<int>(::makedev(1, 7));
+        const int disk = static_cast<int>(::makedev(7, 0));
+        QTest::newRow("csv into a FIFO") << "csv" << int(S_IFIFO) << 0 << 0 << QByteArray();
+        QTest::newRow("pdf into a FIFO") << "pdf" << int(S_IFIFO) << 0 << 0 << QByteArray();
+        QTest::newRow("csv into a character device")
+            << "csv" << int(S_IFCHR) << null << 0 << QByteArray();
+        QTest::newRow("pdf into a character device")
+            << "pdf" << int(S_IFCHR) << null << 0 << QByteArray();
+        QTest::newRow("csv into a full device")
+            << "csv" << int(S_IFCHR) << full << 2 << QByteArray("Disk full: target");
+        QTest::newRow("csv into a folder")
+            << "csv" << int(S_IFDIR) << 0 << 2 << QByteArray("Is a folder: target");
+        QTest::newRow("pdf into a folder")
+            << "pdf" << int(S_IFDIR) << 0 << 2 << QByteArray("Is a folder: target");
+        QTest::newRow("anki into a block device")
+            << "anki" << int(S_IFBLK) << disk << 2 << QByteArray("Is not a regular file: target");
+    }
+
+    void specialTargets() {
+        QFETCH(QString, format);
+        QFETCH(int, type);
+        QFETCH(int, device);
+        QFETCH(int, code);
+        QFETCH(QByteArray, message);
+        const QByteArray target = NativePath(QStringLiteral("target"));
+        const mode_t mode = static_cast<mode_t>(type);
+        if (mode == S_IFDIR) {
+            QCOMPARE(::mkdir(target.constData(), 0755), 0);
+        } else if (mode == S_IFIFO) {
+            QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+        } else if (::mknod(target.constData(), mode | 0666, static_cast<dev_t>(device)) != 0) {
+            QSKIP("making device nodes needs root");
+        }
+        // A FIFO's reader is there before the export and keeps what it is sent in the pipe.
+        const int reader = mode == S_IFIFO ? ::open(target.constData(), O_RDONLY | O_NONBLOCK) : -1;
+        const QStringList before =
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const Run run = Export({"--export", format, "target"});
+        QByteArray piped(4096, '\0');
+        const ssize_t got = reader >= 0 ? ::read(reader, piped.data(), piped.size()) : 0;
+        if (reader >= 0) ::close(reader);
+        const mode_t after = TypeOf(QStringLiteral("target"));
+        if (::unlink(target.constData()) != 0) ::rmdir(target.constData());
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+        QCOMPARE(after, mode);
+        QStringList left =
+            QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        left << QStringLiteral("target");
+        left.sort();
+        QCOMPARE(left, before);
+        if (mode == S_IFIFO)
+            QVERIFY(piped.left(got).startsWith(format == "pdf" ? "%PDF-" : "Headword,"));
+    }
+
+    // Standard output as the target gets the file alone; the count goes to the error stream.
+    void exportToStandardOutput() {
+        const Run run = Export({"--export", "csv", "/dev/stdout"});
+        QVERIFY2(run.code == 0, run.err.constData());
+        QVERIFY2(run.out.startsWith("Headword,Translations,"), run.out.left(200).constData());
+        QVERIFY2(run.out.endsWith("\r\n"), run.out.right(200).constData());
+        QVERIFY(!run.out.contains("words exported"));
+        QVERIFY2(run.err.contains("words exported to /dev/stdout"), run.err.constData());
     }
 
     void failures_data() {

@@ -1,9 +1,11 @@
 // SIGTERM and SIGINT end the real program also where its start-up waits: on the start-up
 // error box (which then goes, and the window closes in order), and on a data file that is a
-// FIFO no one writes to (where no event loop runs to take the request). Nothing of the data
-// is lost.
+// FIFO no one writes to (where no event loop runs to take the request), and on a FIFO that
+// keeps sending lines (where the read itself looks for the request). Nothing of the data is
+// lost.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -22,7 +24,7 @@ using kalm::test::ReadBytes;
 
 namespace {
 
-enum class Wait { ErrorBox, FifoOpen };
+enum class Wait { ErrorBox, FifoOpen, FifoKeepsComing };
 
 // The number of the system call `pid` is in, or -1 while it runs (or cannot be read).
 long SystemCallOf(qint64 pid) {
@@ -101,6 +103,8 @@ private slots:
         QTest::newRow("SIGINT on the start-up error box") << Wait::ErrorBox << SIGINT;
         QTest::newRow("SIGTERM while opening a FIFO") << Wait::FifoOpen << SIGTERM;
         QTest::newRow("SIGINT while opening a FIFO") << Wait::FifoOpen << SIGINT;
+        QTest::newRow("SIGTERM while reading a FIFO that keeps coming")
+            << Wait::FifoKeepsComing << SIGTERM;
     }
 
     void signalEndsTheWaitingStartUp() {
@@ -118,20 +122,40 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
         }
         const QByteArray before = wait == Wait::ErrorBox ? ReadBytes(data) : QByteArray();
+        // The same record line for ever, each merging into the one before; a writer for every
+        // time the start-up opens the file.
+        QProcess writer;
+        if (wait == Wait::FifoKeepsComing) {
+            writer.start(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("while :; do yes 'w`1`````````#x' > \"$0\"; done"), data});
+            QVERIFY(writer.waitForStarted());
+        }
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // A program that reads on regardless stops at this bound, not at the machine's.
+        program.setChildProcessModifier([] {
+            const rlimit bound{rlim_t{4} << 30, rlim_t{4} << 30};
+            ::setrlimit(RLIMIT_AS, &bound);
+        });
         StartProgram(program, dir);
         QVERIFY(program.waitForStarted());
         const qint64 pid = program.processId();
         if (wait == Wait::ErrorBox) {
             QVERIFY2(WaitForIdleEventLoop(pid), "the start-up error box did not come up");
+        } else if (wait == Wait::FifoKeepsComing) {
+            QVERIFY2(WaitUntil([&] { return CpuTicksOf(pid) >= 20; }, 20000),
+                     "the start-up did not read the FIFO");
         } else {
             QVERIFY2(WaitUntil([&] { return SystemCallOf(pid) == SYS_openat; }, 20000),
                      "the start-up did not wait on the FIFO");
         }
 
         ::kill(static_cast<pid_t>(pid), signal);
-        QVERIFY2(EndsSoon(program), "the signal did not end the program");
+        const bool ended = EndsSoon(program);
+        writer.kill();
+        writer.waitForFinished();
+        QVERIFY2(ended, "the signal did not end the program");
         if (wait == Wait::ErrorBox) {
             // The box's loop takes the request: the box goes, the window closes in order.
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);

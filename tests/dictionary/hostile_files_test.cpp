@@ -1,10 +1,11 @@
 // Hostile data files: NUL bytes, huge lines, too many fields, groups and items, numbers out
-// of range, a file of half a million records, a file without line ends, a binary file. None
-// may crash or hang the load; a failure names the file and the line and changes nothing; the
-// memory a load needs stays within a small multiple of the file's size. Big inputs are
-// generated here at run time.
+// of range, a file of half a million records, a file without line ends, a binary file, a
+// device, a line over 64 MiB. None may crash or hang the load; a failure names the file and
+// the line and changes nothing; the memory a load needs stays within a small multiple of the
+// file's size. Big inputs are generated here at run time.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/load_ahead.h"
 #include "dictionary/load_test_support.h"
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
@@ -334,6 +336,56 @@ TEST_F(LoadTest, OneLongLineLoadsWithinAFewTimesItsSize) {
         EXPECT_LE(run.peakGrowth, MemoryPerFileByte * fileSize + MemoryFixedPart)
             << "file " << fileSize << " bytes";
     }
+}
+
+// A data file that is a device (here a link to /dev/zero, which never ends) is refused by
+// name before anything is read. Run in a child with its memory bounded, so that a load that
+// does read it fails there instead of filling the machine.
+TEST_F(LoadTest, DeviceAsDataFileIsRefusedByName) {
+    const std::string path = DataFile(1).string();
+    ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    SetLanguages(1, 2);
+    for (const bool ahead : {true, false}) {
+        PreparationAhead().enabled = ahead;
+        const ChildRun run = RunInChild([&path] {
+            const rlimit bound{size_t{1} << 30, size_t{1} << 30};
+            ::setrlimit(RLIMIT_AS, &bound);
+            try {
+                LoadDictionary(1);
+            } catch (const InOutError& e) {
+                return std::string(e.what()) == "Is a device: " + path;
+            }
+            return false;
+        });
+        EXPECT_TRUE(run.exited && run.succeeded) << (ahead ? "read ahead" : "line by line");
+    }
+    PreparationAhead().enabled = true;
+}
+
+// A line longer than 64 MiB is refused with the file and the line, read ahead whole and read
+// line by line alike; the file stays as it was.
+TEST_F(LoadTest, LineLongerThan64MiBIsRefusedWithFileAndLine) {
+    {
+        std::string bytes = File({"#R:2", Record("a")});
+        std::string line = Record("b", "`1`````````#");
+        line.resize(MaxLineLength + 1, 'x');
+        bytes += line + "\r\n";
+        WriteBytes(DataFile(1), bytes);
+    }
+    const auto size = std::filesystem::file_size(DataFile(1));
+    SetLanguages(1, 2);
+    for (const bool ahead : {true, false}) {
+        PreparationAhead().enabled = ahead;
+        try {
+            LoadDictionary(1);
+            ADD_FAILURE() << "loaded " << (ahead ? "read ahead" : "line by line");
+        } catch (const InOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Line longer than 64 MiB: " + DataFile(1).string() +
+                                                 " (Kalmoria.D01, line 3)");
+        }
+    }
+    PreparationAhead().enabled = true;
+    EXPECT_EQ(std::filesystem::file_size(DataFile(1)), size);
 }
 
 }  // namespace

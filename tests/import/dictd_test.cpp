@@ -113,6 +113,43 @@ TEST(DictData, GzipOneOrMoreMembersAndPlainText) {
     EXPECT_EQ(ReadDictData(folder.File("d.dict.dz")), Text);
 }
 
+// Only the part of the data that the index needs is inflated: what lies after it is never
+// made, however much it would be.
+TEST(DictData, InflatesOnlyThePartTheIndexNeeds) {
+    std::string large;
+    for (int i = 0; i < 200000; ++i) large += "line " + std::to_string(i) + "\n";
+    const std::string compressed = test::Gzip(large);
+    // Compared whole rather than shown: a difference of megabytes is no message.
+    for (const size_t needed : {size_t{0}, size_t{1}, size_t{100}, large.size() / 2}) {
+        const std::string got = InflateGzip(compressed, "d.dict.dz", needed);
+        EXPECT_EQ(got.size(), needed);
+        EXPECT_TRUE(got == large.substr(0, needed)) << needed;
+    }
+    EXPECT_TRUE(InflateGzip(compressed, "d.dict.dz", large.size() + 10) == large);
+    EXPECT_EQ(InflateGzip(test::Gzip("first\n") + test::Gzip("second\n"), "d.dict.dz", 9),
+              "first\nsec");
+
+    test::ScratchFolder folder;
+    test::WriteRaw(folder.File("d.dict.dz"), compressed);
+    EXPECT_EQ(ReadDictData(folder.File("d.dict.dz"), 5), "line ");
+}
+
+TEST(DictData, MoreThanOneGibibyteNeededIsRefusedByName) {
+    const std::vector<DictdIndexEntry> small{{0, 10, 1}, {40, 2, 2}, {12, 5, 3}};
+    EXPECT_EQ(DataNeeded(small), 42u);
+    const uint64_t limit = MaxDictDataSize;
+    EXPECT_EQ(limit, uint64_t{1} << 30);
+    EXPECT_NO_THROW(CheckDictDataNeeded(limit, "d.dict.dz"));
+    try {
+        CheckDictDataNeeded(DataNeeded({{0, 1, 1}, {limit, 1, 2}}), "d.dict.dz");
+        FAIL() << "accepted";
+    } catch (const ImportFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "d.dict.dz: the index needs 1073741825 bytes of this data, more than the 1 GiB "
+                  "a dictionary may have");
+    }
+}
+
 struct GzipFault {
     const char* name;
     std::string bytes;

@@ -330,6 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "the compressed data ends early"},
         FaultCase{"IndexPastTheData", "eng-nld", "house\tA\tS\nhome\tB\t/\n", GoodData,
                   "freedict-eng-nld.index:2: the entry lies past the end of the data"},
+        FaultCase{"IndexNeedsOverOneGibibyte", "eng-nld", "house\tA\tS\nhuge\tBAAAAA\tS\n",
+                  GoodData,
+                  "freedict-eng-nld.dict.dz: the index needs 1073741842 bytes of this data, more "
+                  "than the 1 GiB a dictionary may have"},
         FaultCase{"MalformedIndexLine", "eng-nld", "house\tA\tS\nhome B S\n", GoodData,
                   "freedict-eng-nld.index:2: not an index line"},
         FaultCase{"PairWithoutSlots", "eng-rus", "house\tA\tS\n", GoodData,

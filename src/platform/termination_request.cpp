@@ -1,0 +1,31 @@
+#include "platform/termination_request.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace kalm {
+
+namespace {
+
+volatile sig_atomic_t g_requested = 0;
+
+}  // namespace
+
+void NoteTerminationRequest(int signal) noexcept { g_requested = signal; }
+
+void EndIfTerminationRequested() {
+    const int signal = g_requested;
+    if (signal == 0) return;
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    // Only reached where the signal's default would not end the process.
+    ::_exit(128 + signal);
+}
+
+}  // namespace kalm

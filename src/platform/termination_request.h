@@ -1,0 +1,15 @@
+#pragma once
+// A termination signal (SIGTERM, SIGINT) as the reading of files sees it. The program's
+// handler notes it here; a read that may never end by itself (a FIFO that keeps coming) looks
+// at it between its blocks, where no event loop runs to pick the request up.
+
+namespace kalm {
+
+// Notes `signal` as requested; async-signal-safe.
+void NoteTerminationRequest(int signal) noexcept;
+
+// Ends the process as the noted signal's default action does, when one was noted; returns
+// at once otherwise.
+void EndIfTerminationRequested();
+
+}  // namespace kalm
