@@ -51,6 +51,19 @@ private:
     bool m_shown = false;
 };
 
+// The option of a separator that `arg` gives ("--separator" or "--cell-separator", alone or
+// with "=value"), or "".
+std::string_view SeparatorOption(std::string_view arg) {
+    for (const std::string_view name :
+         {std::string_view("--separator"), std::string_view("--cell-separator")}) {
+        if (arg == name ||
+            (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) {
+            return name;
+        }
+    }
+    return {};
+}
+
 int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, std::ostream& err,
                       bool showProgress) {
     TerminalProgress progress(err);
@@ -132,9 +145,10 @@ std::string ImportHelpText() {
        kalmimport --help | --version
 
 Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TABLE, a UTF-8
-spreadsheet table saved as TSV (tab between cells) or CSV (comma between cells, RFC 4180
-quoting; a cell that begins with a double quote may hold separators and line breaks, and
-writes a quote as two). FOLDER must hold the language configuration files Kalmoria.C01 to
+spreadsheet table saved as TSV (tab between cells) or CSV (comma or semicolon between cells,
+RFC 4180 quoting; a cell that begins with a double quote may hold separators and line
+breaks, and writes a quote as two). The cell separator is the one of tab, comma and
+semicolon that the first line holds most. FOLDER must hold the language configuration files Kalmoria.C01 to
 Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
 Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
 categories (C), genders (G) and auxiliary verbs (A).
@@ -187,8 +201,13 @@ adds to the same records. Words that a language's code page cannot hold are left
 counted. Both files are written together, all or nothing.
 
 Options:
-  --separator C   the character between the words of a cell (default ";")
-  --csv, --tsv    the table's format (default: CSV for a name ending in .csv, else TSV)
+  --separator C   the character between the words of a cell (default ";", or "," when ";"
+                  separates the cells)
+  --cell-separator C
+                  the character between the cells (a character, or "tab"), instead of the
+                  one the first line shows
+  --csv, --tsv    the table's format: CSV (comma or semicolon) or TSV (tab); by default
+                  the first line shows it, and a tie goes to CSV for a name ending in .csv
   --check         check the table only; write nothing
   --freedict DICT import a FreeDict dictionary instead of a table
   --one-way       with --freedict: only the records of the dictionary's first language
@@ -210,6 +229,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string usageError;
     bool optionsEnded = false;
     bool separatorGiven = false;
+    bool cellSeparatorGiven = false;
     for (size_t i = 0; i < args.size() && usageError.empty(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -241,28 +261,33 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             options.Format = TableFormat::Tsv;
         } else if (arg == "--check") {
             options.CheckOnly = true;
-        } else if (arg == "--separator" || arg.starts_with("--separator=")) {
+        } else if (const std::string_view name = SeparatorOption(arg); !name.empty()) {
             std::string value;
-            if (arg == "--separator") {
+            if (arg == name) {
                 if (i + 1 == args.size()) {
-                    usageError = "--separator needs a character";
+                    usageError = std::string(name) + " needs a character";
                     break;
                 }
                 value = args[++i];
             } else {
-                value = arg.substr(std::string_view("--separator=").size());
+                value = arg.substr(name.size() + 1);
             }
-            const bool fits = value.size() == 1 && value[0] > ' ' && value[0] < 0x7F &&
-                              value[0] != '"' &&
-                              !std::isalnum(static_cast<unsigned char>(value[0]));
+            const bool cells = name == "--cell-separator";
+            if (cells && value == "tab") value = "\t";
+            const bool fits =
+                value.size() == 1 && ((value[0] > ' ' && value[0] < 0x7F && value[0] != '"' &&
+                                       !std::isalnum(static_cast<unsigned char>(value[0]))) ||
+                                      (cells && value[0] == '\t'));
             if (!fits) {
-                usageError =
-                    "--separator takes one printable character that is no letter, "
-                    "digit or double quote, not " +
-                    Quoted(value);
+                usageError = std::string(name) +
+                             " takes one printable character that is no letter, "
+                             "digit or double quote" +
+                             (cells ? ", or tab" : "") + ", not " + Quoted(value);
             }
-            options.WordSeparator = value.empty() ? ';' : value[0];
-            separatorGiven = true;
+            (cells ? options.CellSeparator : options.WordSeparator) =
+                value.empty() ? ';' : value[0];
+            separatorGiven = separatorGiven || !cells;
+            cellSeparatorGiven = cellSeparatorGiven || cells;
         } else {
             usageError = "unknown option " + Quoted(arg);
         }
@@ -272,8 +297,11 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             usageError = "--freedict expects a folder after the dictionary, got " +
                          std::to_string(positional.size()) +
                          (positional.size() == 1 ? " argument" : " arguments");
-        } else if (options.CheckOnly || separatorGiven || options.Format != TableFormat::FromFileName) {
-            usageError = "--check, --separator, --csv and --tsv are for tables, not for --freedict";
+        } else if (options.CheckOnly || separatorGiven || cellSeparatorGiven ||
+                   options.Format != TableFormat::FromFileName) {
+            usageError =
+                "--check, --separator, --cell-separator, --csv and --tsv are for tables, not for "
+                "--freedict";
         }
     }
     if (usageError.empty() && !freedictGiven && oneWay) {
@@ -297,11 +325,6 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (usageError.empty()) {
         options.TablePath = positional[0];
         options.Folder = positional[1];
-        if (TableDelimiter(options) == options.WordSeparator) {
-            usageError = "the word separator " + Quoted(std::string(1, options.WordSeparator)) +
-                         " is also the table's cell separator" +
-                         (separatorGiven ? "" : "; choose another with --separator");
-        }
     }
     if (!usageError.empty()) {
         err << "kalmimport: " << EscapeControlBytes(usageError) << "\nTry 'kalmimport --help'.\n";
@@ -314,6 +337,14 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     } catch (const std::exception& e) {
         err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";
         return 1;
+    }
+    if (report.SeparatorClash) {
+        err << "kalmimport: the word separator "
+            << EscapeControlBytes(Quoted(std::string(1, report.WordSeparator)))
+            << " is also the table's cell separator; choose another with "
+            << (separatorGiven ? "--cell-separator" : "--separator")
+            << "\nTry 'kalmimport --help'.\n";
+        return 2;
     }
     const std::string tableName = options.TablePath;
     if (!report.Problems.empty()) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/table_import.h"
@@ -16,8 +17,9 @@ enum class TableFormat { FromFileName, Tsv, Csv };
 
 struct ImportOptions {
     std::string TablePath;
-    std::string Folder;  // holds the Kalmoria.C0n files; receives the Kalmoria.D0n files
-    char WordSeparator = ';';
+    std::string Folder;      // holds the Kalmoria.C0n files; receives the Kalmoria.D0n files
+    char WordSeparator = 0;  // 0: ";", or "," in a table whose cells ";" separates
+    char CellSeparator = 0;  // 0: found from the table's first line
     TableFormat Format = TableFormat::FromFileName;
     bool CheckOnly = false;
 };
@@ -31,10 +33,19 @@ struct ImportReport {
     std::vector<ImportProblem> Problems;  // when there are any, nothing was written
     std::array<SlotCount, LanguageCount + 1> Records;  // per slot; 0 for a slot without words
     std::vector<std::string> WrittenFiles;
+    char CellSeparator = 0;  // the separators the table was read with
+    char WordSeparator = 0;
+    bool SeparatorClash = false;  // both were the same character; nothing was read further
 };
 
-// The cell separator of the table: the format's, or by the file name's ending.
-char TableDelimiter(const ImportOptions& options);
+// The cell separator of a table that begins with `firstBytes`: the one given; a tab for
+// --tsv; else whichever of tab, comma and semicolon (only the latter two for --csv) its first
+// line holds most, a tie going to the file name's (a comma for ".csv", else a tab).
+char TableDelimiter(const ImportOptions& options, std::string_view firstBytes);
+
+// The separator between the words of a cell: the one given, else ";", or "," when ";"
+// separates the cells.
+char WordSeparatorFor(const ImportOptions& options, char cellSeparator);
 
 // Runs the import. When no problem was found and not only checking, the data files of all
 // languages with words are replaced together, all or nothing. Throws InOutError /

@@ -575,6 +575,78 @@ TEST(SampleData, DataFilesAreWhatKalmimportMakesOfTheTable) {
     ResetStore();
 }
 
+struct CellSeparatorCase {
+    const char* name;
+    const char* fileName;
+    std::string text;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const CellSeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class CellSeparatorTest : public TableImportTest,
+                          public testing::WithParamInterface<CellSeparatorCase> {};
+
+// Every way of separating cells gives the files that the tab-separated table gives.
+TEST_P(CellSeparatorTest, GivesTheFilesOfTheTabTable) {
+    const std::string reference = WriteTable(
+        "ref.tsv", "en\tnl\tnl.synonyms\tcategories\nhouse\thuis\twoning;pand\tfood;sport\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunImportCommand({reference, Folder()}, out, err), 0) << err.str();
+    const std::string expectedEn = test::ReadRaw(FolderFile("Kalmoria.D01"));
+    const std::string expectedNl = test::ReadRaw(FolderFile("Kalmoria.D02"));
+    fs::remove(FolderFile("Kalmoria.D01"));
+    fs::remove(FolderFile("Kalmoria.D02"));
+
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(WriteTable(GetParam().fileName, GetParam().text));
+    args.push_back(Folder());
+    ASSERT_EQ(RunImportCommand(args, out, err), 0) << err.str();
+    const auto records = [](const std::string& bytes) { return bytes.substr(bytes.find("\r\n")); };
+    EXPECT_EQ(records(test::ReadRaw(FolderFile("Kalmoria.D01"))), records(expectedEn));
+    EXPECT_EQ(records(test::ReadRaw(FolderFile("Kalmoria.D02"))), records(expectedNl));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellSeparatorTest,
+    testing::Values(
+        CellSeparatorCase{"SemicolonCsvSeparatesWordsByCommas",
+                          "words.csv",
+                          "en;nl;nl.synonyms;categories\r\nhouse;huis;woning, pand;food,sport\r\n",
+                          {}},
+        CellSeparatorCase{"SemicolonFoundInATableOfAnyName",
+                          "words.txt",
+                          "en;nl;nl.synonyms;categories\nhouse;huis;\"woning,pand\";food,sport\n",
+                          {}},
+        CellSeparatorCase{"CommaCsvKeepsTheSemicolon",
+                          "words.csv",
+                          "en,nl,nl.synonyms,categories\nhouse,huis,woning;pand,food;sport\n",
+                          {}},
+        CellSeparatorCase{"CellSeparatorGiven",
+                          "words.csv",
+                          "en|nl|nl.synonyms|categories\nhouse|huis|woning/pand|food/sport\n",
+                          {"--cell-separator", "|", "--separator", "/"}},
+        CellSeparatorCase{"CsvOptionOnASemicolonTable",
+                          "words.tab",
+                          "en;nl;nl.synonyms;categories\nhouse;huis;woning,pand;food,sport\n",
+                          {"--csv"}}),
+    [](const testing::TestParamInfo<CellSeparatorCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A column name that holds a separator of another kind says which separator would read it.
+TEST_F(TableImportTest, AHeaderCellHoldingAnotherSeparatorSaysSo) {
+    const std::string table = WriteTable("words.tsv", "en\tnl;de\nhouse\thuis;Haus\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand({table, Folder()}, out, err), 1);
+    EXPECT_NE(err.str().find("unknown column \"nl;de\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("holds \";\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("--cell-separator"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D01")));
+}
+
 TEST(ImportProblemText, NamesFileLineAndColumn) {
     EXPECT_EQ(FormatProblem("t.tsv", {12, 4, "bad"}), "t.tsv:12:4: bad");
     EXPECT_EQ(FormatProblem("t.tsv", {12, 0, "bad"}), "t.tsv:12: bad");
