@@ -1,7 +1,7 @@
 #include "import_command.h"
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <ostream>
 #include <string_view>
@@ -10,6 +10,8 @@
 #include "import/freedict_import.h"
 #include "program/app_files.h"
 #include "program/command_line.h"
+#include "program/identity.h"
+#include "program/program_folder.h"
 #include "table_import_run.h"
 
 namespace kalm {
@@ -62,6 +64,23 @@ std::string_view SeparatorOption(std::string_view arg) {
         }
     }
     return {};
+}
+
+// The viewer lays out its per-user folder at its first start; an import into that folder
+// before then lays it out the same way first, so that it finds the language files and the
+// viewer later finds the samples of the other languages.
+void LayOutPerUserFolder(const std::string& folder, const std::string& programPath) {
+    if (programPath.empty()) return;
+    FolderFacts facts = GatherFolderFacts(programPath, std::nullopt);
+    facts.FolderVariable.clear();
+    // Whether the viewer beside kalmimport is used portable does not matter here: only the
+    // per-user folder it would choose otherwise.
+    facts.ProgramDirWritable = false;
+    const FolderChoice choice = ChooseProgramFolder(facts);
+    if (choice.Kind != FolderKind::PerUser) return;
+    std::string named = MakeAbsolutePath(folder, facts.CurrentDir);
+    if (named.empty() || named.back() != '/') named += '/';
+    if (named == choice.Folder) LayOutFolder(choice);
 }
 
 int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, std::ostream& err,
@@ -151,7 +170,9 @@ breaks, and writes a quote as two). The cell separator is the one of tab, comma 
 semicolon that the first line holds most. FOLDER must hold the language configuration files Kalmoria.C01 to
 Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
 Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
-categories (C), genders (G) and auxiliary verbs (A).
+categories (C), genders (G) and auxiliary verbs (A). The per-user folder of an installed
+Kalmview (~/.local/share/kalmview) is laid out first, with the sample files, when Kalmview
+has not started yet.
 
 The first row names the columns; every further row is one concept. Columns:
   en nl de fr th es it   the words of that language (the column may also be named by the
@@ -220,7 +241,7 @@ writing files, 2 wrong command line.
 }
 
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     bool showProgress) {
+                     bool showProgress, const std::string& programPath) {
     ImportOptions options;
     std::string freedict;
     bool freedictGiven = false;
@@ -316,6 +337,12 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         freedictOptions.Dictionary = freedict;
         freedictOptions.Folder = positional[0];
         freedictOptions.BothDirections = !oneWay;
+        try {
+            LayOutPerUserFolder(freedictOptions.Folder, programPath);
+        } catch (const std::exception& e) {
+            err << "kalmimport: " << EscapeControlBytes(e.what()) << "\nNo file was written.\n";
+            return 1;
+        }
         return RunFreedictImport(freedictOptions, out, err, showProgress);
     }
     if (usageError.empty() && positional.size() != 2) {
@@ -333,6 +360,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
     ImportReport report;
     try {
+        if (!options.CheckOnly) LayOutPerUserFolder(options.Folder, programPath);
         report = ImportTable(options);
     } catch (const std::exception& e) {
         err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";
