@@ -83,6 +83,19 @@ void LayOutPerUserFolder(const std::string& folder, const std::string& programPa
     if (named == choice.Folder) LayOutFolder(choice);
 }
 
+// Where the records of a file that a table does not replace unasked came from.
+std::string KeptSourceText(const DataFileSource& source) {
+    switch (source.Kind) {
+        case RecordSource::Table:
+            return "from another table, " + Quoted(source.TableName);
+        case RecordSource::Sample:
+            return "from the sample";
+        case RecordSource::Mixed:
+            break;
+    }
+    return "from a FreeDict import, a merge or an edit";
+}
+
 int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, std::ostream& err,
                       bool showProgress) {
     TerminalProgress progress(err);
@@ -202,12 +215,18 @@ Example (TSV; cells separated by tabs):
   verb	travel	(to) go	gaan		gehen		aller
 
 Every language with words gets one record per row, in canonical form, sorted by identity
-key, behind a "#R:" header; rows whose records of one language would be duplicates (the
+key, behind a "#R:" header and a "#source: table NAME" line; rows whose records of one language would be duplicates (the
 same headword key, word type, gender and categories) become one merged record, as loading
 merges them. A word may not hold the characters ` ^ # that separate the parts of a record,
 nor a character outside its language's code page; a bad number, an unknown name or a row
 with more or fewer cells than the first one is an error too. Every error is reported with
 its line and cell number, and no file is written while there is one.
+
+A table replaces a data file without being told only when the file came from the sample
+("#source: sample"), from a table of the same file name, or holds no record. For any other
+file (a FreeDict import's, another table's, one without a "#source:" line) nothing is
+written and the files are named, unless --replace or --merge says what to do. Every import
+that replaces a file holding records keeps the previous one as Kalmoria.D0n.bak.
 
 FreeDict dictionaries (--freedict DICT): DICT is a dictd index, such as
 /usr/share/dictd/freedict-eng-nld.index with freedict-eng-nld.dict.dz (or .dict) beside it,
@@ -219,7 +238,7 @@ headword as its translation, so one package serves both directions. The records 
 the folder's two data files already hold; equal records are merged as loading merges them,
 so importing the same dictionary again changes nothing, and importing the reverse package
 adds to the same records. Words that a language's code page cannot hold are left out and
-counted. Both files are written together, all or nothing.
+counted. Both files are written together, all or nothing, with "#source: mixed".
 
 Options:
   --separator C   the character between the words of a cell (default ";", or "," when ";"
@@ -229,6 +248,10 @@ Options:
                   one the first line shows
   --csv, --tsv    the table's format: CSV (comma or semicolon) or TSV (tab); by default
                   the first line shows it, and a tie goes to CSV for a name ending in .csv
+  --replace       replace the records of a file that holds records from elsewhere (not
+                  from the sample or a table of the same file name) by the table's
+  --merge         add the table's rows to the records the files hold, merging equal
+                  records as loading merges them
   --check         check the table only; write nothing
   --freedict DICT import a FreeDict dictionary instead of a table
   --one-way       with --freedict: only the records of the dictionary's first language
@@ -282,6 +305,13 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             options.Format = TableFormat::Tsv;
         } else if (arg == "--check") {
             options.CheckOnly = true;
+        } else if (arg == "--replace" || arg == "--merge") {
+            const ExistingRecords existing =
+                arg == "--replace" ? ExistingRecords::Replace : ExistingRecords::Merge;
+            if (options.Existing != ExistingRecords::Keep && options.Existing != existing) {
+                usageError = "give --replace or --merge, not both";
+            }
+            options.Existing = existing;
         } else if (const std::string_view name = SeparatorOption(arg); !name.empty()) {
             std::string value;
             if (arg == name) {
@@ -319,10 +349,11 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
                          std::to_string(positional.size()) +
                          (positional.size() == 1 ? " argument" : " arguments");
         } else if (options.CheckOnly || separatorGiven || cellSeparatorGiven ||
-                   options.Format != TableFormat::FromFileName) {
+                   options.Format != TableFormat::FromFileName ||
+                   options.Existing != ExistingRecords::Keep) {
             usageError =
-                "--check, --separator, --cell-separator, --csv and --tsv are for tables, not for "
-                "--freedict";
+                "--check, --separator, --cell-separator, --csv, --tsv, --replace and --merge are "
+                "for tables, not for --freedict";
         }
     }
     if (usageError.empty() && !freedictGiven && oneWay) {
@@ -385,14 +416,30 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             << "; no file was written.\n";
         return 1;
     }
+    if (!report.Kept.empty()) {
+        for (const KeptFile& kept : report.Kept) {
+            err << "kalmimport: " << DataFileName(kept.Slot) << " holds " << Count(kept.Records)
+                << (kept.Records == 1 ? " record" : " records") << " "
+                << EscapeControlBytes(KeptSourceText(kept.Source)) << "\n";
+        }
+        err << "Add --replace to replace "
+            << (report.Kept.size() == 1 ? "its records" : "their records")
+            << " by the table's (the old file is kept as .bak) or --merge to add the table's "
+               "rows to them. No file was written.\n";
+        return 1;
+    }
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         const SlotCount& records = report.Records[static_cast<size_t>(slot)];
         if (records.Records == 0) continue;
         out << DataFileName(slot) << ": " << records.Records
             << (records.Records == 1 ? " record" : " records");
+        if (records.Merged) out << " (" << Count(records.RecordsBefore) << " there before)";
         if (records.MergedRows > 0) {
             out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
                 << " merged into the record of an earlier row)";
+        }
+        if (records.BackedUp && !options.CheckOnly) {
+            out << "; the previous file is " << DataFileName(slot) << ".bak";
         }
         out << "\n";
     }

@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <array>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
 
-#include "program/app_files.h"
 #include "dictionary/delimited_text.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
@@ -20,6 +20,7 @@
 #include "platform/file_set_writer.h"
 #include "platform/file_version.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
 
 namespace kalm {
 
@@ -173,6 +174,23 @@ ImportReport ImportTable(const ImportOptions& options) {
     }
     report.Problems.insert(report.Problems.end(), checked.Problems.begin(), checked.Problems.end());
     NoteOtherSeparators(firstBytes, delimiter, report.Problems);
+    // Where the table's records would replace records from elsewhere, nothing is built
+    // unless the command line says what to do with them.
+    const std::string tableName = std::filesystem::path(path).filename().string();
+    std::array<ExistingDataFile, LanguageCount + 1> existing;
+    if (report.Problems.empty() && !options.CheckOnly) {
+        for (int slot = 1; slot <= LanguageCount; ++slot) {
+            if (!checked.SlotsWithWords[static_cast<size_t>(slot)]) continue;
+            ExistingDataFile& data = existing[static_cast<size_t>(slot)];
+            data = ReadExistingDataFile(DataFilePath(folder, slot), nullptr);
+            const DataFileSource source = SourceOfComments(data.Comments);
+            if (options.Existing == ExistingRecords::Keep &&
+                !TableImportMayReplace(source, data.Records, tableName)) {
+                report.Kept.push_back({slot, data.Records, source});
+            }
+        }
+        if (!report.Kept.empty()) return report;
+    }
     FileSetWriter writer;
     if (report.Problems.empty()) {
         for (int slot = 1; slot <= LanguageCount; ++slot) {
@@ -185,13 +203,28 @@ ImportReport ImportTable(const ImportOptions& options) {
             count.Records = records.Count();
             count.MergedRows = built.MergedRows;
             if (!report.Problems.empty() || options.CheckOnly) continue;
-            writer.Stage(DataFilePath(folder, slot), [&records](const auto& write) {
-                write("#R:" + std::to_string(records.Count()) + "\r\n");
-                records.ForEachLine([&write](std::string_view line) {
-                    write(line);
-                    write("\r\n");
-                });
-            });
+            const std::string dataPath = DataFilePath(folder, slot);
+            const ExistingDataFile& before = existing[static_cast<size_t>(slot)];
+            count.RecordsBefore = before.Records;
+            count.BackedUp = before.Records > 0;
+            if (options.Existing == ExistingRecords::Merge && before.Records > 0) {
+                RecordCollection merged(slot);
+                const ExistingDataFile now = ReadExistingDataFile(dataPath, &merged);
+                records.ForEachLine([&merged](std::string_view line) { merged.Add(line); });
+                merged.SortAndMerge();
+                count.Records = merged.Count();
+                count.RecordsBefore = now.Records;
+                count.Merged = true;
+                StageDataFile(writer, dataPath, now, merged, {});
+                continue;
+            }
+            // Replaced whole: nothing of the old file but the version it was read in. The rows
+            // merged within the table are in the table; no comment keeps them.
+            ExistingDataFile replaced;
+            replaced.Version = before.Version;
+            replaced.Records = before.Records;
+            StageDataFile(writer, dataPath, replaced, records, {RecordSource::Table, tableName},
+                          false);
         }
     }
     std::stable_sort(report.Problems.begin(), report.Problems.end(),

@@ -10,10 +10,19 @@
 #include <vector>
 
 #include "dictionary/table_import.h"
+#include "import/existing_data_file.h"
 
 namespace kalm {
 
 enum class TableFormat { FromFileName, Tsv, Csv };
+
+// What becomes of the records of a data file that neither came from the sample or this table
+// nor is empty.
+enum class ExistingRecords {
+    Keep,     // the import writes nothing and names the file
+    Replace,  // replaced by the table's records
+    Merge,    // the table's records join them, as a FreeDict import's do
+};
 
 struct ImportOptions {
     std::string TablePath;
@@ -22,17 +31,29 @@ struct ImportOptions {
     char CellSeparator = 0;  // 0: found from the table's first line
     TableFormat Format = TableFormat::FromFileName;
     bool CheckOnly = false;
+    ExistingRecords Existing = ExistingRecords::Keep;
 };
 
 struct SlotCount {
     size_t Records = 0;
     int MergedRows = 0;  // rows that went into the record of an earlier row
+    size_t RecordsBefore = 0;  // records the file held
+    bool Merged = false;       // the table's records joined those
+    bool BackedUp = false;     // the file it replaced is kept as "<file>.bak"
+};
+
+// A data file the import did not replace: it holds records from elsewhere.
+struct KeptFile {
+    int Slot = 0;
+    size_t Records = 0;
+    DataFileSource Source;
 };
 
 struct ImportReport {
     std::vector<ImportProblem> Problems;  // when there are any, nothing was written
     std::array<SlotCount, LanguageCount + 1> Records;  // per slot; 0 for a slot without words
     std::vector<std::string> WrittenFiles;
+    std::vector<KeptFile> Kept;  // when there are any, nothing was written
     char CellSeparator = 0;  // the separators the table was read with
     char WordSeparator = 0;
     bool SeparatorClash = false;  // both were the same character; nothing was read further
@@ -48,7 +69,10 @@ char TableDelimiter(const ImportOptions& options, std::string_view firstBytes);
 char WordSeparatorFor(const ImportOptions& options, char cellSeparator);
 
 // Runs the import. When no problem was found and not only checking, the data files of all
-// languages with words are replaced together, all or nothing. Throws InOutError /
+// languages with words are replaced together, all or nothing. A file that holds records and
+// came neither from the sample nor from a table of the same file name is replaced or merged
+// into only as `options.Existing` says; otherwise nothing is written and the report names
+// such files. A replaced file that held records is kept as "<file>.bak". Throws InOutError /
 // ConvertError for files that cannot be read or written; then no file has changed.
 ImportReport ImportTable(const ImportOptions& options);
 
