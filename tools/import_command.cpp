@@ -3,11 +3,14 @@
 #include <cctype>
 #include <chrono>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
 #include "dictionary/store.h"
 #include "import/freedict_import.h"
+#include "platform/folder_lock.h"
 #include "program/app_files.h"
 #include "program/command_line.h"
 #include "program/identity.h"
@@ -81,6 +84,44 @@ void LayOutPerUserFolder(const std::string& folder, const std::string& programPa
     std::string named = MakeAbsolutePath(folder, facts.CurrentDir);
     if (named.empty() || named.back() != '/') named += '/';
     if (named == choice.Folder) LayOutFolder(choice);
+}
+
+// How long an import waits for another program to finish with the folder.
+constexpr std::chrono::seconds FolderWaitLimit{10};
+
+// Says once on the terminal that the import waits for the folder.
+class FolderWaitNote : public FolderLockWaiter {
+public:
+    FolderWaitNote(std::ostream& err, const std::string& folder) : m_err(err), m_folder(folder) {}
+    void Waiting() override {
+        m_err << "kalmimport: waiting for " << EscapeControlBytes(m_folder)
+              << ": another program is using its files\n"
+              << std::flush;
+    }
+    bool KeepWaiting() override { return true; }
+
+private:
+    std::ostream& m_err;
+    const std::string& m_folder;
+};
+
+// The folder's lock, held alone from the import's first read to its last rename, so that two
+// imports (or an import and a start of the viewer) never work from the same old files. Null
+// for a folder that does not exist, which the import itself reports. Writes the message and
+// gives null with `busy` set when the lock stays taken.
+std::unique_ptr<FolderLock> LockFolder(const std::string& folder, std::ostream& err, bool& busy) {
+    busy = false;
+    std::string named = folder.empty() ? std::string(".") : folder;
+    if (!std::filesystem::is_directory(named)) return nullptr;
+    if (named.back() != '/') named.push_back('/');
+    auto lock = std::make_unique<FolderLock>(FolderLockPath(named));
+    FolderWaitNote note(err, named);
+    if (lock->Take(FolderLock::Mode::Exclusive, &note, FolderWaitLimit)) return lock;
+    err << "kalmimport: the folder is busy: " << EscapeControlBytes(named)
+        << " (another import or Kalmview is using its files, " << FolderLockPath("")
+        << " held for more than " << FolderWaitLimit.count() << " s)\nNo file was written.\n";
+    busy = true;
+    return nullptr;
 }
 
 // Where the records of a file that a table does not replace unasked came from.
@@ -226,7 +267,10 @@ A table replaces a data file without being told only when the file came from the
 ("#source: sample"), from a table of the same file name, or holds no record. For any other
 file (a FreeDict import's, another table's, one without a "#source:" line) nothing is
 written and the files are named, unless --replace or --merge says what to do. Every import
-that replaces a file holding records keeps the previous one as Kalmoria.D0n.bak.
+that replaces a file holding records keeps the previous one as Kalmoria.D0n.bak. An import
+holds the folder's lock Kalmoria.lock from its first read to its last rename; while another
+import or a starting Kalmview holds it, it waits up to 10 seconds, then ends with "the
+folder is busy" and exit code 1.
 
 FreeDict dictionaries (--freedict DICT): DICT is a dictd index, such as
 /usr/share/dictd/freedict-eng-nld.index with freedict-eng-nld.dict.dz (or .dict) beside it,
@@ -368,8 +412,12 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         freedictOptions.Dictionary = freedict;
         freedictOptions.Folder = positional[0];
         freedictOptions.BothDirections = !oneWay;
+        std::unique_ptr<FolderLock> lock;
         try {
             LayOutPerUserFolder(freedictOptions.Folder, programPath);
+            bool busy = false;
+            lock = LockFolder(freedictOptions.Folder, err, busy);
+            if (busy) return 1;
         } catch (const std::exception& e) {
             err << "kalmimport: " << EscapeControlBytes(e.what()) << "\nNo file was written.\n";
             return 1;
@@ -390,8 +438,14 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     ImportReport report;
+    std::unique_ptr<FolderLock> lock;
     try {
-        if (!options.CheckOnly) LayOutPerUserFolder(options.Folder, programPath);
+        if (!options.CheckOnly) {
+            LayOutPerUserFolder(options.Folder, programPath);
+            bool busy = false;
+            lock = LockFolder(options.Folder, err, busy);
+            if (busy) return 1;
+        }
         report = ImportTable(options);
     } catch (const std::exception& e) {
         err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";

@@ -7,10 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "import/dictd_index.h"
 #include "platform/scratch_folder.h"
 
 extern char** environ;
@@ -136,6 +141,89 @@ TEST(KalmimportRun, AnotherMissingFolderIsNotFound) {
     EXPECT_EQ(run.Wait(), 1);
     EXPECT_NE(run.Err().find("Path not found"), std::string::npos) << run.Err();
     EXPECT_FALSE(fs::exists(scratch.File("home/elsewhere")));
+}
+
+// A FreeDict dictionary whose index is a FIFO: the import waits in reading it until the test
+// writes it, so the test decides when each import goes on. Gives the index's path and its
+// text.
+std::pair<std::string, std::string> PipedDictionary(const ScratchFolder& scratch,
+                                                    const std::string& name,
+                                                    const std::vector<std::string>& entries) {
+    fs::create_directories(scratch.File(name));
+    std::string index = "00databaseshort\tA\tB\n";
+    std::string data;
+    for (const std::string& entry : entries) {
+        const std::string headword = entry.substr(0, entry.find_first_of(" /\n"));
+        index += headword + "\t" + EncodeDictdNumber(data.size()) + "\t" +
+                 EncodeDictdNumber(entry.size()) + "\n";
+        data += entry;
+    }
+    const std::string base = scratch.File(name + "/freedict-" + name);
+    WriteRaw(base + ".dict", data);
+    EXPECT_EQ(::mkfifo((base + ".index").c_str(), 0600), 0);
+    return {base + ".index", index};
+}
+
+// Waits until `done` holds, for at most a minute (a hung import fails the test, not ctest).
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The write end of `fifo` once a reader has opened it, or -1.
+int OpenedByReader(const std::string& fifo) {
+    return ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+void WriteAndClose(int fd, const std::string& text) {
+    ::fcntl(fd, F_SETFL, 0);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+// Two imports into one folder at once: the second waits for the first and then reads what
+// the first wrote, so the files keep the records of both.
+TEST(KalmimportRun, TwoImportsAtOnceKeepBothResults) {
+    ScratchFolder scratch;
+    const std::string folder = scratch.File("folder");
+    fs::create_directories(folder);
+    for (const char* name : {"Kalmoria.C01", "Kalmoria.C02"}) {
+        fs::copy_file(SampleFolder + name, folder + "/" + name);
+    }
+    const auto [first, firstIndex] = PipedDictionary(scratch, "eng-nld", {"house /haʊs/\nhuis\n"});
+    const auto [second, secondIndex] =
+        PipedDictionary(scratch, "nld-eng", {"fiets /fits/\nbicycle\n"});
+    const std::vector<std::string> environment = EnvironmentWithHome(scratch.File("home"));
+
+    ImportRun one(scratch, "one", KALM_IMPORT, {"--freedict", first, folder}, environment);
+    int firstEnd = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (firstEnd = OpenedByReader(first)) >= 0; }));
+    // The second import has either read the folder's files and waits for its dictionary, or
+    // waits for the folder.
+    ImportRun two(scratch, "two", KALM_IMPORT, {"--freedict", second, folder}, environment);
+    int secondEnd = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        return two.Err().find("waiting") != std::string::npos ||
+               (secondEnd = OpenedByReader(second)) >= 0;
+    }));
+    WriteAndClose(firstEnd, firstIndex);
+    EXPECT_EQ(one.Wait(), 0) << one.Err();
+    if (secondEnd < 0) {
+        ASSERT_TRUE(WaitUntil([&] { return (secondEnd = OpenedByReader(second)) >= 0; }));
+    }
+    WriteAndClose(secondEnd, secondIndex);
+    EXPECT_EQ(two.Wait(), 0) << two.Err();
+
+    const std::string english = ReadRaw(folder + "/Kalmoria.D01");
+    const std::string dutch = ReadRaw(folder + "/Kalmoria.D02");
+    EXPECT_NE(english.find("\r\nhouse`"), std::string::npos) << english;
+    EXPECT_NE(english.find("\r\nbicycle`"), std::string::npos) << english;
+    EXPECT_NE(dutch.find("\r\nhuis`"), std::string::npos) << dutch;
+    EXPECT_NE(dutch.find("\r\nfiets`"), std::string::npos) << dutch;
 }
 
 }  // namespace

@@ -518,7 +518,10 @@ TEST_P(TableChangedDuringImport, FailsNamingTheTableAndWritesNothing) {
     EXPECT_TRUE(changed);
     EXPECT_EQ(err.str(),
               "kalmimport: The table changed while it was being imported: " + path + "\n");
-    EXPECT_EQ(test::NamesIn(Folder()), names) << "no temporary is left";
+    // The folder's lock file stays; no temporary is left.
+    std::vector<std::string> after = test::NamesIn(Folder());
+    std::erase(after, "Kalmoria.lock");
+    EXPECT_EQ(after, names) << "no temporary is left";
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(test::ReadRaw(FolderFile(names[i])) == before[i]) << names[i];
     }
