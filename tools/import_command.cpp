@@ -221,12 +221,12 @@ Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TAB
 spreadsheet table saved as TSV (tab between cells) or CSV (comma or semicolon between cells,
 RFC 4180 quoting; a cell that begins with a double quote may hold separators and line
 breaks, and writes a quote as two). The cell separator is the one of tab, comma and
-semicolon that the first line holds most. FOLDER must hold the language configuration files Kalmoria.C01 to
-Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
-Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
-categories (C), genders (G) and auxiliary verbs (A). The per-user folder of an installed
-Kalmview (~/.local/share/kalmview) is laid out first, with the sample files, when Kalmview
-has not started yet.
+semicolon that the first line holds most. FOLDER must hold the language configuration
+files Kalmoria.C01 to Kalmoria.C08: their FONTCHAR= lines give each language's code page
+(222 is Windows-874, Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names
+of word types (WT), categories (C), genders (G) and auxiliary verbs (A). The per-user
+folder of an installed Kalmview (~/.local/share/kalmview) is laid out first, with the
+sample files, when Kalmview has not started yet.
 
 The first row names the columns; every further row is one concept. Columns:
   en nl de fr th es it   the words of that language (the column may also be named by the
@@ -256,12 +256,13 @@ Example (TSV; cells separated by tabs):
   verb	travel	(to) go	gaan		gehen		aller
 
 Every language with words gets one record per row, in canonical form, sorted by identity
-key, behind a "#R:" header and a "#source: table NAME" line; rows whose records of one language would be duplicates (the
-same headword key, word type, gender and categories) become one merged record, as loading
-merges them. A word may not hold the characters ` ^ # that separate the parts of a record,
-nor a character outside its language's code page; a bad number, an unknown name or a row
-with more or fewer cells than the first one is an error too. Every error is reported with
-its line and cell number, and no file is written while there is one.
+key, behind a "#R:" header and a "#source: table NAME" line; rows whose records of one
+language would be duplicates (the same headword key, word type, gender and categories)
+become one merged record, as loading merges them. A word may not hold the characters ` ^ #
+that separate the parts of a record, nor a character outside its language's code page; a
+bad number, an unknown name or a row with more or fewer cells than the first one is an
+error too. Every error is reported with its line and cell number, and no file is written
+while there is one.
 
 A table replaces a data file without being told only when the file came from the sample
 ("#source: sample"), from a table of the same file name, or holds no record. For any other
@@ -485,7 +486,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         const SlotCount& records = report.Records[static_cast<size_t>(slot)];
         if (records.Records == 0) continue;
-        out << DataFileName(slot) << ": " << records.Records
+        out << DataFileName(slot) << ": " << Count(records.Records)
             << (records.Records == 1 ? " record" : " records");
         if (records.Merged) out << " (" << Count(records.RecordsBefore) << " there before)";
         if (records.MergedRows > 0) {

@@ -580,8 +580,8 @@ TEST(SampleData, DataFilesAreWhatKalmimportMakesOfTheTable) {
         expected.replace(expected.find(sampleLine), sampleLine.size(),
                          "\r\n#source: table vocabulary.tsv\r\n");
         EXPECT_TRUE(test::ReadRaw(made) == expected)
-            << "Kalmoria.D0" << slot << " differs from the table: run kalmimport "
-            << "data/sample/vocabulary.tsv data/sample";
+            << "Kalmoria.D0" << slot << " differs from the table: rebuild it as "
+            << "docs/data-files.md says";
     }
     EXPECT_FALSE(fs::exists(DataFilePath(sampleFolder, 6)));
     ResetLanguages();
