@@ -1,15 +1,20 @@
 #include "import_command.h"
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
 #include "dictionary/store.h"
 #include "import/freedict_import.h"
+#include "platform/folder_lock.h"
 #include "program/app_files.h"
 #include "program/command_line.h"
+#include "program/identity.h"
+#include "program/program_folder.h"
 #include "table_import_run.h"
 
 namespace kalm {
@@ -50,6 +55,87 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_shown = false;
 };
+
+// The option of a separator that `arg` gives ("--separator" or "--cell-separator", alone or
+// with "=value"), or "".
+std::string_view SeparatorOption(std::string_view arg) {
+    for (const std::string_view name :
+         {std::string_view("--separator"), std::string_view("--cell-separator")}) {
+        if (arg == name ||
+            (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) {
+            return name;
+        }
+    }
+    return {};
+}
+
+// The viewer lays out its per-user folder at its first start; an import into that folder
+// before then lays it out the same way first, so that it finds the language files and the
+// viewer later finds the samples of the other languages.
+void LayOutPerUserFolder(const std::string& folder, const std::string& programPath) {
+    if (programPath.empty()) return;
+    FolderFacts facts = GatherFolderFacts(programPath, std::nullopt);
+    facts.FolderVariable.clear();
+    // Whether the viewer beside kalmimport is used portable does not matter here: only the
+    // per-user folder it would choose otherwise.
+    facts.ProgramDirWritable = false;
+    const FolderChoice choice = ChooseProgramFolder(facts);
+    if (choice.Kind != FolderKind::PerUser) return;
+    std::string named = MakeAbsolutePath(folder, facts.CurrentDir);
+    if (named.empty() || named.back() != '/') named += '/';
+    if (named == choice.Folder) LayOutFolder(choice);
+}
+
+// How long an import waits for another program to finish with the folder.
+constexpr std::chrono::seconds FolderWaitLimit{10};
+
+// Says once on the terminal that the import waits for the folder.
+class FolderWaitNote : public FolderLockWaiter {
+public:
+    FolderWaitNote(std::ostream& err, const std::string& folder) : m_err(err), m_folder(folder) {}
+    void Waiting() override {
+        m_err << "kalmimport: waiting for " << EscapeControlBytes(m_folder)
+              << ": another program is using its files\n"
+              << std::flush;
+    }
+    bool KeepWaiting() override { return true; }
+
+private:
+    std::ostream& m_err;
+    const std::string& m_folder;
+};
+
+// The folder's lock, held alone from the import's first read to its last rename, so that two
+// imports (or an import and a start of the viewer) never work from the same old files. Null
+// for a folder that does not exist, which the import itself reports. Writes the message and
+// gives null with `busy` set when the lock stays taken.
+std::unique_ptr<FolderLock> LockFolder(const std::string& folder, std::ostream& err, bool& busy) {
+    busy = false;
+    std::string named = folder.empty() ? std::string(".") : folder;
+    if (!std::filesystem::is_directory(named)) return nullptr;
+    if (named.back() != '/') named.push_back('/');
+    auto lock = std::make_unique<FolderLock>(FolderLockPath(named));
+    FolderWaitNote note(err, named);
+    if (lock->Take(FolderLock::Mode::Exclusive, &note, FolderWaitLimit)) return lock;
+    err << "kalmimport: the folder is busy: " << EscapeControlBytes(named)
+        << " (another import or Kalmview is using its files, " << FolderLockPath("")
+        << " held for more than " << FolderWaitLimit.count() << " s)\nNo file was written.\n";
+    busy = true;
+    return nullptr;
+}
+
+// Where the records of a file that a table does not replace unasked came from.
+std::string KeptSourceText(const DataFileSource& source) {
+    switch (source.Kind) {
+        case RecordSource::Table:
+            return "from another table, " + Quoted(source.TableName);
+        case RecordSource::Sample:
+            return "from the sample";
+        case RecordSource::Mixed:
+            break;
+    }
+    return "from a FreeDict import, a merge or an edit";
+}
 
 int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, std::ostream& err,
                       bool showProgress) {
@@ -132,12 +218,15 @@ std::string ImportHelpText() {
        kalmimport --help | --version
 
 Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TABLE, a UTF-8
-spreadsheet table saved as TSV (tab between cells) or CSV (comma between cells, RFC 4180
-quoting; a cell that begins with a double quote may hold separators and line breaks, and
-writes a quote as two). FOLDER must hold the language configuration files Kalmoria.C01 to
-Kalmoria.C08: their FONTCHAR= lines give each language's code page (222 is Windows-874,
-Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names of word types (WT),
-categories (C), genders (G) and auxiliary verbs (A).
+spreadsheet table saved as TSV (tab between cells) or CSV (comma or semicolon between cells,
+RFC 4180 quoting; a cell that begins with a double quote may hold separators and line
+breaks, and writes a quote as two). The cell separator is the one of tab, comma and
+semicolon that the first line holds most. FOLDER must hold the language configuration
+files Kalmoria.C01 to Kalmoria.C08: their FONTCHAR= lines give each language's code page
+(222 is Windows-874, Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names
+of word types (WT), categories (C), genders (G) and auxiliary verbs (A). The per-user
+folder of an installed Kalmview (~/.local/share/kalmview) is laid out first, with the
+sample files, when Kalmview has not started yet.
 
 The first row names the columns; every further row is one concept. Columns:
   en nl de fr th es it   the words of that language (the column may also be named by the
@@ -167,12 +256,22 @@ Example (TSV; cells separated by tabs):
   verb	travel	(to) go	gaan		gehen		aller
 
 Every language with words gets one record per row, in canonical form, sorted by identity
-key, behind a "#R:" header; rows whose records of one language would be duplicates (the
-same headword key, word type, gender and categories) become one merged record, as loading
-merges them. A word may not hold the characters ` ^ # that separate the parts of a record,
-nor a character outside its language's code page; a bad number, an unknown name or a row
-with more or fewer cells than the first one is an error too. Every error is reported with
-its line and cell number, and no file is written while there is one.
+key, behind a "#R:" header and a "#source: table NAME" line; rows whose records of one
+language would be duplicates (the same headword key, word type, gender and categories)
+become one merged record, as loading merges them. A word may not hold the characters ` ^ #
+that separate the parts of a record, nor a character outside its language's code page; a
+bad number, an unknown name or a row with more or fewer cells than the first one is an
+error too. Every error is reported with its line and cell number, and no file is written
+while there is one.
+
+A table replaces a data file without being told only when the file came from the sample
+("#source: sample"), from a table of the same file name, or holds no record. For any other
+file (a FreeDict import's, another table's, one without a "#source:" line) nothing is
+written and the files are named, unless --replace or --merge says what to do. Every import
+that replaces a file holding records keeps the previous one as Kalmoria.D0n.bak. An import
+holds the folder's lock Kalmoria.lock from its first read to its last rename; while another
+import or a starting Kalmview holds it, it waits up to 10 seconds, then ends with "the
+folder is busy" and exit code 1.
 
 FreeDict dictionaries (--freedict DICT): DICT is a dictd index, such as
 /usr/share/dictd/freedict-eng-nld.index with freedict-eng-nld.dict.dz (or .dict) beside it,
@@ -184,11 +283,20 @@ headword as its translation, so one package serves both directions. The records 
 the folder's two data files already hold; equal records are merged as loading merges them,
 so importing the same dictionary again changes nothing, and importing the reverse package
 adds to the same records. Words that a language's code page cannot hold are left out and
-counted. Both files are written together, all or nothing.
+counted. Both files are written together, all or nothing, with "#source: mixed".
 
 Options:
-  --separator C   the character between the words of a cell (default ";")
-  --csv, --tsv    the table's format (default: CSV for a name ending in .csv, else TSV)
+  --separator C   the character between the words of a cell (default ";", or "," when ";"
+                  separates the cells)
+  --cell-separator C
+                  the character between the cells (a character, or "tab"), instead of the
+                  one the first line shows
+  --csv, --tsv    the table's format: CSV (comma or semicolon) or TSV (tab); by default
+                  the first line shows it, and a tie goes to CSV for a name ending in .csv
+  --replace       replace the records of a file that holds records from elsewhere (not
+                  from the sample or a table of the same file name) by the table's
+  --merge         add the table's rows to the records the files hold, merging equal
+                  records as loading merges them
   --check         check the table only; write nothing
   --freedict DICT import a FreeDict dictionary instead of a table
   --one-way       with --freedict: only the records of the dictionary's first language
@@ -201,7 +309,7 @@ writing files, 2 wrong command line.
 }
 
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     bool showProgress) {
+                     bool showProgress, const std::string& programPath) {
     ImportOptions options;
     std::string freedict;
     bool freedictGiven = false;
@@ -210,6 +318,7 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::string usageError;
     bool optionsEnded = false;
     bool separatorGiven = false;
+    bool cellSeparatorGiven = false;
     for (size_t i = 0; i < args.size() && usageError.empty(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -241,28 +350,40 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             options.Format = TableFormat::Tsv;
         } else if (arg == "--check") {
             options.CheckOnly = true;
-        } else if (arg == "--separator" || arg.starts_with("--separator=")) {
+        } else if (arg == "--replace" || arg == "--merge") {
+            const ExistingRecords existing =
+                arg == "--replace" ? ExistingRecords::Replace : ExistingRecords::Merge;
+            if (options.Existing != ExistingRecords::Keep && options.Existing != existing) {
+                usageError = "give --replace or --merge, not both";
+            }
+            options.Existing = existing;
+        } else if (const std::string_view name = SeparatorOption(arg); !name.empty()) {
             std::string value;
-            if (arg == "--separator") {
+            if (arg == name) {
                 if (i + 1 == args.size()) {
-                    usageError = "--separator needs a character";
+                    usageError = std::string(name) + " needs a character";
                     break;
                 }
                 value = args[++i];
             } else {
-                value = arg.substr(std::string_view("--separator=").size());
+                value = arg.substr(name.size() + 1);
             }
-            const bool fits = value.size() == 1 && value[0] > ' ' && value[0] < 0x7F &&
-                              value[0] != '"' &&
-                              !std::isalnum(static_cast<unsigned char>(value[0]));
+            const bool cells = name == "--cell-separator";
+            if (cells && value == "tab") value = "\t";
+            const bool fits =
+                value.size() == 1 && ((value[0] > ' ' && value[0] < 0x7F && value[0] != '"' &&
+                                       !std::isalnum(static_cast<unsigned char>(value[0]))) ||
+                                      (cells && value[0] == '\t'));
             if (!fits) {
-                usageError =
-                    "--separator takes one printable character that is no letter, "
-                    "digit or double quote, not " +
-                    Quoted(value);
+                usageError = std::string(name) +
+                             " takes one printable character that is no letter, "
+                             "digit or double quote" +
+                             (cells ? ", or tab" : "") + ", not " + Quoted(value);
             }
-            options.WordSeparator = value.empty() ? ';' : value[0];
-            separatorGiven = true;
+            (cells ? options.CellSeparator : options.WordSeparator) =
+                value.empty() ? ';' : value[0];
+            separatorGiven = separatorGiven || !cells;
+            cellSeparatorGiven = cellSeparatorGiven || cells;
         } else {
             usageError = "unknown option " + Quoted(arg);
         }
@@ -272,8 +393,12 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             usageError = "--freedict expects a folder after the dictionary, got " +
                          std::to_string(positional.size()) +
                          (positional.size() == 1 ? " argument" : " arguments");
-        } else if (options.CheckOnly || separatorGiven || options.Format != TableFormat::FromFileName) {
-            usageError = "--check, --separator, --csv and --tsv are for tables, not for --freedict";
+        } else if (options.CheckOnly || separatorGiven || cellSeparatorGiven ||
+                   options.Format != TableFormat::FromFileName ||
+                   options.Existing != ExistingRecords::Keep) {
+            usageError =
+                "--check, --separator, --cell-separator, --csv, --tsv, --replace and --merge are "
+                "for tables, not for --freedict";
         }
     }
     if (usageError.empty() && !freedictGiven && oneWay) {
@@ -288,6 +413,16 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         freedictOptions.Dictionary = freedict;
         freedictOptions.Folder = positional[0];
         freedictOptions.BothDirections = !oneWay;
+        std::unique_ptr<FolderLock> lock;
+        try {
+            LayOutPerUserFolder(freedictOptions.Folder, programPath);
+            bool busy = false;
+            lock = LockFolder(freedictOptions.Folder, err, busy);
+            if (busy) return 1;
+        } catch (const std::exception& e) {
+            err << "kalmimport: " << EscapeControlBytes(e.what()) << "\nNo file was written.\n";
+            return 1;
+        }
         return RunFreedictImport(freedictOptions, out, err, showProgress);
     }
     if (usageError.empty() && positional.size() != 2) {
@@ -297,11 +432,6 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (usageError.empty()) {
         options.TablePath = positional[0];
         options.Folder = positional[1];
-        if (TableDelimiter(options) == options.WordSeparator) {
-            usageError = "the word separator " + Quoted(std::string(1, options.WordSeparator)) +
-                         " is also the table's cell separator" +
-                         (separatorGiven ? "" : "; choose another with --separator");
-        }
     }
     if (!usageError.empty()) {
         err << "kalmimport: " << EscapeControlBytes(usageError) << "\nTry 'kalmimport --help'.\n";
@@ -309,11 +439,26 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
 
     ImportReport report;
+    std::unique_ptr<FolderLock> lock;
     try {
+        if (!options.CheckOnly) {
+            LayOutPerUserFolder(options.Folder, programPath);
+            bool busy = false;
+            lock = LockFolder(options.Folder, err, busy);
+            if (busy) return 1;
+        }
         report = ImportTable(options);
     } catch (const std::exception& e) {
         err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";
         return 1;
+    }
+    if (report.SeparatorClash) {
+        err << "kalmimport: the word separator "
+            << EscapeControlBytes(Quoted(std::string(1, report.WordSeparator)))
+            << " is also the table's cell separator; choose another with "
+            << (separatorGiven ? "--cell-separator" : "--separator")
+            << "\nTry 'kalmimport --help'.\n";
+        return 2;
     }
     const std::string tableName = options.TablePath;
     if (!report.Problems.empty()) {
@@ -326,14 +471,30 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
             << "; no file was written.\n";
         return 1;
     }
+    if (!report.Kept.empty()) {
+        for (const KeptFile& kept : report.Kept) {
+            err << "kalmimport: " << DataFileName(kept.Slot) << " holds " << Count(kept.Records)
+                << (kept.Records == 1 ? " record" : " records") << " "
+                << EscapeControlBytes(KeptSourceText(kept.Source)) << "\n";
+        }
+        err << "Add --replace to replace "
+            << (report.Kept.size() == 1 ? "its records" : "their records")
+            << " by the table's (the old file is kept as .bak) or --merge to add the table's "
+               "rows to them. No file was written.\n";
+        return 1;
+    }
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         const SlotCount& records = report.Records[static_cast<size_t>(slot)];
         if (records.Records == 0) continue;
-        out << DataFileName(slot) << ": " << records.Records
+        out << DataFileName(slot) << ": " << Count(records.Records)
             << (records.Records == 1 ? " record" : " records");
+        if (records.Merged) out << " (" << Count(records.RecordsBefore) << " there before)";
         if (records.MergedRows > 0) {
             out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
                 << " merged into the record of an earlier row)";
+        }
+        if (records.BackedUp && !options.CheckOnly) {
+            out << "; the previous file is " << DataFileName(slot) << ".bak";
         }
         out << "\n";
     }

@@ -12,8 +12,10 @@ namespace kalm {
 // The arguments after the program name. Exit code 0 when the files were written (or
 // checked), 1 on faults of the input or of reading and writing, 2 on a usage error.
 // `showProgress`: a progress line goes to `err` (a terminal) while a dictionary is read.
+// `programPath`: the absolute path kalmimport was started by; the per-user folder of the
+// viewer beside it is laid out (as at the viewer's first start) before an import into it.
 int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     bool showProgress = false);
+                     bool showProgress = false, const std::string& programPath = {});
 
 // The text of --help.
 std::string ImportHelpText();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/folder_access.h"
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "languages/language_config.h"
@@ -42,6 +43,8 @@ void LoadPair(const char* argv0, const FolderChoice& folder) {
         Store().Loading[slot] = 0;
         Store().OutOfOrder[slot] = 0;
     }
+    // Not while an import writes the files.
+    const FolderReadLock folderLock(App().AppDir, nullptr);
     LoadDictionary(App().LangA);
     LoadDictionary(App().LangB);
 }

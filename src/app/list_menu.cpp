@@ -23,6 +23,7 @@
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/window_fit.h"
+#include "dictionary/folder_access.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -356,6 +357,9 @@ void TfrmListMenu::FormCreate() {
             Store().Loading[slot] = 0;
             Store().OutOfOrder[slot] = 0;
         }
+        // Not while an import writes the files; the folder stays shared until both are read.
+        SplashFolderWait folderWait;
+        const FolderReadLock folderLock(App().AppDir, &folderWait);
         // Both files are read at once; language B's lines are prepared while language A loads.
         LoadAhead aheadA(App().LangA);
         std::optional<LoadAhead> aheadB;

@@ -21,6 +21,7 @@
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/view_menus.h"
+#include "dictionary/folder_access.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -264,6 +265,8 @@ void TfrmListMenu::LoadPairDictionaries() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ShowSplash();
     try {
+        SplashFolderWait folderWait;
+        const FolderReadLock folderLock(app.AppDir, &folderWait);
         for (int slot : toLoad) {
             if (slot == 0) break;
             Store().DataFileName[slot] = DataFilePath(app.AppDir, slot);

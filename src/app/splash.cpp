@@ -9,8 +9,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/termination_signals.h"
 #include "dictionary/store.h"
+#include "languages/captions.h"
 #include "languages/slot_text.h"
+#include "languages/text_tables.h"
 #include "program/about_text.h"
 #include "program/identity.h"
 #include "program/pictures.h"
@@ -22,6 +25,9 @@ QPointer<TfrmSplash> frmSplash;
 namespace {
 
 constexpr int PhaseLines = 2;
+
+// "Waiting: another program is changing the word lists"
+constexpr int FolderWaitMessage = 342;
 
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -168,5 +174,17 @@ void TfrmSplash::SetBarMaximum(int maximum) {
 void TfrmSplash::SetBarPosition(int position) { ProgressBar1->setValue(position); }
 
 void TfrmSplash::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void SplashFolderWait::Waiting() {
+    if (ProgressSink* splash = ActiveSplash()) {
+        splash->SetPhase(ShownMessage(Languages(), FolderWaitMessage, App().Lang));
+    }
+    QCoreApplication::processEvents();
+}
+
+bool SplashFolderWait::KeepWaiting() {
+    QCoreApplication::processEvents();
+    return !TerminationRequested();
+}
 
 }  // namespace kalm::gui

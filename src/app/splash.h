@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "dictionary/progress.h"
+#include "platform/folder_lock.h"
 
 class QLabel;
 class QProgressBar;
@@ -40,6 +41,15 @@ private:
     QLabel* Progress1 = nullptr;
     QLabel* Progress2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+};
+
+// A wait of the start-up for the folder's lock (an import is writing the files): the splash
+// says so, the window and the termination signals stay answered, and a termination request
+// ends the wait.
+class SplashFolderWait : public FolderLockWaiter {
+public:
+    void Waiting() override;
+    bool KeepWaiting() override;
 };
 
 // The splash window while it exists.

@@ -125,6 +125,8 @@ void ListenForTerminationSignals() {
     });
 }
 
+bool TerminationRequested() { return g_requested != 0; }
+
 void CloseOnTerminationSignal(QWidget& window) {
     g_window = &window;
     if (g_closePending) CloseWindowLater();

@@ -23,6 +23,9 @@ void CatchTerminationSignals();
 // Lets the event loop pick up noted signals; call once the application object exists.
 void ListenForTerminationSignals();
 
+// Whether a termination signal came; waits that run the event loop end on it.
+bool TerminationRequested();
+
 // The window a noted signal closes (at once, or as soon as the event loop runs when the note
 // came before).
 void CloseOnTerminationSignal(QWidget& window);

@@ -162,4 +162,33 @@ std::vector<DelimitedTextFault> ForEachDelimitedRow(const DelimitedTextReader& r
     return Parser(read, delimiter, onRow).Run();
 }
 
+char DetectCellSeparator(std::string_view text, std::string_view candidates, char fallback) {
+    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    const size_t start = text.find_first_not_of("\r\n");
+    if (start == std::string_view::npos) return fallback;
+    std::vector<size_t> counts(candidates.size(), 0);
+    bool quoted = false;
+    for (size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            break;
+        } else if (!quoted) {
+            const size_t at = candidates.find(c);
+            if (at != std::string_view::npos) ++counts[at];
+        }
+    }
+    const size_t at = candidates.find(fallback);
+    char best = fallback;
+    size_t bestCount = at == std::string_view::npos ? 0 : counts[at];
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (counts[k] > bestCount) {
+            best = candidates[k];
+            bestCount = counts[k];
+        }
+    }
+    return best;
+}
+
 }  // namespace kalm

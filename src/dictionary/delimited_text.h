@@ -50,4 +50,9 @@ std::vector<DelimitedTextFault> ForEachDelimitedRow(const DelimitedTextReader& r
                                                     char delimiter,
                                                     const std::function<void(TableRow&&)>& onRow);
 
+// The cell separator of a table: of the `candidates`, the one that stands most often between
+// the cells of its first non-blank line (quoted cells not counted); `fallback` when none
+// stands there more often than it. Pure.
+char DetectCellSeparator(std::string_view text, std::string_view candidates, char fallback);
+
 }  // namespace kalm

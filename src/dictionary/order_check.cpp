@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/folder_access.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
@@ -313,6 +314,9 @@ void WriteDataFile(int slot) {
         if (!store.AfterEndOfText[slot].empty()) write(store.AfterEndOfText[slot]);
     };
     const FileVersion& read = store.DataFileVersion[slot];
+    // Alone in the folder for the replace, so that no import writes the files meanwhile.
+    const FolderRewriteLock alone;
+    if (!alone.Granted()) return;
     try {
         // A file already as it would be written keeps its inode and time: a start on the
         // program's own sorted files then writes nothing.

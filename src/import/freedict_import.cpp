@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
-#include "program/app_files.h"
 #include "dictionary/store.h"
 #include "import/dict_data.h"
 #include "import/dictd_index.h"
+#include "import/existing_data_file.h"
 #include "import/freedict_entry.h"
 #include "import/import_error.h"
 #include "languages/language_config.h"
@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/file_set_writer.h"
 #include "platform/text_file.h"
+#include "program/app_files.h"
 
 namespace kalm {
 
@@ -30,50 +31,6 @@ constexpr FreedictCode Codes[] = {{"eng", 1}, {"nld", 2}, {"deu", 3}, {"fra", 4}
                                   {"tha", 5}, {"spa", 7}, {"ita", 8}};
 
 constexpr size_t ProgressStep = 4096;
-
-// What a data file holds besides its records, kept for the rewrite.
-struct ExistingFile {
-    std::vector<std::string> Comments;
-    std::string AltIndexMarker;
-    std::vector<std::string> AltIndexLines;
-    std::string Tail;  // from byte 26 on, which ends the text that is read
-    size_t Records = 0;
-};
-
-ExistingFile ReadExisting(const std::string& path, RecordCollection& records) {
-    ExistingFile file;
-    if (!FileExists(path)) return file;
-    const std::string bytes = ReadFileBytes(path);
-    const size_t end = bytes.find('\x1A');
-    if (end != std::string::npos) file.Tail = bytes.substr(end);
-    const std::vector<std::string> lines = SplitLines(bytes);
-    bool alternative = false;
-    bool anyRecord = false;
-    const std::string* previous = nullptr;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (alternative) {
-            file.AltIndexLines.push_back(line);
-        } else if (line.starts_with("#ALTINDEX")) {
-            alternative = true;
-            file.AltIndexMarker = line;
-        } else if (line.starts_with("#")) {
-            // The header is written anew; a later "#R:" line is a comment like any other.
-            if (!(line.starts_with("#R:") && !anyRecord)) file.Comments.push_back(line);
-        } else if (previous == nullptr || *previous != line) {
-            // A line repeating the one before is one record, as loading reads it.
-            anyRecord = true;
-            previous = &line;
-            try {
-                records.Add(line);
-            } catch (const ConvertError& e) {
-                throw ImportFileError(path, static_cast<int>(i) + 1, e.what());
-            }
-            ++file.Records;
-        }
-    }
-    return file;
-}
 
 std::string ShortName(const std::string& path) {
     std::string name = fs::path(path).filename().string();
@@ -97,31 +54,6 @@ std::vector<std::string> FittingDictionaries(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void WriteFile(FileSetWriter& writer, const std::string& path, const ExistingFile& existing,
-               const RecordCollection& records) {
-    writer.Stage(path, [&](const auto& write) {
-        std::string buffer;
-        const auto line = [&](std::string_view text) {
-            buffer += text;
-            buffer += "\r\n";
-            if (buffer.size() >= (1u << 18)) {
-                write(buffer);
-                buffer.clear();
-            }
-        };
-        line("#R:" + std::to_string(records.Count()));
-        for (const std::string& comment : existing.Comments) line(comment);
-        for (const std::string& comment : records.MergedAwayLines()) line(comment);
-        records.ForEachLine(line);
-        if (!existing.AltIndexMarker.empty()) {
-            line(existing.AltIndexMarker);
-            for (const std::string& text : existing.AltIndexLines) line(text);
-        }
-        buffer += existing.Tail;
-        write(buffer);
-    });
 }
 
 }  // namespace
@@ -191,12 +123,12 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
 
     FreedictMapper mapper(files.SourceSlot, files.TargetSlot, options.BothDirections);
     std::array<RecordCollection*, 2> collections{&mapper.Source(), &mapper.Target()};
-    std::array<ExistingFile, 2> existing;
+    std::array<ExistingDataFile, 2> existing;
     for (size_t i = 0; i < 2; ++i) {
         FreedictSlotSummary& summary = report.Slots[i];
         summary.Slot = collections[i]->Slot();
         summary.FilePath = DataFilePath(folder, summary.Slot);
-        existing[i] = ReadExisting(summary.FilePath, *collections[i]);
+        existing[i] = ReadExistingDataFile(summary.FilePath, collections[i]);
         summary.RecordsBefore = existing[i].Records;
     }
 
@@ -239,7 +171,7 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
         summary.FullMerges = collections[i]->DroppedInMerges();
         summary.ReplacedValues = collections[i]->MergedAwayLines().size();
         summary.RecordsWritten = collections[i]->Count();
-        WriteFile(writer, summary.FilePath, existing[i], *collections[i]);
+        StageDataFile(writer, summary.FilePath, existing[i], *collections[i], {});
     }
     writer.Commit();
     return report;

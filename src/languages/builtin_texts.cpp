@@ -89,6 +89,7 @@ constexpr std::pair<int, const char*> EnglishMessages[] = {
     {197, "Past participle"},
     {198, "Level"},
     {199, "Search the word list"},
+    {342, "Waiting: another program is changing the word lists"},
     {347, "<word> is not in the <lang> list"},
 };
 

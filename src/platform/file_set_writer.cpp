@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/file_name.h"
 
@@ -68,9 +69,12 @@ std::vector<std::string> FileSetWriter::Paths() const {
     return paths;
 }
 
-void FileSetWriter::Stage(const std::string& path, const Producer& produce) {
+void FileSetWriter::Stage(const std::string& path, const Producer& produce,
+                          const FileVersion* unchangedSince, bool keepBackup) {
     Staged staged;
     staged.Path = path;
+    if (unchangedSince != nullptr) staged.Expected = *unchangedSince;
+    staged.KeepBackup = keepBackup;
     staged.Target = FollowLinks(path);
     struct stat old {};
     const bool hadOld = ::stat(staged.Target.c_str(), &old) == 0;
@@ -118,6 +122,13 @@ void FileSetWriter::Stage(const std::string& path, const Producer& produce) {
 }
 
 void FileSetWriter::Commit() {
+    for (const Staged& staged : m_staged) {
+        if (staged.Expected && VersionOfFile(staged.Target) != *staged.Expected) {
+            const std::string path = staged.Path;
+            Discard();
+            throw ReplaceDeclined("changed since it was read", path);
+        }
+    }
     // The old files stay reachable under a second name until every rename has worked.
     std::vector<std::string> kept(m_staged.size());
     std::vector<bool> existed(m_staged.size(), false);
@@ -138,6 +149,13 @@ void FileSetWriter::Commit() {
             }
             if (errno != EEXIST) break;
         }
+        if (kept[i].empty() && m_staged[i].KeepBackup) {
+            const int err = errno;
+            dropKept();
+            const std::string path = m_staged[i].Path;
+            Discard();
+            throw IoErrorFromErrno(err, path + ".bak");
+        }
     }
     for (size_t i = 0; i < m_staged.size(); ++i) {
         if (::rename(m_staged[i].Temporary.c_str(), m_staged[i].Target.c_str()) == 0) {
@@ -156,6 +174,13 @@ void FileSetWriter::Commit() {
         const std::string path = m_staged[i].Path;
         Discard();
         throw IoErrorFromErrno(err, path);
+    }
+    for (size_t i = 0; i < m_staged.size(); ++i) {
+        const std::string backup = m_staged[i].Target + ".bak";
+        if (m_staged[i].KeepBackup && !kept[i].empty() &&
+            ::rename(kept[i].c_str(), backup.c_str()) == 0) {
+            kept[i].clear();
+        }
     }
     dropKept();
     for (const Staged& staged : m_staged) SyncFolder(staged.Target);

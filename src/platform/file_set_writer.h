@@ -5,9 +5,12 @@
 // temporaries; a rename that fails half-way puts back the files already renamed.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_version.h"
 
 namespace kalm {
 
@@ -26,9 +29,14 @@ public:
     // the same way), with the old file's mode and owner, and syncs it. A symbolic link stays
     // a link: the file it points to is the one replaced. A file its user may not write is
     // refused ("Access denied"). Throws InOutError naming `path`.
-    void Stage(const std::string& path, const Producer& produce);
+    // With `unchangedSince`, the file is replaced only while it is still that version (one
+    // that did not exist must still be missing), compared before the first rename. With
+    // `keepBackup`, the file it replaces stays as "<file>.bak", replacing an older one.
+    void Stage(const std::string& path, const Producer& produce,
+               const FileVersion* unchangedSince = nullptr, bool keepBackup = false);
 
-    // Renames every staged file into place. Throws InOutError; then no file is changed.
+    // Renames every staged file into place. Throws InOutError (ReplaceDeclined for a file
+    // changed since it was read); then no file is changed.
     void Commit();
 
     // The files staged so far, as the caller named them.
@@ -40,6 +48,8 @@ private:
         std::string Target;  // after following links
         std::string Temporary;
         int Lock = -1;  // a descriptor of the temporary, holding its lock until the end
+        std::optional<FileVersion> Expected;
+        bool KeepBackup = false;
     };
     void Discard();
 

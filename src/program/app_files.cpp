@@ -27,4 +27,6 @@ std::string EventLogPath(const std::string& appDir) { return appDir + "Kalmoria.
 
 std::string SortLogPath(const std::string& appDir) { return appDir + "Kalmoria.SRT"; }
 
+std::string FolderLockPath(const std::string& appDir) { return appDir + "Kalmoria.lock"; }
+
 }  // namespace kalm

@@ -19,5 +19,7 @@ std::string SettingsLockPath(const std::string& appDir, const std::string& setti
 std::string EventLogPath(const std::string& appDir);
 // The sort log, "<appDir>Kalmoria.SRT"
 std::string SortLogPath(const std::string& appDir);
+// The lock of the folder's data files that imports and loads share, "<appDir>Kalmoria.lock"
+std::string FolderLockPath(const std::string& appDir);
 
 }  // namespace kalm

@@ -411,7 +411,10 @@ private slots:
         frmListMenu->close();
         QTRY_COMPARE(boxes.texts.size(), 2);
         QCOMPARE(boxes.texts.value(1), QStringLiteral("Unable to write to ") + Settings());
-        QCOMPARE(Contents(), before);
+        // The folder's lock file (empty) is all that is new.
+        auto after = Contents();
+        QCOMPARE(after.take(QStringLiteral("Kalmoria.lock")), QByteArray());
+        QCOMPARE(after, before);
         QCOMPARE(Temporaries(m_folder), QStringList());
     }
 

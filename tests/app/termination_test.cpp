@@ -1,8 +1,8 @@
 // SIGTERM and SIGINT end the real program also where its start-up waits: on the start-up
 // error box (which then goes, and the window closes in order), and on a data file that is a
-// FIFO no one writes to (where no event loop runs to take the request), and on a FIFO that
-// keeps sending lines (where the read itself looks for the request). Nothing of the data is
-// lost.
+// FIFO no one writes to (where no event loop runs to take the request), on a FIFO that keeps
+// sending lines (where the read itself looks for the request), and on the folder's lock that
+// another program holds. Nothing of the data is lost.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,15 +16,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 #include "app/window_test_support.h"
+#include "platform/folder_lock.h"
+#include "program/app_files.h"
 
 using kalm::test::FixtureDir;
 using kalm::test::ReadBytes;
 
 namespace {
 
-enum class Wait { ErrorBox, FifoOpen, FifoKeepsComing };
+enum class Wait { ErrorBox, FifoOpen, FifoKeepsComing, FolderLock };
 
 // The number of the system call `pid` is in, or -1 while it runs (or cannot be read).
 long SystemCallOf(qint64 pid) {
@@ -105,6 +108,7 @@ private slots:
         QTest::newRow("SIGINT while opening a FIFO") << Wait::FifoOpen << SIGINT;
         QTest::newRow("SIGTERM while reading a FIFO that keeps coming")
             << Wait::FifoKeepsComing << SIGTERM;
+        QTest::newRow("SIGTERM while waiting for the folder") << Wait::FolderLock << SIGTERM;
     }
 
     void signalEndsTheWaitingStartUp() {
@@ -116,12 +120,19 @@ private slots:
             QVERIFY(
                 QFile::copy(FixtureDir + QLatin1String(name), dir.filePath(QLatin1String(name))));
         const QString data = dir.filePath(QStringLiteral("Kalmoria.D01"));
+        // An import holds the folder for as long as the case runs.
+        std::optional<kalm::FolderLock> import;
         if (wait == Wait::ErrorBox) {
             QVERIFY(QFile::copy(FixtureDir + QStringLiteral("bad/Kalmoria.D01"), data));
+        } else if (wait == Wait::FolderLock) {
+            QVERIFY(QFile::copy(FixtureDir + QStringLiteral("Kalmoria.D01"), data));
+            import.emplace(kalm::FolderLockPath(dir.path().toStdString() + "/"));
+            QVERIFY(import->Take(kalm::FolderLock::Mode::Exclusive, nullptr));
         } else {
             QCOMPARE(::mkfifo(QFile::encodeName(data).constData(), 0600), 0);
         }
-        const QByteArray before = wait == Wait::ErrorBox ? ReadBytes(data) : QByteArray();
+        const QByteArray before =
+            wait == Wait::ErrorBox || wait == Wait::FolderLock ? ReadBytes(data) : QByteArray();
         // The same record line for ever, each merging into the one before; a writer for every
         // time the start-up opens the file.
         QProcess writer;
@@ -146,6 +157,9 @@ private slots:
         } else if (wait == Wait::FifoKeepsComing) {
             QVERIFY2(WaitUntil([&] { return CpuTicksOf(pid) >= 20; }, 20000),
                      "the start-up did not read the FIFO");
+        } else if (wait == Wait::FolderLock) {
+            QVERIFY2(WaitUntil([&] { return SystemCallOf(pid) == SYS_clock_nanosleep; }, 20000),
+                     "the start-up did not wait for the folder");
         } else {
             QVERIFY2(WaitUntil([&] { return SystemCallOf(pid) == SYS_openat; }, 20000),
                      "the start-up did not wait on the FIFO");
@@ -156,8 +170,9 @@ private slots:
         writer.kill();
         writer.waitForFinished();
         QVERIFY2(ended, "the signal did not end the program");
-        if (wait == Wait::ErrorBox) {
-            // The box's loop takes the request: the box goes, the window closes in order.
+        if (wait == Wait::ErrorBox || wait == Wait::FolderLock) {
+            // The box's loop, or the wait's, takes the request: the box goes or the wait
+            // ends, and the window closes in order.
             QCOMPARE(program.exitStatus(), QProcess::NormalExit);
             QCOMPARE(program.exitCode(), 0);
             QCOMPARE(ReadBytes(data), before);
@@ -171,6 +186,7 @@ private slots:
         const QStringList left =
             QDir(dir.path())
                 .entryList({QStringLiteral("Kalmoria.D0*")}, QDir::Files | QDir::System);
+        import.reset();
         QCOMPARE(left,
                  (QStringList{QStringLiteral("Kalmoria.D01"), QStringLiteral("Kalmoria.D02")}));
     }

@@ -131,5 +131,38 @@ TEST(DelimitedText, TextAfterClosingQuoteStaysInTheCell) {
 
 TEST(DelimitedText, EmptyTextHasNoRows) { EXPECT_TRUE(ParseDelimitedText("", '\t').Rows.empty()); }
 
+struct SeparatorCase {
+    const char* name;
+    std::string text;
+    std::string candidates;
+    char fallback;
+    char expected;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class CellSeparatorOfHeader : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(CellSeparatorOfHeader, IsTheMostFrequentCandidateOfTheFirstLine) {
+    EXPECT_EQ(DetectCellSeparator(GetParam().text, GetParam().candidates, GetParam().fallback),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellSeparatorOfHeader,
+    testing::Values(
+        SeparatorCase{"Tabs", "en\tnl\tde\nhouse\thuis\tHaus\n", "\t,;", ',', '\t'},
+        SeparatorCase{"Commas", "en,nl,de\n", "\t,;", '\t', ','},
+        SeparatorCase{"Semicolons", "en;nl;de\r\nhouse;huis,woning;Haus\r\n", "\t,;", ',', ';'},
+        SeparatorCase{"MostFrequentWins", "en;nl;#a, b\n", "\t,;", ',', ';'},
+        SeparatorCase{"QuotedCellsDoNotCount", "\"a;b;c\",en,nl\n", "\t,;", ';', ','},
+        SeparatorCase{"BlankLinesAndMarkBeforeTheHeader", "\xEF\xBB\xBF\n\r\nen;nl\n", "\t,;", ',',
+                      ';'},
+        SeparatorCase{"OnlyTheFirstLine", "en\nhouse;huis;woning\n", "\t,;", '\t', '\t'},
+        SeparatorCase{"TieGoesToTheFallback", "en,nl;de\n", "\t,;", ';', ';'},
+        SeparatorCase{"OnlyCandidatesCount", "en\tnl\n", ",;", ',', ','},
+        SeparatorCase{"EmptyText", "", "\t,;", '\t', '\t'}),
+    [](const testing::TestParamInfo<SeparatorCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kalm

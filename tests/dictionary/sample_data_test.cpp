@@ -92,10 +92,9 @@ TEST_F(SampleDataTest, MergedRecordsAreThoseLoadingMakesOfTheRowsAlone) {
         ReplaceFileLines(path, unmerged);
         Store().DataFileName[slot] = path;
         LoadDictionary(slot);
-        const std::vector<std::string> sample = ReadTextLines(DataFilePath(SampleFolder, slot));
-        EXPECT_EQ(Store().EntryLines[slot],
-                  std::vector<std::string>(sample.begin() + 1, sample.end()))
-            << "slot " << slot;
+        std::vector<std::string> sample = ReadTextLines(DataFilePath(SampleFolder, slot));
+        std::erase_if(sample, [](const std::string& line) { return line.starts_with('#'); });
+        EXPECT_EQ(Store().EntryLines[slot], sample) << "slot " << slot;
         merges += static_cast<int>(unmerged.size() - Store().EntryLines[slot].size());
     }
     // The sample holds words that two concepts share (Uhr for clock and watch, and more).
@@ -118,7 +117,13 @@ TEST_P(SamplePairs, LoadWithoutErrorAndWithoutDisorder) {
     const auto [a, b] = GetParam();
     App().LangA = a;
     App().LangB = b;
-    const std::vector<std::string> linesA = ReadTextLines(DataFilePath(Folder(), a));
+    // The record lines, without the header and the comments.
+    const auto recordLines = [this](int slot) {
+        std::vector<std::string> lines = ReadTextLines(DataFilePath(Folder(), slot));
+        std::erase_if(lines, [](const std::string& line) { return line.starts_with('#'); });
+        return lines;
+    };
+    const std::vector<std::string> linesA = recordLines(a);
     for (int slot : {a, b}) Store().DataFileName[slot] = DataFilePath(Folder(), slot);
     ASSERT_NO_THROW(LoadDictionary(a));
     ASSERT_NO_THROW(LoadDictionary(b));
@@ -126,15 +131,14 @@ TEST_P(SamplePairs, LoadWithoutErrorAndWithoutDisorder) {
     // A pair out of order would have been written to the event log.
     EXPECT_FALSE(fs::exists(EventLogPath(Folder())));
     const size_t withoutB = static_cast<size_t>(
-        std::count_if(linesA.begin() + 1, linesA.end(), [b](const std::string& line) {
+        std::count_if(linesA.begin(), linesA.end(), [b](const std::string& line) {
             WordRecordBuffer& record = Store().WordRecord[ScratchSlot];
             record.RecordLine = line;
             DecodeRecord(ScratchSlot);
             return IsBlank(record.Translations[static_cast<size_t>(b)][0]);
         }));
-    EXPECT_EQ(static_cast<size_t>(Store().EntryCount(a)), linesA.size() - 1 - withoutB);
-    EXPECT_EQ(Store().EntryCount(b) + 1,
-              static_cast<int>(ReadTextLines(DataFilePath(Folder(), b)).size()));
+    EXPECT_EQ(static_cast<size_t>(Store().EntryCount(a)), linesA.size() - withoutB);
+    EXPECT_EQ(Store().EntryCount(b), static_cast<int>(recordLines(b).size()));
     EXPECT_GT(Store().EntryCount(a), 300);
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,23 @@ TEST_F(WriteBackTest, KeepsEveryByteFromAByte26On) {
     LoadDictionary(1);
     EXPECT_EQ(Store().EntryLines[1], sorted);
     EXPECT_EQ(ReadBytes(DataFile(1)), rewritten);
+}
+
+// The line that says where the records come from is kept where it stands by the sort and
+// the merge of a rewrite, so an import still knows the file's source after any start.
+TEST_F(WriteBackTest, KeepsTheSourceLineThroughSortAndMerge) {
+    WriteBytes(DataFile(1),
+               testing_support::JoinCrLf({"#R:4", "#source: table words.tsv", Rec("fig", "#vijg"),
+                                          Rec("apple", "#appel"), Rec("apple", "#appel^appeltje"),
+                                          Rec("pear", "#peer")}));
+    SetLanguages(1, 2);
+    LoadDictionary(1);
+    const std::vector<std::string> lines = ReadCrLfLines(DataFile(1));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "#R:3");
+    EXPECT_EQ(lines[1], "#source: table words.tsv");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "#source: table words.tsv"), 1);
+    EXPECT_EQ(Store().EntryLines[1].size(), 3u);
 }
 
 // Another program saves the file after we read it and before our rename: its version stays,

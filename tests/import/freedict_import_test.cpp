@@ -44,8 +44,9 @@ std::string Record(std::vector<std::string> fields,
     return line;
 }
 
+// A data file as the import writes it.
 std::string DataFile(const std::vector<std::string>& lines) {
-    std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n";
+    std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n#source: mixed\r\n";
     for (const std::string& line : lines) bytes += line + "\r\n";
     return bytes;
 }
@@ -203,6 +204,23 @@ TEST_F(FreedictImportTest, ASecondIdenticalImportChangesNothing) {
     EXPECT_EQ(again.Slots[0].RecordsWritten, 4u);
 }
 
+// The import says where the records came from, and keeps the file it replaced when that
+// held records.
+TEST_F(FreedictImportTest, TheReplacedFileStaysAsBak) {
+    WriteDictionary("eng-nld", EngNld);
+    const std::string table =
+        "#R:1\r\n#source: table words.tsv\r\n" + Record({"tree", "1"}, {{2, "boom"}}) + "\r\n";
+    test::WriteRaw(DataFilePath(Folder(), 1), table);
+    Import("eng-nld");
+    EXPECT_EQ(test::ReadRaw(DataFilePath(Folder(), 1) + ".bak"), table);
+    EXPECT_TRUE(Data(1).starts_with("#R:5\r\n#source: mixed\r\n")) << Data(1);
+    EXPECT_EQ(Data(1).find("#source: table"), std::string::npos) << Data(1);
+    EXPECT_FALSE(fs::exists(DataFilePath(Folder(), 2) + ".bak")) << "no file before";
+    const std::string first = Data(2);
+    Import("eng-nld");
+    EXPECT_EQ(test::ReadRaw(DataFilePath(Folder(), 2) + ".bak"), first);
+}
+
 TEST_F(FreedictImportTest, TheReversePackageMergesIntoTheSameRecords) {
     WriteDictionary("eng-nld", EngNld);
     WriteDictionary("nld-deu", {"huis /hœys/\nHaus\n"});
@@ -235,7 +253,7 @@ TEST_F(FreedictImportTest, TheFolderKeepsItsRecordsCommentsAndAlternativeIndex) 
     WriteDictionary("eng-nld", EngNld);
     Import("eng-nld");
     const std::string english = Data(1);
-    EXPECT_TRUE(english.starts_with("#R:5\r\n# my own words\r\n")) << english;
+    EXPECT_TRUE(english.starts_with("#R:5\r\n#source: mixed\r\n# my own words\r\n")) << english;
     EXPECT_NE(english.find("\r\n" + tree + "\r\n"), std::string::npos);
     EXPECT_TRUE(english.ends_with("\r\n#ALTINDEX\r\nalt`line\r\n\x1A" "after")) << english;
 }
@@ -246,7 +264,7 @@ TEST_F(FreedictImportTest, AValueTheDictionaryReplacesStaysAsAComment) {
     WriteDictionary("eng-nld", {"go /ɡəʊ/ (went /wɛnt/ <>, gone /ɡɒn/ <>) <v>\ngaan, weggaan\n"});
     const FreedictImportReport report = Import("eng-nld");
     const std::string expected =
-        "#R:1\r\n#merged: " + mine + "\r\n" +
+        "#R:1\r\n#source: mixed\r\n#merged: " + mine + "\r\n" +
         Record({"go", "2", "", "", "", "went", "gone"}, {{2, "gaan^weggaan"}}) + "\r\n";
     EXPECT_EQ(Data(1), expected);
     EXPECT_EQ(report.Slots[0].ReplacedValues, 1u);

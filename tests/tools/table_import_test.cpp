@@ -59,19 +59,22 @@ std::string Record(std::vector<std::string> fields,
     return line;
 }
 
-// The record lines of a written data file, without its header.
+// The record lines of a written data file, without its header and comments.
 std::vector<std::string> FileRecords(const std::string& path) {
     const std::string bytes = test::ReadRaw(path);
     std::vector<std::string> lines;
     size_t start = bytes.find("\r\n") + 2;
     for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(bytes.substr(start, end - start));
+        if (bytes[start] != '#') lines.push_back(bytes.substr(start, end - start));
     }
     return lines;
 }
 
-std::string DataFile(const std::vector<std::string>& lines) {
-    std::string bytes = "#R:" + std::to_string(lines.size()) + "\r\n";
+// A data file as a table import writes it.
+std::string DataFile(const std::vector<std::string>& lines,
+                     const std::string& table = "words.tsv") {
+    std::string bytes =
+        "#R:" + std::to_string(lines.size()) + "\r\n#source: table " + table + "\r\n";
     for (const std::string& line : lines) bytes += line + "\r\n";
     return bytes;
 }
@@ -184,10 +187,10 @@ TEST_F(TableImportTest, GoodTableGivesSortedCanonicalRecordsPerLanguage) {
 TEST_F(TableImportTest, TableFromAPipeGivesTheSameFiles) {
     // A regular table is read again for every language; a pipe can be read only once.
     ASSERT_TRUE(Import(WriteTable("words.tsv", GoodTable)).Problems.empty());
-    std::vector<std::string> fromFile;
+    std::vector<std::vector<std::string>> fromFile;
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         const std::string path = DataFilePath(Folder() + "/", slot);
-        fromFile.push_back(fs::exists(path) ? test::ReadRaw(path) : "");
+        fromFile.push_back(fs::exists(path) ? FileRecords(path) : std::vector<std::string>{});
         fs::remove(path);
     }
     // The whole table fits in the pipe's buffer, so it is written before the import reads.
@@ -205,7 +208,8 @@ TEST_F(TableImportTest, TableFromAPipeGivesTheSameFiles) {
     ASSERT_TRUE(report.Problems.empty());
     for (int slot = 1; slot <= LanguageCount; ++slot) {
         const std::string path = DataFilePath(Folder() + "/", slot);
-        EXPECT_EQ(fs::exists(path) ? test::ReadRaw(path) : "",
+        // The same records; the source line names the pipe.
+        EXPECT_EQ(fs::exists(path) ? FileRecords(path) : std::vector<std::string>{},
                   fromFile[static_cast<size_t>(slot) - 1])
             << slot;
     }
@@ -540,11 +544,14 @@ TEST_P(TableChangedDuringImport, FailsNamingTheTableAndWritesNothing) {
     });
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunImportCommand({path, Folder()}, out, err), 1) << out.str();
+    EXPECT_EQ(RunImportCommand({"--replace", path, Folder()}, out, err), 1) << out.str();
     EXPECT_TRUE(changed);
     EXPECT_EQ(err.str(),
               "kalmimport: The table changed while it was being imported: " + path + "\n");
-    EXPECT_EQ(test::NamesIn(Folder()), names) << "no temporary is left";
+    // The folder's lock file stays; no temporary is left.
+    std::vector<std::string> after = test::NamesIn(Folder());
+    std::erase(after, "Kalmoria.lock");
+    EXPECT_EQ(after, names) << "no temporary is left";
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(test::ReadRaw(FolderFile(names[i])) == before[i]) << names[i];
     }
@@ -596,13 +603,193 @@ TEST(SampleData, DataFilesAreWhatKalmimportMakesOfTheTable) {
         const std::string made = DataFilePath(folder.path() + "/", slot);
         ASSERT_EQ(fs::exists(made), fs::exists(sample)) << made;
         if (!fs::exists(sample)) continue;
-        EXPECT_TRUE(test::ReadRaw(made) == test::ReadRaw(sample))
-            << "Kalmoria.D0" << slot << " differs from the table: run kalmimport "
-            << "data/sample/vocabulary.tsv data/sample";
+        // The bundled files say they are the sample, not the table's import.
+        std::string expected = test::ReadRaw(sample);
+        const std::string sampleLine = "\r\n#source: sample\r\n";
+        ASSERT_NE(expected.find(sampleLine), std::string::npos) << sample;
+        expected.replace(expected.find(sampleLine), sampleLine.size(),
+                         "\r\n#source: table vocabulary.tsv\r\n");
+        EXPECT_TRUE(test::ReadRaw(made) == expected)
+            << "Kalmoria.D0" << slot << " differs from the table: rebuild it as "
+            << "docs/data-files.md says";
     }
     EXPECT_FALSE(fs::exists(DataFilePath(sampleFolder, 6)));
     ResetLanguages();
     ResetStore();
+}
+
+struct CellSeparatorCase {
+    const char* name;
+    const char* fileName;
+    std::string text;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const CellSeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class CellSeparatorTest : public TableImportTest,
+                          public testing::WithParamInterface<CellSeparatorCase> {};
+
+// Every way of separating cells gives the files that the tab-separated table gives.
+TEST_P(CellSeparatorTest, GivesTheFilesOfTheTabTable) {
+    const std::string reference = WriteTable(
+        "ref.tsv", "en\tnl\tnl.synonyms\tcategories\nhouse\thuis\twoning;pand\tfood;sport\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunImportCommand({reference, Folder()}, out, err), 0) << err.str();
+    const std::string expectedEn = test::ReadRaw(FolderFile("Kalmoria.D01"));
+    const std::string expectedNl = test::ReadRaw(FolderFile("Kalmoria.D02"));
+    fs::remove(FolderFile("Kalmoria.D01"));
+    fs::remove(FolderFile("Kalmoria.D02"));
+
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(WriteTable(GetParam().fileName, GetParam().text));
+    args.push_back(Folder());
+    ASSERT_EQ(RunImportCommand(args, out, err), 0) << err.str();
+    // The records behind the header and the source line, which names the table.
+    const auto records = [](const std::string& bytes) {
+        return bytes.substr(bytes.find("\r\n", bytes.find("\r\n") + 2));
+    };
+    EXPECT_EQ(records(test::ReadRaw(FolderFile("Kalmoria.D01"))), records(expectedEn));
+    EXPECT_EQ(records(test::ReadRaw(FolderFile("Kalmoria.D02"))), records(expectedNl));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellSeparatorTest,
+    testing::Values(
+        CellSeparatorCase{"SemicolonCsvSeparatesWordsByCommas",
+                          "words.csv",
+                          "en;nl;nl.synonyms;categories\r\nhouse;huis;woning, pand;food,sport\r\n",
+                          {}},
+        CellSeparatorCase{"SemicolonFoundInATableOfAnyName",
+                          "words.txt",
+                          "en;nl;nl.synonyms;categories\nhouse;huis;\"woning,pand\";food,sport\n",
+                          {}},
+        CellSeparatorCase{"CommaCsvKeepsTheSemicolon",
+                          "words.csv",
+                          "en,nl,nl.synonyms,categories\nhouse,huis,woning;pand,food;sport\n",
+                          {}},
+        CellSeparatorCase{"CellSeparatorGiven",
+                          "words.csv",
+                          "en|nl|nl.synonyms|categories\nhouse|huis|woning/pand|food/sport\n",
+                          {"--cell-separator", "|", "--separator", "/"}},
+        CellSeparatorCase{"CsvOptionOnASemicolonTable",
+                          "words.tab",
+                          "en;nl;nl.synonyms;categories\nhouse;huis;woning,pand;food,sport\n",
+                          {"--csv"}}),
+    [](const testing::TestParamInfo<CellSeparatorCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A column name that holds a separator of another kind says which separator would read it.
+TEST_F(TableImportTest, AHeaderCellHoldingAnotherSeparatorSaysSo) {
+    const std::string table = WriteTable("words.tsv", "en\tnl;de\nhouse\thuis;Haus\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand({table, Folder()}, out, err), 1);
+    EXPECT_NE(err.str().find("unknown column \"nl;de\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("holds \";\""), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("--cell-separator"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(FolderFile("Kalmoria.D01")));
+}
+
+struct SourceCase {
+    const char* name;
+    const char* source;  // the existing file's "#source:" line, "" for none, nullptr: no file
+    bool withRecord;     // the existing file holds a record
+    std::vector<std::string> options;
+    int exitCode;
+    const char* sourceAfter;  // the written file's "#source:" line; nullptr: file unchanged
+    bool oldRecordKept;
+};
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceRuleTest : public TableImportTest, public testing::WithParamInterface<SourceCase> {};
+
+// A table replaces a file that came from the sample, from the same table or holds nothing;
+// any other file only when told to replace or merge, and the old file stays as ".bak".
+TEST_P(SourceRuleTest, ReplacesOnlyWhatCameFromTheTableOrWhenTold) {
+    const SourceCase& c = GetParam();
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string data = FolderFile("Kalmoria.D01");
+    std::string before;
+    if (c.source != nullptr) {
+        ASSERT_EQ(
+            RunImportCommand({WriteTable("old.tsv", "en\tnl\ntree\tboom\n"), Folder()}, out, err),
+            0)
+            << err.str();
+        const std::string written = test::ReadRaw(data);
+        fs::remove(FolderFile("Kalmoria.D02"));
+        const std::string record = FileRecords(data).back();
+        before = c.withRecord ? "#R:1\r\n" : "#R:0\r\n";
+        if (*c.source != '\0') before += std::string(c.source) + "\r\n";
+        if (c.withRecord) before += record + "\r\n";
+        test::WriteRaw(data, before);
+        ASSERT_NE(written.find("\r\n#source: table old.tsv\r\n"), std::string::npos) << written;
+    }
+    std::vector<std::string> args = c.options;
+    args.push_back(WriteTable("words.tsv", "en\tnl\nhouse\thuis\n"));
+    args.push_back(Folder());
+    out.str("");
+    err.str("");
+    EXPECT_EQ(RunImportCommand(args, out, err), c.exitCode) << err.str();
+    const std::string after = test::ReadRaw(data);
+    if (c.sourceAfter == nullptr) {
+        EXPECT_EQ(after, before);
+        EXPECT_NE(err.str().find("Kalmoria.D01 holds 1 record"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("--replace"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("--merge"), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(data + ".bak"));
+        return;
+    }
+    EXPECT_TRUE(after.starts_with(std::string("#R:") + (c.oldRecordKept ? "2" : "1") + "\r\n" +
+                                  c.sourceAfter + "\r\n"))
+        << after;
+    EXPECT_NE(after.find("house"), std::string::npos);
+    EXPECT_EQ(after.find("tree") != std::string::npos, c.oldRecordKept);
+    EXPECT_EQ(fs::exists(data + ".bak"), c.source != nullptr && c.withRecord);
+    if (fs::exists(data + ".bak")) {
+        EXPECT_EQ(test::ReadRaw(data + ".bak"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceRuleTest,
+    testing::Values(
+        SourceCase{"NoFileBefore", nullptr, false, {}, 0, "#source: table words.tsv", false},
+        SourceCase{"Sample", "#source: sample", true, {}, 0, "#source: table words.tsv", false},
+        SourceCase{"SameTable",
+                   "#source: table words.tsv",
+                   true,
+                   {},
+                   0,
+                   "#source: table words.tsv",
+                   false},
+        SourceCase{"NoRecord", "#source: mixed", false, {}, 0, "#source: table words.tsv", false},
+        SourceCase{"OtherTable", "#source: table other.tsv", true, {}, 1, nullptr, false},
+        SourceCase{"Mixed", "#source: mixed", true, {}, 1, nullptr, false},
+        SourceCase{"NoSourceLine", "", true, {}, 1, nullptr, false},
+        SourceCase{"MixedReplaced",
+                   "#source: mixed",
+                   true,
+                   {"--replace"},
+                   0,
+                   "#source: table words.tsv",
+                   false},
+        SourceCase{"MixedMerged", "#source: mixed", true, {"--merge"}, 0, "#source: mixed", true},
+        SourceCase{
+            "SampleMerged", "#source: sample", true, {"--merge"}, 0, "#source: mixed", true}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TableImportTest, ReplaceAndMergeTogetherAreAUsageError) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand(
+                  {"--replace", "--merge", WriteTable("w.tsv", "en\nhouse\n"), Folder()}, out, err),
+              2);
+    EXPECT_NE(err.str().find("--replace or --merge"), std::string::npos) << err.str();
 }
 
 TEST(ImportProblemText, NamesFileLineAndColumn) {
