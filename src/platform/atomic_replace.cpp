@@ -257,13 +257,15 @@ bool InGroup(gid_t group) {
     if (count <= 0) return false;
     std::vector<gid_t> groups(static_cast<size_t>(count));
     const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+    return got > 0 &&
+           std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
 // Whether a replace of `target` would surely give a file that differs from the old one in
 // nothing but its bytes, inode and times: a regular file without other links, owned by us
 // and of one of our groups, with only attributes its owner may set, in a folder we may
-// write that has room for it. Anything less certain takes the real replace, which meets its own outcome.
+// write that has room for it. Anything less certain takes the real replace, which meets its own
+// outcome.
 bool ReplaceKeepsAllBut(const std::string& target, const struct stat& old) {
     if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || old.st_uid != ::geteuid() ||
         !InGroup(old.st_gid)) {
@@ -275,7 +277,8 @@ bool ReplaceKeepsAllBut(const std::string& target, const struct stat& old) {
     // replace runs and meets a full disk as it would.
     struct statvfs room {};
     if (::statvfs(folder.c_str(), &room) != 0 || room.f_frsize == 0) return false;
-    const uint64_t blocks = (static_cast<uint64_t>(old.st_size) + room.f_frsize - 1) / room.f_frsize;
+    const uint64_t blocks =
+        (static_cast<uint64_t>(old.st_size) + room.f_frsize - 1) / room.f_frsize;
     if (room.f_bavail < blocks + 16 || (room.f_files != 0 && room.f_favail == 0)) return false;
     const auto names = AttributeNames(target, -1);
     if (!names) return false;
@@ -339,7 +342,11 @@ namespace {
 // changed meanwhile is declined.
 bool KeptAsItIs(const std::string& path, const std::string& target, const struct stat& old,
                 const Producer& produce, const FileVersion& read) {
-    if (VersionFromStat(old) != read || !ReplaceKeepsAllBut(target, old)) return false;
+    // A file with further links is never renamed over, so for it this is the only way on.
+    const bool linked = S_ISREG(old.st_mode) && old.st_nlink > 1;
+    if (VersionFromStat(old) != read || (!linked && !ReplaceKeepsAllBut(target, old))) {
+        return false;
+    }
     RemoveStaleTemporariesOf(target);
     FileHandle file(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
@@ -365,6 +372,10 @@ void Replace(const std::string& path, const Producer& produce, const FileVersion
     if (keepSame && hadOld && unchangedSince != nullptr &&
         KeptAsItIs(path, target, old, produce, *unchangedSince)) {
         return;
+    }
+    // A rename would leave the other names with the old bytes and this one with new ones.
+    if (keepSame && hadOld && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+        throw ReplaceDeclined("it has further hard links", path);
     }
 
     std::string tempPath;
