@@ -90,6 +90,12 @@ void RemoveStaleTemporariesOf(const std::string& target) {
                            slash == std::string::npos ? target : target.substr(slash + 1));
 }
 
+FileFaultError NoTemporaryError(const std::string& folder, const std::string& path) {
+    std::string shown = folder.empty() ? std::string(".") : folder;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return FileFaultError("Cannot create a temporary file in " + shown, path);
+}
+
 // Creates the temporary file beside `target` under a name that marks it as ours
 // (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
 // killed process can be told from a live writer's file. Created with mode 0666 so that the
@@ -108,8 +114,15 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
         tempPath = folder + "." + name + std::string(TemporaryMark) + suffix;
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno != EEXIST && errno != EINTR) throw IoErrorFromErrno(errno, path);
-            continue;
+            if (errno == EEXIST || errno == EINTR) continue;
+            // Rights and room are the runtime's to tell; any other cause lies in the
+            // temporary's own name (too long for the file system, ...).
+            if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
+                errno == EDQUOT || errno == ENOENT || errno == ENOTDIR || errno == EMFILE ||
+                errno == ENFILE) {
+                throw IoErrorFromErrno(errno, path);
+            }
+            throw NoTemporaryError(folder, path);
         }
         // Another replace may have taken this file for a leftover between its creation and
         // the lock; then it is gone from its name, and a new one is made. A file system
@@ -127,7 +140,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
         }
         ::close(fd);
     }
-    throw IoErrorFromErrno(EEXIST, path);
+    throw NoTemporaryError(folder, path);
 }
 
 // Collects small pieces into large writes and throws on the first failure.

@@ -10,8 +10,9 @@
 
 namespace kalm {
 
-ProfileWriteError::ProfileWriteError(const std::string& fileName)
-    : std::runtime_error("Unable to write to " + fileName) {}
+ProfileWriteError::ProfileWriteError(const std::string& fileName, const std::string& cause)
+    : std::runtime_error("Unable to write to " + fileName +
+                         (cause.empty() ? std::string() : " (" + cause + ")")) {}
 
 namespace {
 
@@ -262,6 +263,8 @@ void WriteProfileString(const std::string& fileName, const std::string& section,
                 if (attempt == 2) throw;
             }
         }
+    } catch (const FileFaultError& fault) {
+        throw ProfileWriteError(fileName, fault.what());
     } catch (const InOutError&) {
         throw ProfileWriteError(fileName);
     }
