@@ -28,7 +28,8 @@ int32_t ReadProfileInt(const std::string& fileName, const std::string& section,
                        const std::string& key, int32_t defaultValue);
 
 // Writes one key atomically; creates the file when missing. Throws ProfileWriteError, also for
-// a name or value that the format cannot hold (see SetProfileValue).
+// a name or value that the format cannot hold (see SetProfileValue). A file that is a link it
+// may not follow (CheckWriteThroughLink) is left as it is: LinkedFileLeft.
 void WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value);
 

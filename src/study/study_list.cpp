@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/file_lock.h"
+#include "platform/linked_file.h"
 #include "platform/text_file.h"
 
 namespace kalm {
@@ -230,7 +231,10 @@ StudyList UpdateStudyList(const std::string& path, const std::string& lockPath,
                           const std::function<bool(StudyList&)>& change) {
     FileLock lock(lockPath);
     StudyList list = ReadStudyList(path);
-    if (change(list)) ReplaceFileBytes(path, FormatStudyList(list));
+    if (change(list)) {
+        CheckWriteThroughLink(path);
+        ReplaceFileBytes(path, FormatStudyList(list));
+    }
     return list;
 }
 

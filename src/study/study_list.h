@@ -73,7 +73,8 @@ StudyList ReadStudyList(const std::string& path);
 
 // Changes the study file as one step among writers: takes the lock `lockPath`, reads the file
 // as it is now, applies `change` and replaces the file atomically when `change` returns true.
-// Returns the list as it stands afterwards. Throws InOutError; the file is unchanged then.
+// Returns the list as it stands afterwards. Throws InOutError; the file is unchanged then. A
+// file that is a link it may not follow is left as it is: LinkedFileLeft.
 StudyList UpdateStudyList(const std::string& path, const std::string& lockPath,
                           const std::function<bool(StudyList&)>& change);
 

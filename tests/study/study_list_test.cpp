@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "platform/linked_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/text_file.h"
 
@@ -165,6 +166,36 @@ TEST(StudyList, UpdateReadsTheFileAsItIsNowAndWritesOnlyOnChange) {
     EXPECT_EQ(after.Lines.size(), 4u);
     EXPECT_EQ(ReadFileBytes(path),
               "junk line\n1\t2\ta\t2026-01-01\n1\t2\tb\t2026-01-02\r\n1\t2\tc\t2026-01-03\n");
+}
+
+// A study file that is a link is changed through it only when it leads to the user's own
+// regular file; otherwise it stays as it is and the update says why.
+TEST(StudyList, UpdateFollowsOnlyALinkToTheUsersOwnFile) {
+    test::ScratchFolder folder;
+    const std::string path = folder.File("Kalmduoennl.STUDY");
+    const std::string lock = folder.File("Kalmduoennl.INI.lock");
+    const std::string target = folder.File("dotfiles.STUDY");
+    const auto star = [](StudyList& l) { return AddStudyWord(l, {1, 2, "a", "2026-01-01"}); };
+    ReplaceFileBytes(target, "junk\n");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    UpdateStudyList(path, lock, star);
+    EXPECT_EQ(ReadFileBytes(target), "junk\n1\t2\ta\t2026-01-01\n");
+
+    ::unlink(target.c_str());
+    EXPECT_THROW(UpdateStudyList(path, lock, star), LinkedFileLeft);
+    EXPECT_FALSE(FileExists(target));
+    if (::geteuid() == 0) {
+        ReplaceFileBytes(target, "junk\n");
+        ASSERT_EQ(::chown(target.c_str(), 4201, 4201), 0);
+        try {
+            UpdateStudyList(path, lock, star);
+            ADD_FAILURE() << "another user's file was written";
+        } catch (const LinkedFileLeft& left) {
+            EXPECT_EQ(left.reason(), LinkedFile::OtherUsersFile);
+            EXPECT_EQ(left.fileName(), path);
+        }
+        EXPECT_EQ(ReadFileBytes(target), "junk\n");
+    }
 }
 
 TEST(StudyList, ConcurrentWritersInSeveralProcessesLoseNoWord) {
