@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/linked_file_note.h"
 #include "languages/captions.h"
 #include "languages/language_slots.h"
 #include "languages/slot_text.h"
@@ -474,6 +475,7 @@ void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption
     try {
         work();
     } catch (const std::exception& error) {
+        if (NoteLinkedFileLeft(m_host.Window, error)) return;
         QMessageBox box(QMessageBox::Critical, Text(caption), ProgramText(App().Lang, error.what()),
                         QMessageBox::Ok, m_host.Window);
         box.setObjectName(QStringLiteral("StudyErrorBox"));

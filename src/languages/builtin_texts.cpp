@@ -89,6 +89,9 @@ constexpr std::pair<int, const char*> EnglishMessages[] = {
     {197, "Past participle"},
     {198, "Level"},
     {199, "Search the word list"},
+    {350, "<file> is a link to a file of another user; it is left as it is"},
+    {351, "<file> is a link to something that is not a file; it is left as it is"},
+    {352, "<file> is a link to a missing file; it is left as it is"},
 };
 
 }  // namespace
