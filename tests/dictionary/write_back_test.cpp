@@ -2,6 +2,7 @@
 // byte 26, a file that another program saved while we loaded, a file whose owner we cannot
 // keep. A declined write-back keeps the file, logs one event line and loads from memory.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -69,6 +70,28 @@ TEST_F(WriteBackTest, AFileSavedMeanwhileIsKeptAndLogged) {
     EXPECT_EQ(Store().EntryLines[1].front(), Rec("alpha", "#alfa"));
     EXPECT_EQ(Store().Loading[1], 0);
     EXPECT_EQ(Store().OutOfOrder[1], 0);
+    EXPECT_THAT(EventLog(),
+                HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
+}
+
+// The same with a change of the same size whose modification time is put back to the
+// nanosecond: the change time still tells, and the change is kept and logged.
+TEST_F(WriteBackTest, AChangeWhoseTimeWasPutBackIsKeptAndLogged) {
+    InstallFixture("descending.txt", 1);
+    std::string saved = ReadBytes(DataFile(1));
+    saved[saved.find("#alfa")] = '!';
+    SetLanguages(1, 2);
+    test::BeforeRenameSeam seam([&](const std::string& target) {
+        if (target != DataFile(1).string()) return;
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        test::AwaitNewerChangeTime(target);
+        WriteBytes(DataFile(1), saved);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+    });
+    LoadDictionary(1);
+    EXPECT_EQ(ReadBytes(DataFile(1)), saved);
     EXPECT_THAT(EventLog(),
                 HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
 }
