@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "app/about.h"
+#include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/window_fit.h"
@@ -712,6 +713,7 @@ void TfrmListMenu::Guarded(const std::function<void()>& work) {
 }
 
 void TfrmListMenu::ShowError(const std::exception& error, const QString& caption) {
+    if (NoteLinkedFileLeft(this, error)) return;
     // An arrow over the box while it waits, whatever the start-up had set.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     ShowMessageBox(isVisible() ? this : nullptr, "ErrorBox", QMessageBox::Critical, caption,

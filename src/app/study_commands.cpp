@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/linked_file_note.h"
 #include "languages/captions.h"
 #include "languages/language_slots.h"
 #include "languages/menu_mnemonic.h"
@@ -496,6 +497,7 @@ void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption
     try {
         work();
     } catch (const std::exception& error) {
+        if (NoteLinkedFileLeft(m_host.Window, error)) return;
         ShowMessageBox(m_host.Window, "StudyErrorBox", QMessageBox::Critical, Text(caption),
                        ProgramText(App().Lang, error.what()), QMessageBox::Ok);
     }

@@ -91,6 +91,9 @@ constexpr std::pair<int, const char*> EnglishMessages[] = {
     {199, "Search the word list"},
     {342, "Waiting: another program is changing the word lists"},
     {347, "<word> is not in the <lang> list"},
+    {350, "<file> is a link to a file of another user; it is left as it is"},
+    {351, "<file> is a link to something that is not a file; it is left as it is"},
+    {352, "<file> is a link to a missing file; it is left as it is"},
 };
 
 }  // namespace

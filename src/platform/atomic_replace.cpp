@@ -91,6 +91,12 @@ void RemoveStaleTemporariesOf(const std::string& target) {
                            slash == std::string::npos ? target : target.substr(slash + 1));
 }
 
+FileFaultError NoTemporaryError(const std::string& folder, const std::string& path) {
+    std::string shown = folder.empty() ? std::string(".") : folder;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return FileFaultError("Cannot create a temporary file in " + shown, path);
+}
+
 // Creates the temporary file beside `target` under a name that marks it as ours
 // (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
 // killed process can be told from a live writer's file. Created with mode 0666 so that the
@@ -109,8 +115,15 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
         tempPath = folder + "." + name + std::string(TemporaryMark) + suffix;
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno != EEXIST && errno != EINTR) throw IoErrorFromErrno(errno, path);
-            continue;
+            if (errno == EEXIST || errno == EINTR) continue;
+            // Rights and room are the runtime's to tell; any other cause lies in the
+            // temporary's own name (too long for the file system, ...).
+            if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
+                errno == EDQUOT || errno == ENOENT || errno == ENOTDIR || errno == EMFILE ||
+                errno == ENFILE) {
+                throw IoErrorFromErrno(errno, path);
+            }
+            throw NoTemporaryError(folder, path);
         }
         // Another replace may have taken this file for a leftover between its creation and
         // the lock; then it is gone from its name, and a new one is made. A file system
@@ -128,7 +141,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
         }
         ::close(fd);
     }
-    throw IoErrorFromErrno(EEXIST, path);
+    throw NoTemporaryError(folder, path);
 }
 
 // Collects small pieces into large writes and throws on the first failure.
@@ -258,13 +271,15 @@ bool InGroup(gid_t group) {
     if (count <= 0) return false;
     std::vector<gid_t> groups(static_cast<size_t>(count));
     const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+    return got > 0 &&
+           std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
 // Whether a replace of `target` would surely give a file that differs from the old one in
 // nothing but its bytes, inode and times: a regular file without other links, owned by us
 // and of one of our groups, with only attributes its owner may set, in a folder we may
-// write that has room for it. Anything less certain takes the real replace, which meets its own outcome.
+// write that has room for it. Anything less certain takes the real replace, which meets its own
+// outcome.
 bool ReplaceKeepsAllBut(const std::string& target, const struct stat& old) {
     if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || old.st_uid != ::geteuid() ||
         !InGroup(old.st_gid)) {
@@ -276,7 +291,8 @@ bool ReplaceKeepsAllBut(const std::string& target, const struct stat& old) {
     // replace runs and meets a full disk as it would.
     struct statvfs room {};
     if (::statvfs(folder.c_str(), &room) != 0 || room.f_frsize == 0) return false;
-    const uint64_t blocks = (static_cast<uint64_t>(old.st_size) + room.f_frsize - 1) / room.f_frsize;
+    const uint64_t blocks =
+        (static_cast<uint64_t>(old.st_size) + room.f_frsize - 1) / room.f_frsize;
     if (room.f_bavail < blocks + 16 || (room.f_files != 0 && room.f_favail == 0)) return false;
     const auto names = AttributeNames(target, -1);
     if (!names) return false;
@@ -340,7 +356,11 @@ namespace {
 // changed meanwhile is declined.
 bool KeptAsItIs(const std::string& path, const std::string& target, const struct stat& old,
                 const Producer& produce, const FileVersion& read) {
-    if (VersionFromStat(old) != read || !ReplaceKeepsAllBut(target, old)) return false;
+    // A file with further links is never renamed over, so for it this is the only way on.
+    const bool linked = S_ISREG(old.st_mode) && old.st_nlink > 1;
+    if (VersionFromStat(old) != read || (!linked && !ReplaceKeepsAllBut(target, old))) {
+        return false;
+    }
     RemoveStaleTemporariesOf(target);
     FileHandle file(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
@@ -371,6 +391,10 @@ void Replace(const std::string& path, const Producer& produce, const FileVersion
     if (keepSame && hadOld && unchangedSince != nullptr &&
         KeptAsItIs(path, target, old, produce, *unchangedSince)) {
         return;
+    }
+    // A rename would leave the other names with the old bytes and this one with new ones.
+    if (keepSame && hadOld && S_ISREG(old.st_mode) && old.st_nlink > 1) {
+        throw ReplaceDeclined("it has further hard links", path);
     }
 
     std::string tempPath;

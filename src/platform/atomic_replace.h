@@ -43,8 +43,9 @@ void ReplaceFileStreamed(
 // the same inode and modification time. All else stays as a replace: a file its user may not
 // write fails alike, leftover temporaries are removed, the hook runs, a file changed since it
 // was read is declined. Wherever the replace might end otherwise (owner, group or attributes
-// it may not carry over, a folder it may not write or without room for a copy, further hard
-// links) it is done in full.
+// it may not carry over, a folder it may not write or without room for a copy) it is done in
+// full. A file with further hard links is never renamed over, which would split them: it is
+// left as it is when it holds the bytes, and declined ("it has further hard links") otherwise.
 // `produce` may be called twice: once to compare, once to write.
 void ReplaceFileStreamedUnlessSame(
     const std::string& path,

@@ -26,6 +26,15 @@ private:
     std::string m_fileName;
 };
 
+// An input/output error whose cause the runtime has no text for: the path holds something
+// other than the file needed there ("Is a folder", "Is a symbolic link"), or no temporary file
+// can be made beside it ("Cannot create a temporary file in <folder>"). A caller that reports
+// only which file it could not write adds this cause, which the user could not guess.
+class FileFaultError : public InOutError {
+public:
+    using InOutError::InOutError;
+};
+
 // A text is not a valid integer: what() is exactly "'%s' is not a valid integer value"
 // (a NUL byte of the text shows as "\0", since what() ends at a NUL).
 class ConvertError : public std::runtime_error {

@@ -14,9 +14,18 @@ namespace kalm {
 FileLock::FileLock(const std::string& lockPath) : m_path(lockPath) {
     for (;;) {
         do {
-            m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            // Never through a link: one planted there would make us create or lock its target.
+            m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         } while (m_fd < 0 && errno == EINTR);
-        if (m_fd < 0) throw IoErrorFromErrno(errno, lockPath);
+        if (m_fd < 0) {
+            const int err = errno;
+            struct stat found {};
+            if (::lstat(lockPath.c_str(), &found) == 0) {
+                if (S_ISDIR(found.st_mode)) throw FileFaultError("Is a folder", lockPath);
+                if (S_ISLNK(found.st_mode)) throw FileFaultError("Is a symbolic link", lockPath);
+            }
+            throw IoErrorFromErrno(err, lockPath);
+        }
         // flock, not fcntl: its lock belongs to this open file, so closing another
         // descriptor of the same file in this process does not drop it.
         int locked;

@@ -1,6 +1,8 @@
 #pragma once
 // One version of a file as its folder shows it, to tell later whether it is still the file
-// that was read: device, inode, size and modification time to the nanosecond.
+// that was read: device, inode, size, and modification and change time to the nanosecond. The
+// change time counts because no program can set it back: a change in place whose modification
+// time was put back still shows in it.
 
 #include <sys/stat.h>
 
@@ -16,6 +18,8 @@ struct FileVersion {
     int64_t size = 0;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
 
     bool operator==(const FileVersion&) const = default;
 };
@@ -28,6 +32,8 @@ inline FileVersion VersionFromStat(const struct stat& st) {
     version.size = static_cast<int64_t>(st.st_size);
     version.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
     version.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    version.changedSeconds = static_cast<int64_t>(st.st_ctim.tv_sec);
+    version.changedNanoseconds = static_cast<int64_t>(st.st_ctim.tv_nsec);
     return version;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/prev_inst_block.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace kalm {
@@ -52,6 +54,16 @@ std::string GuardObjectName(std::string_view mappingName, std::size_t maxLength)
     std::string name = "kalm-";
     for (int shift = 60; shift >= 0; shift -= 4) name += Hex[(hash >> shift) & 0xF];
     return name;
+}
+
+std::string PrivateFolderName(uint32_t user, int attempt) {
+    std::string name = "kalmview-" + std::to_string(user);
+    if (attempt > 0) name += "-" + std::to_string(attempt);
+    return name;
+}
+
+bool IsOwnPrivateFolder(uint32_t mode, uint32_t owner, uint32_t user) {
+    return S_ISDIR(mode) && owner == user && (mode & 07777) == 0700;
 }
 
 std::array<unsigned char, PrevInstBlockSize> EncodePrevInstBlock(const PrevInstBlock& block) {

@@ -31,6 +31,15 @@ std::string GuardObjectName(std::string_view mappingName, std::size_t maxLength)
 // Length of a hashed GuardObjectName.
 inline constexpr std::size_t HashedGuardNameLength = 21;
 
+// The name of the guard's folder in the temporary folder at `attempt` (0, 1, 2, ...):
+// "kalmview-<user>", then "kalmview-<user>-1", "kalmview-<user>-2", ... Every start of one user
+// takes the first that is its own (IsOwnPrivateFolder), so all of them find the same one.
+std::string PrivateFolderName(uint32_t user, int attempt);
+
+// Whether what lstat found under such a name (`mode` and `owner` as st_mode and st_uid) is the
+// user's own private folder: a folder, not a link, owned by `user`, with mode 0700.
+bool IsOwnPrivateFolder(uint32_t mode, uint32_t owner, uint32_t user);
+
 std::array<unsigned char, PrevInstBlockSize> EncodePrevInstBlock(const PrevInstBlock& block);
 
 // The block of `bytes`, or nothing when fewer than 8 bytes are given.

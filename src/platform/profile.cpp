@@ -6,12 +6,14 @@
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/int_conv.h"
+#include "platform/linked_file.h"
 #include "platform/text_file.h"
 
 namespace kalm {
 
-ProfileWriteError::ProfileWriteError(const std::string& fileName)
-    : std::runtime_error("Unable to write to " + fileName) {}
+ProfileWriteError::ProfileWriteError(const std::string& fileName, const std::string& cause)
+    : std::runtime_error("Unable to write to " + fileName +
+                         (cause.empty() ? std::string() : " (" + cause + ")")) {}
 
 namespace {
 
@@ -248,6 +250,7 @@ void WriteProfileString(const std::string& fileName, const std::string& section,
     try {
         // Another program sharing the file writes under the same lock, so the file read here
         // is the one replaced; one that an editor saves meanwhile is read again.
+        CheckWriteThroughLink(fileName);
         const FileLock lock(fileName + ".lock");
         for (int attempt = 0;; ++attempt) {
             std::string bytes;
@@ -262,6 +265,10 @@ void WriteProfileString(const std::string& fileName, const std::string& section,
                 if (attempt == 2) throw;
             }
         }
+    } catch (const LinkedFileLeft&) {
+        throw;
+    } catch (const FileFaultError& fault) {
+        throw ProfileWriteError(fileName, fault.what());
     } catch (const InOutError&) {
         throw ProfileWriteError(fileName);
     }

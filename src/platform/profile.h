@@ -28,14 +28,17 @@ int32_t ReadProfileInt(const std::string& fileName, const std::string& section,
                        const std::string& key, int32_t defaultValue);
 
 // Writes one key atomically; creates the file when missing. Throws ProfileWriteError, also for
-// a name or value that the format cannot hold (see SetProfileValue).
+// a name or value that the format cannot hold (see SetProfileValue). A file that is a link it
+// may not follow (CheckWriteThroughLink) is left as it is: LinkedFileLeft.
 void WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value);
 
-// A failed profile write: what() is "Unable to write to <fileName>".
+// A failed profile write: what() is "Unable to write to <fileName>", followed by " (<cause>)"
+// when the cause is one the user could not guess (the lock file is a folder, no temporary
+// file can be made: a FileFaultError).
 class ProfileWriteError : public std::runtime_error {
 public:
-    explicit ProfileWriteError(const std::string& fileName);
+    explicit ProfileWriteError(const std::string& fileName, const std::string& cause = {});
 };
 
 // The value of `key` in the first `section` of profile text `bytes`, trimmed of blanks and

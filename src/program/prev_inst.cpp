@@ -36,6 +36,9 @@ constexpr int ConnectRetryMs = 50;
 // A connection that sends no complete request in this time is dropped.
 constexpr int RequestReadMs = 3000;
 
+// The names of the guard's folder in the temporary folder tried before giving up.
+constexpr int MaxPrivateFolders = 1000;
+
 constexpr char LockSuffix[] = ".lock";
 constexpr char BlockSuffix[] = ".block";
 constexpr char SocketSuffix[] = ".socket";
@@ -60,14 +63,18 @@ QString GuardFolder() {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (!runtime.isEmpty()) return runtime;
     }
-    const QString folder =
-        QDir::tempPath() + QStringLiteral("/kalmview-") + QString::number(getuid());
-    const QByteArray encoded = QFile::encodeName(folder);
-    ::mkdir(encoded.constData(), 0700);
-    struct stat info {};
-    if (::lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-        info.st_uid == getuid() && (info.st_mode & 077) == 0)
-        return folder;
+    // A name another user took first is passed by for the next, so that nobody can turn the
+    // guard off by making our folder beforehand.
+    for (int attempt = 0; attempt < MaxPrivateFolders; ++attempt) {
+        const QString folder = QDir::tempPath() + QLatin1Char('/') +
+                               QString::fromStdString(PrivateFolderName(getuid(), attempt));
+        const QByteArray encoded = QFile::encodeName(folder);
+        if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) return QString();
+        struct stat info {};
+        if (::lstat(encoded.constData(), &info) == 0 &&
+            IsOwnPrivateFolder(info.st_mode, info.st_uid, getuid()))
+            return folder;
+    }
     return QString();
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/file_lock.h"
+#include "platform/linked_file.h"
 #include "platform/text_file.h"
 
 namespace kalm {
@@ -128,7 +129,9 @@ std::optional<StudyWord> ParseStudyLine(std::string_view line) {
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    if (fields.size() != 4 || !IsUtf8(line)) return std::nullopt;
+    // A CR is never written inside a word's line, so a line holding one is kept as damaged.
+    if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8(line))
+        return std::nullopt;
     const std::optional<int> langA = SlotNumber(fields[0]);
     const std::optional<int> langB = SlotNumber(fields[1]);
     std::optional<std::string> headword = Unescape(fields[2]);
@@ -149,19 +152,15 @@ StudyList ParseStudyList(std::string_view bytes) {
     int lineNumber = 0;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view text = bytes.substr(start, end - start);
-        ++lineNumber;
-        start = end;
-        if (start < bytes.size()) {
-            const bool crlf =
-                bytes[start] == '\r' && start + 1 < bytes.size() && bytes[start + 1] == '\n';
-            start += crlf ? 2 : 1;
-        }
-        if (text.empty()) continue;
+        const size_t feed = bytes.find('\n', start);
+        size_t end = feed == std::string_view::npos ? bytes.size() : feed;
+        if (feed != std::string_view::npos && end > start && bytes[end - 1] == '\r') --end;
         StudyLine line;
-        line.LineNumber = lineNumber;
+        line.LineNumber = ++lineNumber;
+        const std::string_view text = bytes.substr(start, end - start);
+        start = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        line.LineEnd = std::string(bytes.substr(end, start - end));
+        if (lineNumber == 1 && !line.LineEnd.empty()) list.LineEnd = line.LineEnd;
         line.Word = ParseStudyLine(text);
         if (!line.Word) line.Damaged = std::string(text);
         list.Lines.push_back(std::move(line));
@@ -171,9 +170,12 @@ StudyList ParseStudyList(std::string_view bytes) {
 
 std::string FormatStudyList(const StudyList& list) {
     std::string bytes;
-    for (const StudyLine& line : list.Lines) {
+    for (size_t i = 0; i < list.Lines.size(); ++i) {
+        const StudyLine& line = list.Lines[i];
         bytes += line.Word ? FormatStudyLine(*line.Word) : line.Damaged;
-        bytes += '\n';
+        // A line read without an end keeps none only while it stays the last.
+        const bool keepsNoEnd = line.LineNumber != 0 && i + 1 == list.Lines.size();
+        bytes += !line.LineEnd.empty() || keepsNoEnd ? line.LineEnd : list.LineEnd;
     }
     return bytes;
 }
@@ -181,7 +183,7 @@ std::string FormatStudyList(const StudyList& list) {
 std::vector<const StudyLine*> DamagedLines(const StudyList& list) {
     std::vector<const StudyLine*> damaged;
     for (const StudyLine& line : list.Lines) {
-        if (!line.Word) damaged.push_back(&line);
+        if (!line.Word && !line.Damaged.empty()) damaged.push_back(&line);
     }
     return damaged;
 }
@@ -194,7 +196,7 @@ bool HasStudyWord(const StudyList& list, int langA, int langB, std::string_view 
 
 bool AddStudyWord(StudyList& list, const StudyWord& word) {
     if (HasStudyWord(list, word.LangA, word.LangB, word.Headword)) return false;
-    list.Lines.push_back(StudyLine{word, {}, 0});
+    list.Lines.push_back(StudyLine{word, {}, 0, {}});
     return true;
 }
 
@@ -229,7 +231,10 @@ StudyList UpdateStudyList(const std::string& path, const std::string& lockPath,
                           const std::function<bool(StudyList&)>& change) {
     FileLock lock(lockPath);
     StudyList list = ReadStudyList(path);
-    if (change(list)) ReplaceFileBytes(path, FormatStudyList(list));
+    if (change(list)) {
+        CheckWriteThroughLink(path);
+        ReplaceFileBytes(path, FormatStudyList(list));
+    }
     return list;
 }
 

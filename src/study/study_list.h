@@ -2,8 +2,9 @@
 // The study list: the words a learner starred, kept in "<SettingsIdentity>.STUDY" beside the
 // settings file. UTF-8, one word a line: slot A, slot B, the headword, the date it was added
 // (YYYY-MM-DD), separated by tabs. A backslash, tab, CR or LF inside the headword is written
-// as "\\", "\t", "\r" or "\n". A line that does not read as a word is kept exactly as it was
-// and written back unchanged, so no change of the list ever loses a line.
+// as "\\", "\t", "\r" or "\n". Only LF ends a line (with a CR before it, CR LF). A line that
+// does not read as a word, blank ones too, is kept exactly as it was, line end and all, and
+// written back unchanged in its place, so no change of the list ever loses a line.
 
 #include <cstddef>
 #include <functional>
@@ -28,10 +29,12 @@ struct StudyLine {
     std::optional<StudyWord> Word;
     std::string Damaged;  // the line as read, when Word is empty
     int LineNumber = 0;   // 1-based line of the file it was read from; 0 for a new word
+    std::string LineEnd;  // "\n" or "\r\n" as read; empty for a new word or a last line without
 };
 
 struct StudyList {
     std::vector<StudyLine> Lines;
+    std::string LineEnd = "\n";  // of new lines: that of the file's first line
 };
 
 // A line of the file as a word; nothing when it does not read as one.
@@ -40,13 +43,14 @@ std::optional<StudyWord> ParseStudyLine(std::string_view line);
 // The line of a word, without its line end.
 std::string FormatStudyLine(const StudyWord& word);
 
-// The lines of a file's bytes: LF, CR LF or CR end a line; empty lines are skipped.
+// The lines of a file's bytes, each with its line end (LF or CR LF).
 StudyList ParseStudyList(std::string_view bytes);
 
-// The file's bytes: every line, damaged ones as read, each followed by LF.
+// The file's bytes: every line, damaged ones as read, each with its line end; a new line, or
+// one that had none and is no longer the last, takes the list's line end.
 std::string FormatStudyList(const StudyList& list);
 
-// The damaged lines of `list`.
+// The damaged lines of `list`; blank lines are none.
 std::vector<const StudyLine*> DamagedLines(const StudyList& list);
 
 // Whether `list` holds the headword for the pair (exact bytes).
@@ -69,7 +73,8 @@ StudyList ReadStudyList(const std::string& path);
 
 // Changes the study file as one step among writers: takes the lock `lockPath`, reads the file
 // as it is now, applies `change` and replaces the file atomically when `change` returns true.
-// Returns the list as it stands afterwards. Throws InOutError; the file is unchanged then.
+// Returns the list as it stands afterwards. Throws InOutError; the file is unchanged then. A
+// file that is a link it may not follow is left as it is: LinkedFileLeft.
 StudyList UpdateStudyList(const std::string& path, const std::string& lockPath,
                           const std::function<bool(StudyList&)>& change);
 

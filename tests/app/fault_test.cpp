@@ -75,6 +75,18 @@ std::set<std::string> TemporariesOf(const std::string& folder, const std::string
 
 // Waits, letting events through, until `done` holds or `limit` has passed; the plain clock,
 // since nothing here depends on the test library's own count of waiting steps.
+// Whether `user` of `group` may read and run `file`: every folder on its path lets them in.
+bool UserCanReach(uid_t user, gid_t group, const QString& file) {
+    QProcess probe;
+    probe.start(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(group),
+         QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"), QStringLiteral("test"),
+         QStringLiteral("-r"), file, QStringLiteral("-a"), QStringLiteral("-x"), file});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -336,16 +348,22 @@ private slots:
         QVERIFY(::chmod(m_dir->path().toLocal8Bit().constData(), 0755) == 0);
         QVERIFY(::chmod(m_folder.toLocal8Bit().constData(), 0777) == 0);
 
-        QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // root's, not the member's
+        const QStringList asMember = {
+            QStringLiteral("--reuid=%1").arg(member), QStringLiteral("--regid=%1").arg(group),
+            QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"), m_exe};
+        // A build inside a folder only root may enter cannot be reached by the member: that
+        // is said and the case skipped, rather than waiting for a log line that never comes.
+        const QString real = QFileInfo(QStringLiteral(KALM_PROGRAM)).canonicalFilePath();
+        if (!UserCanReach(member, group, real))
+            QSKIP(qPrintable(QStringLiteral("user %1 cannot reach %2").arg(member).arg(real)));
+
+        QProcess program;
         program.setProcessEnvironment(environment);
         program.setStandardOutputFile(QProcess::nullDevice());
         program.setStandardErrorFile(QProcess::nullDevice());
-        program.start(
-            QStringLiteral("setpriv"),
-            {QStringLiteral("--reuid=%1").arg(member), QStringLiteral("--regid=%1").arg(group),
-             QStringLiteral("--groups=%1").arg(group), QStringLiteral("--"), m_exe});
+        program.start(QStringLiteral("setpriv"), asMember);
         QVERIFY(program.waitForStarted());
         const QString eventLog = Path(QStringLiteral("Kalmoria.EVT"));
         const bool logged = WaitUntil(

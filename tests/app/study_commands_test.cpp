@@ -3,6 +3,8 @@
 
 #include "app/study_commands.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +238,69 @@ private slots:
                  QByteArray("this is no study line\n1\t2\tbird\t2025-01-01\n"
                             "1\t2\tapple\t") +
                      Today().toLatin1() + "\n");
+    }
+
+    // A study or settings file that is a link to nothing (or, as root, to another user's
+    // file) stays as it is: the status line says why, once per run, and no box comes up.
+    void linkedFilesLeftAreSaidOnceInTheStatusLine_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("otherUser");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("study file to nothing")
+            << "Kalmduoennl.STUDY" << false
+            << "Kalmduoennl.STUDY is a link to a missing file; it is left as it is";
+        QTest::newRow("settings file to nothing")
+            << "Kalmduoennl.INI" << false
+            << "Kalmduoennl.INI is a link to a missing file; it is left as it is";
+        QTest::newRow("study file to another user's")
+            << "Kalmduoennl.STUDY" << true
+            << "Kalmduoennl.STUDY is a link to a file of another user; it is left as it is";
+        QTest::newRow("settings file to another user's")
+            << "Kalmduoennl.INI" << true
+            << "Kalmduoennl.INI is a link to a file of another user; it is left as it is";
+    }
+
+    void linkedFilesLeftAreSaidOnceInTheStatusLine() {
+        QFETCH(QString, file);
+        QFETCH(bool, otherUser);
+        QFETCH(QString, said);
+        if (otherUser && ::geteuid() != 0) QSKIP("needs root to hand a file to another user");
+        Start();
+        const QString target = Path(QStringLiteral("elsewhere"));
+        const QByteArray before = "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n";
+        if (otherUser) {
+            QVERIFY(WriteBytes(target, before));
+            QCOMPARE(::chown(QFile::encodeName(target).constData(), 4201, 4201), 0);
+        }
+        QVERIFY(QFile::remove(Path(file)) || !QFile::exists(Path(file)));
+        QVERIFY(QFile::link(target, Path(file)));
+        int boxes = 0;
+        const QPointer<QTimer> watch = AnswerNextModal([&](QWidget* modal) {
+            ++boxes;
+            modal->close();
+        });
+        auto* status = Child<QStatusBar>("StatusBar1");
+        const auto change = [&] {
+            if (file.endsWith(QStringLiteral(".STUDY"))) {
+                ClickRow(RowOf(QStringLiteral("bird")));
+                Action("Star1")->trigger();
+            } else {
+                Child<QPushButton>("btnSwitch")->click();
+            }
+        };
+        change();
+        QTRY_COMPARE(status->currentMessage(), said);
+        status->clearMessage();
+        change();
+        QTest::qWait(100);
+        QCOMPARE(status->currentMessage(), QString());
+        QCOMPARE(boxes, 0);
+        delete watch.data();
+        QCOMPARE(QFileInfo(Path(file)).isSymLink(), true);
+        if (otherUser)
+            QCOMPARE(ReadBytes(target), before);
+        else
+            QVERIFY(!QFileInfo::exists(target));
     }
 
     void studyWindowShowsGoesToRemovesAndClears() {

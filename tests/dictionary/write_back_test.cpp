@@ -2,6 +2,7 @@
 // byte 26, a file that another program saved while we loaded, a file whose owner we cannot
 // keep. A declined write-back keeps the file, logs one event line and loads from memory.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -87,6 +88,28 @@ TEST_F(WriteBackTest, AFileSavedMeanwhileIsKeptAndLogged) {
     EXPECT_EQ(Store().EntryLines[1].front(), Rec("alpha", "#alfa"));
     EXPECT_EQ(Store().Loading[1], 0);
     EXPECT_EQ(Store().OutOfOrder[1], 0);
+    EXPECT_THAT(EventLog(),
+                HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
+}
+
+// The same with a change of the same size whose modification time is put back to the
+// nanosecond: the change time still tells, and the change is kept and logged.
+TEST_F(WriteBackTest, AChangeWhoseTimeWasPutBackIsKeptAndLogged) {
+    InstallFixture("descending.txt", 1);
+    std::string saved = ReadBytes(DataFile(1));
+    saved[saved.find("#alfa")] = '!';
+    SetLanguages(1, 2);
+    test::BeforeRenameSeam seam([&](const std::string& target) {
+        if (target != DataFile(1).string()) return;
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        test::AwaitNewerChangeTime(target);
+        WriteBytes(DataFile(1), saved);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+    });
+    LoadDictionary(1);
+    EXPECT_EQ(ReadBytes(DataFile(1)), saved);
     EXPECT_THAT(EventLog(),
                 HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: changed since it was read\r\n"));
 }
@@ -204,6 +227,45 @@ TEST_P(WriteBackStartTest, ReplacesOnlyWhatWouldChange) {
 
 INSTANTIATE_TEST_SUITE_P(Files, WriteBackStartTest, testing::ValuesIn(StartCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A data file with a second hard link: a rename would split the link, so a file already as
+// it would be written is left alone, and one that needs a rewrite is kept and logged, as a
+// file whose owner cannot be kept is.
+TEST_F(WriteBackTest, AFileWithAnotherHardLinkIsNeverSplit) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool logged;
+    } cases[] = {
+        {"sorted", Sorted, false},
+        {"out_of_order",
+         testing_support::JoinCrLf(
+             {"#R:3", Rec("fig", "#vijg"), Rec("apple", "#appel"), Rec("pear", "#peer")}),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(EventLogPath(m_appDir));
+        const std::filesystem::path other = m_folder / "linked.D01";
+        std::filesystem::remove(other);
+        WriteBytes(DataFile(1), c.bytes);
+        ASSERT_EQ(::link(DataFile(1).c_str(), other.c_str()), 0);
+        SetLanguages(1, 2);
+        const OnDisk before = Look(DataFile(1));
+        LoadDictionary(1);
+        EXPECT_TRUE(SameFile(before, Look(DataFile(1))));
+        EXPECT_EQ(Look(other).inode, before.inode);
+        EXPECT_EQ(ReadBytes(DataFile(1)), c.bytes);
+        EXPECT_EQ(Store().EntryLines[1].front(), Rec("apple", "#appel"));
+        const std::string log = std::filesystem::exists(EventLogPath(m_appDir)) ? EventLog() : "";
+        if (c.logged) {
+            EXPECT_THAT(log, HasSubstr("~!~1~0~Kalmoria.D01 not rewritten: it has further hard "
+                                       "links\r\n"));
+        } else {
+            EXPECT_EQ(log.find("not rewritten"), std::string::npos);
+        }
+    }
+}
 
 // A file already in order that another program saves meanwhile is declined and logged as
 // any rewrite is, and a writer's leftover temporary goes all the same.

@@ -64,6 +64,18 @@ const ChangeCase ChangeCases[] = {
          std::rename((p + ".editor").c_str(), p.c_str());
      },
      "old\r\n"},
+    // Same size, same inode, the modification time put back to the nanosecond: only the
+    // change time, which no program can set, tells.
+    {"SameSizeRewrittenTimePutBack",
+     [](const std::string& p) {
+         struct stat st {};
+         ::stat(p.c_str(), &st);
+         test::AwaitNewerChangeTime(p);
+         WriteRaw(p, "OLD\r\n");
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+     },
+     "OLD\r\n"},
 };
 
 class ChangedFileTest : public testing::TestWithParam<ChangeCase> {};
@@ -92,6 +104,28 @@ TEST_P(ChangedFileTest, ReplacesOnlyTheVersionThatWasRead) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedFileTest, testing::ValuesIn(ChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A change made after the read and before a replace that would change nothing: the bytes
+// differ from the ones to be written, so the replace must not rename over the change.
+TEST(ReplaceFileTest, AnIdenticalRewriteKeepsAChangeWhoseTimeWasPutBack) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Kalmoria.D01");
+    WriteRaw(path, "old\r\n");
+    const FileVersion read = VersionOfFile(path);
+    test::AwaitNewerChangeTime(path);
+    WriteRaw(path, "OLD\r\n");
+    const timespec times[2] = {{0, UTIME_OMIT}, {read.modifiedSeconds, read.modifiedNanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    try {
+        ReplaceFileStreamedUnlessSame(
+            path, [](const std::function<void(std::string_view)>& write) { write("old\r\n"); },
+            read);
+        ADD_FAILURE() << "replaced a file that changed";
+    } catch (const ReplaceDeclined& e) {
+        EXPECT_EQ(e.text(), "changed since it was read");
+    }
+    EXPECT_EQ(ReadRaw(path), "OLD\r\n");
+}
 
 TEST(ReplaceFileTest, WritesLinesWithCrLf) {
     ScratchFolder folder;

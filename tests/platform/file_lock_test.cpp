@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "platform/errors.h"
 #include "platform/scratch_folder.h"
 
 namespace kalm {
@@ -59,6 +62,38 @@ TEST(FileLock, AMissingFolderIsAnInputOutputErrorNamingTheLockFile) {
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/x.INI.lock"),
                   std::string::npos);
+    }
+}
+
+// A lock file is never followed through a link (one to a missing path would create its
+// target), and one that is a folder says so.
+TEST(FileLock, AFolderOrALinkIsNoLockFile) {
+    test::ScratchFolder folder;
+    const std::string lock = folder.File("x.INI.lock");
+    const std::string target = folder.File("made-through-the-link");
+    const struct {
+        const char* name;
+        void (*make)(const std::string& lock, const std::string& target);
+        const char* text;
+    } cases[] = {
+        {"folder", [](const std::string& l, const std::string&) { ::mkdir(l.c_str(), 0700); },
+         "Is a folder"},
+        {"link_to_a_missing_path",
+         [](const std::string& l, const std::string& t) { ::symlink(t.c_str(), l.c_str()); },
+         "Is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(lock);
+        c.make(lock, target);
+        try {
+            FileLock held(lock);
+            ADD_FAILURE() << "locked";
+        } catch (const InOutError& error) {
+            EXPECT_EQ(error.text(), c.text);
+            EXPECT_EQ(error.fileName(), lock);
+        }
+        EXPECT_FALSE(std::filesystem::exists(target));
     }
 }
 

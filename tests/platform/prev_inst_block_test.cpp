@@ -1,6 +1,7 @@
 #include "platform/prev_inst_block.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -30,6 +31,32 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"EightBitBytesKept", "/l\xE9xico/k", "l\xE9xicok"},
                     NameCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrivateFolderTest, NamesGoOnWithANumberAfterThePlainOne) {
+    EXPECT_EQ(PrivateFolderName(1000, 0), "kalmview-1000");
+    EXPECT_EQ(PrivateFolderName(1000, 1), "kalmview-1000-1");
+    EXPECT_EQ(PrivateFolderName(0, 12), "kalmview-0-12");
+}
+
+TEST(PrivateFolderTest, OnlyAFolderOfTheUserWithMode0700IsItsOwn) {
+    const struct {
+        const char* name;
+        uint32_t mode;
+        uint32_t owner;
+        bool own;
+    } cases[] = {
+        {"own", S_IFDIR | 0700, 1000, true},
+        {"another_users", S_IFDIR | 0700, 1001, false},
+        {"others_may_enter", S_IFDIR | 0711, 1000, false},
+        {"group_may_read", S_IFDIR | 0740, 1000, false},
+        {"owner_may_not_write", S_IFDIR | 0500, 1000, false},
+        {"sticky", S_IFDIR | 01700, 1000, false},
+        {"link", S_IFLNK | 0777, 1000, false},
+        {"file", S_IFREG | 0700, 1000, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsOwnPrivateFolder(c.mode, c.owner, 1000), c.own) << c.name;
+}
 
 TEST(GuardObjectNameTest, ShortNamesStayAsTheyAre) {
     EXPECT_EQ(GuardObjectName("homeannkalmviewennl", 19), "homeannkalmviewennl");

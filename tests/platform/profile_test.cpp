@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,6 +309,34 @@ TEST(ProfileFileTest, MissingFolderIsUnableToWrite) {
         ADD_FAILURE() << "no error";
     } catch (const ProfileWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
+    }
+}
+
+// Where the cause is no runtime error of the file itself, the message says what it is.
+TEST(ProfileFileTest, AFolderAsTheLockOrNoRoomForATemporaryIsSaid) {
+    ScratchFolder folder;
+    const std::string ini = folder.File("Kalmduoennl.INI");
+    ASSERT_EQ(::mkdir((ini + ".lock").c_str(), 0700), 0);
+    // A name whose temporary's name would be too long for the file system.
+    const std::string longIni = folder.File(std::string(245, 'k') + ".INI");
+    const struct {
+        const char* name;
+        std::string file;
+        std::string expected;
+    } cases[] = {
+        {"lock_is_a_folder", ini, "Unable to write to " + ini + " (Is a folder: " + ini + ".lock)"},
+        {"no_temporary", longIni,
+         "Unable to write to " + longIni + " (Cannot create a temporary file in " + folder.path() +
+             ": " + longIni + ")"},
+    };
+    for (const auto& c : cases) {
+        try {
+            WriteProfileString(c.file, "Kalmduoennl", "Lang", "1");
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const ProfileWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected) << c.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << c.name;
     }
 }
 

@@ -4,6 +4,8 @@
 // also reports what the running instance did when it was asked to come forward.
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,6 +89,8 @@ private slots:
     void longPathGetsAHashedName();
     void twentyStartsAtOnceAdmitExactlyOne_data() { programs(); }
     void twentyStartsAtOnceAdmitExactlyOne();
+    void foldersInTheTemporaryFolderNotOursArePassedBy_data() { programs(); }
+    void foldersInTheTemporaryFolderNotOursArePassedBy();
 
 private:
     void programs();
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_runtime;
     std::unique_ptr<QTemporaryDir> m_programs;
     QProcessEnvironment m_environment;
+    QByteArray m_temporaryFolder;  // TMPDIR as the case found it
     std::vector<std::unique_ptr<Instance>> m_started;
 };
 
@@ -118,6 +123,7 @@ void GuardTest::init() {
     m_programs = std::make_unique<QTemporaryDir>();
     QVERIFY(m_runtime->isValid());
     QVERIFY(m_programs->isValid());
+    m_temporaryFolder = qgetenv("TMPDIR");
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
     m_environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
@@ -127,6 +133,10 @@ void GuardTest::init() {
 }
 
 void GuardTest::cleanup() {
+    if (m_temporaryFolder.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_temporaryFolder);
     for (auto& instance : m_started) {
         if (instance->process->state() != QProcess::NotRunning) {
             instance->process->kill();
@@ -422,6 +432,45 @@ void GuardTest::twentyStartsAtOnceAdmitExactlyOne() {
     QCOMPARE(BlockOf(program).Count, 1);
     QCOMPARE(BlockOf(program).Handle, first->pid());
     end(*first);
+}
+
+// Without a runtime folder the guard lives in a folder of the temporary folder. Folders made
+// there beforehand under its names that are not this user's own (another user's, a link, one
+// others may enter) are passed by: the first of "kalmview-<uid>-N" that is ours holds the
+// guard, and every start finds the same one.
+void GuardTest::foldersInTheTemporaryFolderNotOursArePassedBy() {
+    const QString program = place(QStringLiteral("kalmviewennl"));
+    QVERIFY(!program.isEmpty());
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString base =
+        temporary.path() + QStringLiteral("/kalmview-") + QString::number(getuid());
+    QVERIFY(QDir().mkdir(base));
+    // As root the first folder is handed to another user; otherwise others may enter it.
+    if (getuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(base).constData(), 4201, 4201), 0);
+    else
+        QCOMPARE(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+    QVERIFY(QDir().mkdir(temporary.path() + QStringLiteral("/elsewhere"),
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(
+        QFile::link(temporary.path() + QStringLiteral("/elsewhere"), base + QStringLiteral("-1")));
+    QVERIFY(QDir().mkdir(base + QStringLiteral("-2")));
+    QCOMPARE(::chmod(QFile::encodeName(base + QStringLiteral("-2")).constData(), 0750), 0);
+
+    m_environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    m_environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const kalm::PrevInstFiles files = FilesOf(program);
+    QCOMPARE(files.Folder, base + QStringLiteral("-3"));
+    Instance& first = start(program);
+    expectAdmitted(first);
+    QVERIFY(!first.output.contains("unguarded"));
+    Instance& second = start(program);
+    expectTurnedAway(second);
+    if (first.kind == Program::Probe) QVERIFY(!first.waitForLine("raised").isEmpty());
+    end(first);
 }
 
 QTEST_GUILESS_MAIN(GuardTest)

@@ -134,6 +134,14 @@ per_user_test() {
     mkdir -p "$home"
     chown 65534:65534 "$home"
     chmod -R a-w "$prefix"
+    # A tree in a folder only root may enter cannot be started by the user: say so and skip
+    # rather than wait for a window that never comes.
+    local as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin)
+    { "${as_nobody[@]}" test -r "$prefix/bin/kalmview" -a -x "$prefix/bin/kalmview" &&
+        "${as_nobody[@]}" "$prefix/bin/kalmview" --version >/dev/null 2>&1; } || {
+        echo "user nobody cannot reach $prefix/bin/kalmview (a folder on its path it may not enter?)"
+        exit 77
+    }
     local before
     before="$(cd "$prefix" && find . -printf '%p %s %T@\n' | sort)"
 

@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "platform/linked_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/text_file.h"
 
@@ -42,13 +43,27 @@ TEST_P(StudyFileTest, ReadsWordsKeepsDamagedLinesAndWritesThemBack) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StudyFileTest,
     ::testing::Values(
-        FileCase{"empty", "", 0, {}, ""}, FileCase{"only_line_ends", "\n\r\n\r", 0, {}, ""},
+        FileCase{"empty", "", 0, {}, ""},
+        // Blank lines are no damage, but they stay where they were.
+        FileCase{"only_line_ends", "\n\r\n\n", 0, {}, "\n\r\n\n"},
+        // Only LF ends a line; a CR elsewhere is a byte of its line.
+        FileCase{"lone_cr_inside_a_line",
+                 "first half\rsecond half\n1\t2\ta\t2026-01-01\n1\t2\tb\r\t2026-01-01\r\n"
+                 "\r",
+                 1,
+                 {1, 3, 4},
+                 "first half\rsecond half\n1\t2\ta\t2026-01-01\n1\t2\tb\r\t2026-01-01\r\n\r"},
+        FileCase{"blank_lines_between_words",
+                 "1\t2\ta\t2026-01-01\r\n\r\n\n2\t1\tb\t2026-01-02\n",
+                 2,
+                 {},
+                 "1\t2\ta\t2026-01-01\r\n\r\n\n2\t1\tb\t2026-01-02\n"},
         FileCase{"one_word", "1\t2\thouse\t2026-01-31\n", 1, {}, "1\t2\thouse\t2026-01-31\n"},
         FileCase{"crlf_and_no_last_line_end",
                  "1\t2\ta\t2026-01-01\r\n2\t1\tb\t2026-01-02",
                  2,
                  {},
-                 "1\t2\ta\t2026-01-01\n2\t1\tb\t2026-01-02\n"},
+                 "1\t2\ta\t2026-01-01\r\n2\t1\tb\t2026-01-02"},
         FileCase{"other_pairs_words_are_kept",
                  "1\t2\thouse\t2026-01-01\n5\t1\t\xE0\xB8\x9A\xE0\xB9\x89\xE0\xB8\xB2\xE0\xB8\x99"
                  "\t2026-01-02\n",
@@ -99,6 +114,39 @@ TEST(StudyList, ChangesTouchOnlyTheirPairAndNeverADamagedLine) {
     EXPECT_EQ(FormatStudyList(list), "broken\n2\t1\ta\t2026-01-01\n");
 }
 
+struct ChangeCase {
+    const char* name;
+    std::string bytes;
+    std::string written;  // after removing "a" of 1-2 and adding "n" of 1-2
+};
+
+std::ostream& operator<<(std::ostream& out, const ChangeCase& c) { return out << c.name; }
+
+class StudyChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+// A change keeps every other line with its bytes and line end; a new line takes the line
+// end of the file's first line.
+TEST_P(StudyChangeTest, KeepsOtherLinesAndTheirLineEnds) {
+    StudyList list = ParseStudyList(GetParam().bytes);
+    RemoveStudyWord(list, 1, 2, "a");
+    EXPECT_TRUE(AddStudyWord(list, {1, 2, "n", "2026-05-05"}));
+    EXPECT_EQ(FormatStudyList(list), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StudyChangeTest,
+    ::testing::Values(ChangeCase{"empty_file_takes_lf", "", "1\t2\tn\t2026-05-05\n"},
+                      ChangeCase{
+                          "crlf_file",
+                          "2\t1\tb\t2026-01-01\r\n\r\n1\t2\ta\t2026-01-01\r\nbroken\rline\r\n",
+                          "2\t1\tb\t2026-01-01\r\n\r\nbroken\rline\r\n1\t2\tn\t2026-05-05\r\n"},
+                      ChangeCase{"first_line_end_counts", "junk\r\n2\t1\tb\t2026-01-01\n",
+                                 "junk\r\n2\t1\tb\t2026-01-01\n1\t2\tn\t2026-05-05\r\n"},
+                      ChangeCase{"last_line_without_end_gets_one", "2\t1\tb\t2026-01-01\n\nlast",
+                                 "2\t1\tb\t2026-01-01\n\nlast\n1\t2\tn\t2026-05-05\n"},
+                      ChangeCase{"single_line_without_end", "junk", "junk\n1\t2\tn\t2026-05-05\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(StudyList, UpdateReadsTheFileAsItIsNowAndWritesOnlyOnChange) {
     test::ScratchFolder folder;
     const std::string path = folder.File("Kalmduoennl.STUDY");
@@ -117,7 +165,37 @@ TEST(StudyList, UpdateReadsTheFileAsItIsNowAndWritesOnlyOnChange) {
     });
     EXPECT_EQ(after.Lines.size(), 4u);
     EXPECT_EQ(ReadFileBytes(path),
-              "junk line\n1\t2\ta\t2026-01-01\n1\t2\tb\t2026-01-02\n1\t2\tc\t2026-01-03\n");
+              "junk line\n1\t2\ta\t2026-01-01\n1\t2\tb\t2026-01-02\r\n1\t2\tc\t2026-01-03\n");
+}
+
+// A study file that is a link is changed through it only when it leads to the user's own
+// regular file; otherwise it stays as it is and the update says why.
+TEST(StudyList, UpdateFollowsOnlyALinkToTheUsersOwnFile) {
+    test::ScratchFolder folder;
+    const std::string path = folder.File("Kalmduoennl.STUDY");
+    const std::string lock = folder.File("Kalmduoennl.INI.lock");
+    const std::string target = folder.File("dotfiles.STUDY");
+    const auto star = [](StudyList& l) { return AddStudyWord(l, {1, 2, "a", "2026-01-01"}); };
+    ReplaceFileBytes(target, "junk\n");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    UpdateStudyList(path, lock, star);
+    EXPECT_EQ(ReadFileBytes(target), "junk\n1\t2\ta\t2026-01-01\n");
+
+    ::unlink(target.c_str());
+    EXPECT_THROW(UpdateStudyList(path, lock, star), LinkedFileLeft);
+    EXPECT_FALSE(FileExists(target));
+    if (::geteuid() == 0) {
+        ReplaceFileBytes(target, "junk\n");
+        ASSERT_EQ(::chown(target.c_str(), 4201, 4201), 0);
+        try {
+            UpdateStudyList(path, lock, star);
+            ADD_FAILURE() << "another user's file was written";
+        } catch (const LinkedFileLeft& left) {
+            EXPECT_EQ(left.reason(), LinkedFile::OtherUsersFile);
+            EXPECT_EQ(left.fileName(), path);
+        }
+        EXPECT_EQ(ReadFileBytes(target), "junk\n");
+    }
 }
 
 TEST(StudyList, ConcurrentWritersInSeveralProcessesLoseNoWord) {
