@@ -63,7 +63,7 @@ build_mode() {
     for include in '#include "import/import_error.h"' '#include <import/import_error.h>' \
         '#include "search/wildcard.h"'; do
         ! compiles "$cxx" "$high" "$include" || fail "kalm_dictionary finds $include"
-        grep -q 'No such file' "$scratch/err" || fail "$include: $(cat "$scratch/err")"
+        grep -qE 'No such file|file not found' "$scratch/err" || fail "$include: $(cat "$scratch/err")"
     done
     ! compiles "$cxx" "$low" '#include "program/slots.h"' || fail "kalm_platform finds program/"
     compiles "$cxx" "$high" '#include "ordering/record_layout.h"' ||
