@@ -122,7 +122,7 @@ if ((${#left[@]} > 0)); then
 fi
 
 if ((show_graph)); then
-    echo "Folders of src/ and tools/, lowest first, and the folders they include:"
+    echo "Folders of src/ and tools/, lowest first, and the folders they include (include lines):"
     for folder in "${order[@]}"; do
         line=""
         for target in "${order[@]}"; do
