@@ -8,10 +8,14 @@
 // merged, whatever their keys), and writes a file that loads again.
 // The load prepares the file's lines on several threads in stretches of a few bytes; it must
 // leave everything as a load that takes each line in turn.
+// SameWord, the rule every merge follows, agrees with the rule written plainly here on the
+// file's records, neighbours and records of one headword alike.
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +24,7 @@
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
+#include "dictionary/same_word.h"
 #include "dictionary/store.h"
 #include "fuzz_support.h"
 #include "languages/text_tables.h"
@@ -28,6 +33,7 @@
 #include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "sort_key_reference.h"
 
 namespace {
 
@@ -144,6 +150,50 @@ void CheckNoHeadwordLost(const FileParts& input, const kalm::DictionaryStore& st
     }
 }
 
+// The headword of a record line, plainly: the bytes before the first separator.
+std::string_view PlainHeadword(std::string_view line) {
+    return line.substr(0, line.find_first_of("`^#"));
+}
+
+// The rule of one word, plainly: the headwords are the same bytes, and the identity keys of the
+// whole lines agree. Empty where a key cannot be made.
+std::optional<bool> PlainSameWord(int slot, int charset, std::string_view a, std::string_view b) {
+    const auto none = [](int32_t) { return false; };
+    const auto keyA = kalm::fuzz::ReferenceIdentityKey(slot, charset, a, none).key;
+    const auto keyB = kalm::fuzz::ReferenceIdentityKey(slot, charset, b, none).key;
+    if (!keyA || !keyB) return std::nullopt;
+    return PlainHeadword(a) == PlainHeadword(b) && *keyA == *keyB;
+}
+
+// SameWord against PlainSameWord for each record and the record after it, and for each record
+// and every later one of its headword.
+void CheckSameWord(int slot, int charset, const std::vector<std::string>& records) {
+    auto compare = [&](const std::string& a, const std::string& b) {
+        const std::optional<bool> plain = PlainSameWord(slot, charset, a, b);
+        if (!plain) return;
+        std::string keyA;
+        std::string keyB;
+        const Outcome keyed = kalm::fuzz::RunAllowingCoreErrors([&] {
+            keyA = kalm::IdentityKey(slot, a);
+            keyB = kalm::IdentityKey(slot, b);
+        });
+        KALM_FUZZ_CHECK(keyed == Outcome::Returned,
+                        "no identity key for " + Quote(a) + " or " + Quote(b));
+        KALM_FUZZ_CHECK(
+            kalm::SameWord(keyA, kalm::HeadwordOf(a), keyB, kalm::HeadwordOf(b)) == *plain,
+            "SameWord says " + std::string(*plain ? "two words" : "one word") + " for " + Quote(a) +
+                " and " + Quote(b));
+    };
+    std::map<std::string_view, std::vector<size_t>> byHeadword;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i + 1 < records.size()) compare(records[i], records[i + 1]);
+        byHeadword[PlainHeadword(records[i])].push_back(i);
+    }
+    for (const auto& [headword, lines] : byHeadword) {
+        for (size_t k = 1; k < lines.size(); ++k) compare(records[lines[0]], records[lines[k]]);
+    }
+}
+
 // Everything a load leaves that a load taking each line in turn must leave alike.
 std::string LoadResult(int slot, Outcome outcome, const std::string& message,
                        const std::string& file) {
@@ -229,6 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "the load's flags are cleared");
     KALM_FUZZ_CHECK(TemporaryFilesIn(folder).empty(), "a temporary file was left behind");
 
+    CheckSameWord(slot, tables.FontCharset[slot], PartsOf(input).records);
     if (loaded == Outcome::ConvertError) {
         CheckFailure(message, input, slot);
         KALM_FUZZ_CHECK(kalm::fuzz::ReadScratchFile(file) == input,

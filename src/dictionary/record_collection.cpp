@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/same_word.h"
 
