@@ -340,7 +340,8 @@ TEST_F(LoadTest, OneLongLineLoadsWithinAFewTimesItsSize) {
 
 // A data file that is a device (here a link to /dev/zero, which never ends) is refused by
 // name before anything is read. Run in a child with its memory bounded, so that a load that
-// does read it fails there instead of filling the machine.
+// does read it fails there instead of filling the machine (not under AddressSanitizer, whose
+// shadow memory alone is beyond any such bound).
 TEST_F(LoadTest, DeviceAsDataFileIsRefusedByName) {
     const std::string path = DataFile(1).string();
     ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
@@ -348,8 +349,10 @@ TEST_F(LoadTest, DeviceAsDataFileIsRefusedByName) {
     for (const bool ahead : {true, false}) {
         PreparationAhead().enabled = ahead;
         const ChildRun run = RunInChild([&path] {
-            const rlimit bound{size_t{1} << 30, size_t{1} << 30};
-            ::setrlimit(RLIMIT_AS, &bound);
+            if (MemoryIsMeasurable) {
+                const rlimit bound{size_t{1} << 30, size_t{1} << 30};
+                ::setrlimit(RLIMIT_AS, &bound);
+            }
             try {
                 LoadDictionary(1);
             } catch (const InOutError& e) {
