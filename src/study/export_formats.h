@@ -35,6 +35,7 @@ std::string CsvField(std::string_view text);
 // The CSV text of `sheet` with a header row, lines ended by CR LF.
 std::string CsvText(const ExportSheet& sheet);
 
+// One export format: how the command line, the save dialog and the writers know it.
 struct ExportFormatInfo {
     ExportFormat format;
     std::string_view name;      // its FORMAT of --export
