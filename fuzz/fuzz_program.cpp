@@ -11,12 +11,17 @@
 #include "fuzz_support.h"
 #include "program/command_line.h"
 #include "program/program_folder.h"
+#include "study/export_formats.h"
 
 namespace {
 
 using kalm::CommandAction;
 using kalm::CommandLine;
-using kalm::ParseCommandLine;
+
+// The command line as the program reads it, with the formats of the export table.
+CommandLine Parse(const std::vector<std::string>& args) {
+    return kalm::ParseCommandLine(args, kalm::ExportFormatNames());
+}
 
 bool Same(const CommandLine& a, const CommandLine& b) {
     return a.Action == b.Action && a.Folder == b.Folder && a.Minimized == b.Minimized &&
@@ -24,33 +29,33 @@ bool Same(const CommandLine& a, const CommandLine& b) {
 }
 
 void CheckCommandLine(const std::vector<std::string>& args) {
-    const CommandLine command = ParseCommandLine(args);
-    KALM_FUZZ_CHECK(Same(command, ParseCommandLine(args)), "parsing is not repeatable");
+    const CommandLine command = Parse(args);
+    KALM_FUZZ_CHECK(Same(command, Parse(args)), "parsing is not repeatable");
     KALM_FUZZ_CHECK((command.Action == CommandAction::UsageError) == !command.Error.empty(),
                     command.Error);
     KALM_FUZZ_CHECK(!command.Folder || !command.Folder->empty(), "an empty folder was taken");
 
     std::vector<std::string> helped{"--help"};
     helped.insert(helped.end(), args.begin(), args.end());
-    KALM_FUZZ_CHECK(ParseCommandLine(helped).Action == CommandAction::Help,
-                    "--help first is not help");
+    KALM_FUZZ_CHECK(Parse(helped).Action == CommandAction::Help, "--help first is not help");
 
     if (command.Action == CommandAction::Run) {
         // Every argument was used up, so what follows is read afresh.
         std::vector<std::string> more = args;
         more.insert(more.end(), {"--folder", "x"});
-        const CommandLine withFolder = ParseCommandLine(more);
+        const CommandLine withFolder = Parse(more);
         KALM_FUZZ_CHECK(withFolder.Action == CommandAction::Run && withFolder.Folder == "x" &&
                             withFolder.Minimized == command.Minimized,
                         "a later --folder was not taken");
         more.push_back("--no-such-option");
-        KALM_FUZZ_CHECK(ParseCommandLine(more).Error == "unknown option '--no-such-option'",
+        KALM_FUZZ_CHECK(Parse(more).Error == "unknown option '--no-such-option'",
                         "an unknown option after a good line passed");
     }
 
     std::ostringstream out;
     std::ostringstream err;
-    const int code = kalm::AnswerCommandLine(command, "kalmview", out, err);
+    const int code =
+        kalm::AnswerCommandLine(command, "kalmview", kalm::ExportFormatNames(), out, err);
     const bool failed = command.Action == CommandAction::UsageError;
     KALM_FUZZ_CHECK(code == (failed ? 2 : 0), "exit code");
     KALM_FUZZ_CHECK(failed == !err.str().empty(), "error output");

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
@@ -19,11 +18,10 @@
 #include "lists/word_list.h"
 #include "ordering/load_logs.h"
 #include "platform/text_file.h"
-#include "platform/write_target.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "study/export_file.h"
 #include "study/export_formats.h"
-#include "study/pdf_export.h"
 #include "study/study_list.h"
 #include "study/study_rows.h"
 
@@ -64,16 +62,18 @@ ExportSheet PairSheet(bool study) {
     return ListSheet(Languages(), pair, BuildWordRows(app.LangA, app.LangB, "").RowMap, date);
 }
 
-void WritePdf(const ExportSheet& sheet, const std::string& output, int argc, char* argv[]) {
+// Writes the export; a painted format (the PDF) gets the application object it needs first.
+void WriteExport(const ExportFormatInfo& format, const ExportSheet& sheet,
+                 const std::string& output, int argc, char* argv[]) {
     std::unique_ptr<QGuiApplication> application;
-    if (QGuiApplication::instance() == nullptr) {
+    if (format.text == nullptr && QGuiApplication::instance() == nullptr) {
         // Painting a PDF needs fonts, not a screen: the offscreen platform serves with or
         // without a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
-    WriteSheetPdf(sheet, QFile::decodeName(QByteArray::fromStdString(output)));
+    WriteExportFile(format, sheet, output);
 }
 
 // Whether `output` is the file standard output goes to (/dev/stdout, or a FIFO or file it
@@ -103,17 +103,7 @@ int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder,
         LoadPair(argv[0], folder);
         const ExportSheet sheet = PairSheet(option.Study);
         const bool toStandardOutput = IsStandardOutput(option.Output);
-        switch (*format) {
-            case ExportFormat::Anki:
-                WriteFileBytes(option.Output, AnkiText(sheet));
-                break;
-            case ExportFormat::Csv:
-                WriteFileBytes(option.Output, CsvText(sheet));
-                break;
-            case ExportFormat::Pdf:
-                WritePdf(sheet, option.Output, argc, argv);
-                break;
-        }
+        WriteExport(ExportFormatOf(*format), sheet, option.Output, argc, argv);
         std::fprintf(toStandardOutput ? stderr : stdout, "%zu words exported to %s\n",
                      sheet.Rows.size(), option.Output.c_str());
         return 0;

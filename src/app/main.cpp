@@ -11,13 +11,15 @@
 #include "program/identity.h"
 #include "program/prev_inst.h"
 #include "program/program_folder.h"
+#include "study/export_formats.h"
 
 int main(int argc, char* argv[]) {
     // --help, --version and a wrong option are answered before any window system is touched.
-    const kalm::CommandLine command = kalm::ParseCommandLine({argv + 1, argv + argc});
+    const kalm::CommandLine command =
+        kalm::ParseCommandLine({argv + 1, argv + argc}, kalm::ExportFormatNames());
     if (command.Action != kalm::CommandAction::Run) {
-        return kalm::AnswerCommandLine(command, kalm::ProgramFileName(argv[0]), std::cout,
-                                       std::cerr);
+        return kalm::AnswerCommandLine(command, kalm::ProgramFileName(argv[0]),
+                                       kalm::ExportFormatNames(), std::cout, std::cerr);
     }
     // Read before the application object exists: it clears DESKTOP_STARTUP_ID.
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();

@@ -25,10 +25,10 @@
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
 #include "platform/text_file.h"
-#include "platform/write_target.h"
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
+#include "study/export_file.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
 #include "study/study_pictures.h"
@@ -49,6 +49,10 @@ QString Utf8(const std::string& text) {
 }
 
 std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QAction* MakeAction(QObject* parent, const char* name, const QKeySequence& keys = {}) {
     auto* action = new QAction(parent);
@@ -346,17 +350,7 @@ ExportSheet StudyCommands::Sheet(bool study) {
 
 void StudyCommands::ExportTo(ExportFormat format, const QString& path, bool study) {
     const ExportSheet sheet = Sheet(study);
-    switch (format) {
-        case ExportFormat::Anki:
-            WriteFileBytes(FileName(path), AnkiText(sheet));
-            break;
-        case ExportFormat::Csv:
-            WriteFileBytes(FileName(path), CsvText(sheet));
-            break;
-        case ExportFormat::Pdf:
-            WriteSheetPdf(sheet, path);
-            break;
-    }
+    WriteExportFile(ExportFormatOf(format), sheet, FileName(path));
     QString done = Text(StudyText::Exported);
     done.replace(QStringLiteral("<count>"), QString::number(sheet.Rows.size()),
                  Qt::CaseInsensitive);
@@ -365,17 +359,13 @@ void StudyCommands::ExportTo(ExportFormat format, const QString& path, bool stud
 }
 
 void StudyCommands::ExportAsked(bool study) {
-    const struct {
-        StudyText Name;
-        const char* Pattern;
-        const char* Suffix;
-        ExportFormat Format;
-    } formats[] = {{StudyText::AnkiFiles, "*.txt", "txt", ExportFormat::Anki},
-                   {StudyText::CsvFiles, "*.csv", "csv", ExportFormat::Csv},
-                   {StudyText::PdfFiles, "*.pdf", "pdf", ExportFormat::Pdf}};
+    const int lang = App().Lang;
+    const auto& formats = ExportFormatsTable;
     QStringList filters;
-    for (const auto& f : formats)
-        filters << Text(f.Name) + QStringLiteral(" (") + QLatin1String(f.Pattern) + ')';
+    for (const ExportFormatInfo& f : formats) {
+        filters << SlotText(lang, TableMessage(Languages(), f.filterMessage, lang)) +
+                       QStringLiteral(" (*.") + Latin1(f.suffix) + ')';
+    }
     QFileDialog dialog(
         m_host.Window,
         Text(study ? StudyText::ExportStudy : StudyText::ExportList).remove(QStringLiteral("...")));
@@ -383,23 +373,23 @@ void StudyCommands::ExportAsked(bool study) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setDefaultSuffix(Latin1(formats.front().suffix));
     const QString pair =
         SlotText(App().Lang, TableLanguageName(Languages(), App().LangA, App().Lang)) + '-' +
         SlotText(App().Lang, TableLanguageName(Languages(), App().LangB, App().Lang));
-    dialog.selectFile(pair + QStringLiteral(".txt"));
+    dialog.selectFile(pair + '.' + Latin1(formats.front().suffix));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        const int index = static_cast<int>(filters.indexOf(filter));
-        if (index >= 0) dialog.setDefaultSuffix(QLatin1String(formats[index].Suffix));
+        const qsizetype index = filters.indexOf(filter);
+        if (index >= 0) dialog.setDefaultSuffix(Latin1(formats[static_cast<size_t>(index)].suffix));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
-    ExportFormat format =
-        formats[std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()))].Format;
+    const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    ExportFormat format = formats[static_cast<size_t>(chosen)].format;
     // A typed suffix of another format wins over the chosen filter.
-    for (const auto& f : formats) {
-        if (QFileInfo(path).suffix().compare(QLatin1String(f.Suffix), Qt::CaseInsensitive) == 0)
-            format = f.Format;
+    for (const ExportFormatInfo& f : formats) {
+        if (QFileInfo(path).suffix().compare(Latin1(f.suffix), Qt::CaseInsensitive) == 0)
+            format = f.format;
     }
     Guarded([&] { ExportTo(format, path, study); }, StudyText::ExportFailed);
 }

@@ -33,9 +33,6 @@ constexpr std::array Options{
                }},
 };
 
-constexpr std::array ExportFormats{std::string_view("anki"), std::string_view("csv"),
-                                   std::string_view("pdf")};
-
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
 // number of values each takes. Qt takes them with one dash or two.
 struct QtOption {
@@ -79,6 +76,44 @@ const QtOption* FindQtOption(std::string_view arg) {
     return nullptr;
 }
 
+// "a, b or c", each name followed by its note in brackets when `notes` is set.
+std::string FormatList(std::span<const ExportFormatName> formats, bool notes) {
+    std::string list;
+    for (size_t i = 0; i < formats.size(); ++i) {
+        if (i != 0) list += i + 1 == formats.size() ? " or " : ", ";
+        list += formats[i].Name;
+        if (notes && !formats[i].Note.empty()) list += " (" + std::string(formats[i].Note) + ")";
+    }
+    return list;
+}
+
+// Where the description of an option begins in --help, and the column it stays within.
+constexpr size_t HelpIndent = 17;
+constexpr size_t HelpWidth = 77;
+
+// `text` broken at blanks into indented lines, as the descriptions of the options are; the
+// one of --export is composed, since its list of formats is handed in.
+std::string OptionDescription(std::string_view text) {
+    std::string out;
+    size_t column = 0;
+    while (!text.empty()) {
+        const size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (column != 0 && column + 1 + word.size() <= HelpWidth) {
+            out += ' ';
+            column += 1;
+        } else {
+            if (column != 0) out += '\n';
+            out.append(HelpIndent, ' ');
+            column = HelpIndent;
+        }
+        out += word;
+        column += word.size();
+    }
+    return out + '\n';
+}
+
 CommandLine Fail(std::string error) {
     CommandLine command;
     command.Action = CommandAction::UsageError;
@@ -88,7 +123,8 @@ CommandLine Fail(std::string error) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             std::span<const ExportFormatName> formats) {
     CommandLine command;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -138,13 +174,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
-        if (std::find(ExportFormats.begin(), ExportFormats.end(), format) == ExportFormats.end())
-            return Fail("unknown export format '" + format + "' (anki, csv or pdf)");
+        const auto named = [&](const ExportFormatName& f) { return f.Name == format; };
+        if (std::none_of(formats.begin(), formats.end(), named))
+            return Fail("unknown export format '" + format + "' (" + FormatList(formats, false) +
+                        ")");
     }
     return command;
 }
 
-std::string UsageText(std::string_view programName) {
+std::string UsageText(std::string_view programName, std::span<const ExportFormatName> formats) {
     const std::string name(programName);
     return "Usage: " + name +
            " [OPTION]...\n"
@@ -155,10 +193,11 @@ std::string UsageText(std::string_view programName) {
            "                 (KALMVIEW_FOLDER does the same); a new or empty DIR gets\n"
            "                 copies of the bundled sample files\n"
            "  --minimized    start with the window minimised\n"
-           "  --export FORMAT OUTPUT\n"
-           "                 write the word list of the language pair in the settings\n"
-           "                 file to OUTPUT and end, without a window; FORMAT is anki\n"
-           "                 (Anki's text import), csv or pdf\n"
+           "  --export FORMAT OUTPUT\n" +
+           OptionDescription(
+               "write the word list of the language pair in the settings file to "
+               "OUTPUT and end, without a window; FORMAT is " +
+               FormatList(formats, true)) +
            "  --study        with --export: write the study list (the starred words)\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
@@ -173,13 +212,14 @@ std::string VersionText(std::string_view programName) {
     return std::string(programName) + " (Kalmview) " KALM_VERSION "\n";
 }
 
-int AnswerCommandLine(const CommandLine& command, std::string_view programName, std::ostream& out,
+int AnswerCommandLine(const CommandLine& command, std::string_view programName,
+                      std::span<const ExportFormatName> formats, std::ostream& out,
                       std::ostream& err) {
     switch (command.Action) {
         case CommandAction::Run:
             return 0;
         case CommandAction::Help:
-            out << UsageText(programName);
+            out << UsageText(programName, formats);
             out.flush();
             return out ? 0 : 1;
         case CommandAction::Version:
@@ -187,7 +227,7 @@ int AnswerCommandLine(const CommandLine& command, std::string_view programName, 
             out.flush();
             return out ? 0 : 1;
         case CommandAction::UsageError:
-            err << programName << ": " << command.Error << "\n" << UsageText(programName);
+            err << programName << ": " << command.Error << "\n" << UsageText(programName, formats);
             return 2;
     }
     return 2;

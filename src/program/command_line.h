@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,16 @@ enum class CommandAction {
     UsageError,  // print the error and the usage and end with 2
 };
 
+// A FORMAT of --export: its name and what --help says of it after the name (or nothing). The
+// export formats live above this layer, so the caller hands their names down.
+struct ExportFormatName {
+    std::string_view Name;
+    std::string_view Note;
+};
+
 // --export FORMAT OUTPUT [--study]: write a file and end without a window.
 struct ExportOption {
-    std::string Format;  // "anki", "csv" or "pdf"
+    std::string Format;  // one of the names of the export formats
     std::string Output;
     bool Study = false;  // the study list instead of the whole word list
 
@@ -35,20 +43,22 @@ struct CommandLine {
     std::string Error;                   // what was wrong, for UsageError
 };
 
-// Parses the arguments after the program name. Pure. Qt's own options (-platform NAME,
-// -style NAME, ...) are accepted and left to Qt; the first of --help and --version wins
-// over everything after it.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// Parses the arguments after the program name; FORMAT of --export is one of `formats`. Pure.
+// Qt's own options (-platform NAME, -style NAME, ...) are accepted and left to Qt; the first
+// of --help and --version wins over everything after it.
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             std::span<const ExportFormatName> formats);
 
-// The usage text, naming the program as `programName`.
-std::string UsageText(std::string_view programName);
+// The usage text, naming the program as `programName` and the export formats `formats`.
+std::string UsageText(std::string_view programName, std::span<const ExportFormatName> formats);
 
 // "<programName> (Kalmview) <version>".
 std::string VersionText(std::string_view programName);
 
 // Prints what `command` asks for (help and version to `out`, an error and the usage to `err`)
 // and returns the exit code; nothing is printed for Run, which returns 0.
-int AnswerCommandLine(const CommandLine& command, std::string_view programName, std::ostream& out,
+int AnswerCommandLine(const CommandLine& command, std::string_view programName,
+                      std::span<const ExportFormatName> formats, std::ostream& out,
                       std::ostream& err);
 
 // The last part of `path` ("kalmview" for "/usr/bin/kalmview"), for the texts above.

@@ -41,11 +41,28 @@ std::array<std::string, 6> Cells(const ExportRow& row) {
 
 }  // namespace
 
+const ExportFormatInfo& ExportFormatOf(ExportFormat format) {
+    for (const ExportFormatInfo& info : ExportFormatsTable) {
+        if (info.format == format) return info;
+    }
+    return ExportFormatsTable.front();  // every ExportFormat has a row; a test checks it
+}
+
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-    if (name == "anki") return ExportFormat::Anki;
-    if (name == "csv") return ExportFormat::Csv;
-    if (name == "pdf") return ExportFormat::Pdf;
+    for (const ExportFormatInfo& info : ExportFormatsTable) {
+        if (info.name == name) return info.format;
+    }
     return std::nullopt;
+}
+
+std::span<const ExportFormatName> ExportFormatNames() {
+    static constexpr auto names = [] {
+        std::array<ExportFormatName, ExportFormatsTable.size()> out{};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = {ExportFormatsTable[i].name, ExportFormatsTable[i].helpNote};
+        return out;
+    }();
+    return names;
 }
 
 std::string AnkiTag(std::string_view name) {

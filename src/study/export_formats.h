@@ -1,19 +1,22 @@
 #pragma once
-// The text exports of a sheet: Anki's importable text (UTF-8, tab-separated, with the header
-// lines Anki reads) and CSV (RFC 4180, UTF-8, header row, CR LF). Pure functions.
+// The export formats, declared once in ExportFormatsTable (their names on the command line,
+// the suffixes and dialog texts of their files, their writers), and the text exports of a
+// sheet: Anki's importable text (UTF-8, tab-separated, with the header lines Anki reads) and
+// CSV (RFC 4180, UTF-8, header row, CR LF). Pure functions.
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "program/command_line.h"
 #include "study/study_rows.h"
+#include "study/study_texts.h"
 
 namespace kalm {
 
 enum class ExportFormat { Anki, Csv, Pdf };
-
-// The format of a name of the command line ("anki", "csv", "pdf"); nothing for another name.
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
 // A name as one Anki tag: tags are separated by spaces, so blanks inside become "_".
 std::string AnkiTag(std::string_view name);
@@ -31,5 +34,34 @@ std::string CsvField(std::string_view text);
 
 // The CSV text of `sheet` with a header row, lines ended by CR LF.
 std::string CsvText(const ExportSheet& sheet);
+
+// One export format: how the command line, the save dialog and the writers know it.
+struct ExportFormatInfo {
+    ExportFormat format;
+    std::string_view name;      // its FORMAT of --export
+    std::string_view helpNote;  // what --help says of it after its name, or nothing
+    std::string_view suffix;    // of its files, without the dot
+    int filterMessage;          // the message number of its file type in the save dialog
+    // Its bytes; none for the PDF, which only the Qt side can paint (WriteExportFile).
+    std::string (*text)(const ExportSheet& sheet);
+};
+
+// Every export format; the command line, the save dialog and the writers are built from it.
+// The first row is the save dialog's default.
+inline constexpr std::array<ExportFormatInfo, 3> ExportFormatsTable{{
+    {ExportFormat::Anki, "anki", "Anki's text import", "txt",
+     static_cast<int>(StudyText::AnkiFiles), &AnkiText},
+    {ExportFormat::Csv, "csv", "", "csv", static_cast<int>(StudyText::CsvFiles), &CsvText},
+    {ExportFormat::Pdf, "pdf", "", "pdf", static_cast<int>(StudyText::PdfFiles), nullptr},
+}};
+
+// The row of `format` in ExportFormatsTable.
+const ExportFormatInfo& ExportFormatOf(ExportFormat format);
+
+// The format of a name of the command line ("anki", "csv", "pdf"); nothing for another name.
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+
+// The formats' names and help notes in the table's order, for the command line.
+std::span<const ExportFormatName> ExportFormatNames();
 
 }  // namespace kalm

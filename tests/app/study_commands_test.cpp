@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -31,6 +32,8 @@
 #include <set>
 
 #include "app/window_test_support.h"
+#include "languages/captions.h"
+#include "study/export_formats.h"
 #include "study/speech.h"
 #include "study/study_window.h"
 
@@ -425,6 +428,50 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("bank; oever; vertrouwen")));
         QVERIFY(text.contains(QStringLiteral("vogel")));
         QVERIFY(QString(text).remove(' ').contains(QStringLiteral("\n1/1\n")));
+    }
+
+    // The save dialog offers one filter per row of the format table, in its order, named by
+    // the row's message and suffix; a name typed without a suffix gets the chosen filter's and
+    // is written in its format.
+    void theSaveDialogOffersEveryFormatOfTheTable() {
+        Start(QByteArray("1\t2\tbird\t2025-01-03\n"));
+        const auto& table = kalm::ExportFormatsTable;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const kalm::ExportFormatInfo& row = table[i];
+            const QString suffix =
+                QString::fromLatin1(row.suffix.data(), static_cast<qsizetype>(row.suffix.size()));
+            QStringList filters;
+            const QString name = Path(QStringLiteral("export%1").arg(i));
+            AnswerNextModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                filters = dialog->nameFilters();
+                // Chosen from the file type box as a user does, which tells the dialog.
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(types);
+                types->setFocus();
+                for (size_t down = 0; down < i; ++down) QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(dialog->selectedNameFilter(), filters.value(static_cast<int>(i)));
+                auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(box);
+                box->setText(name);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            Action("ExportStudy1")->trigger();
+            QCOMPARE(filters.size(), static_cast<qsizetype>(table.size()));
+            const std::string& text = kalm::TableMessage(kalm::Languages(), row.filterMessage, 1);
+            QCOMPARE(filters.at(static_cast<qsizetype>(i)),
+                     QString::fromStdString(text) + QStringLiteral(" (*.") + suffix + ')');
+            const QByteArray bytes = ReadBytes(name + '.' + suffix);
+            if (row.text == nullptr) {
+                QVERIFY2(bytes.startsWith("%PDF-"), row.name.data());
+            } else {
+                const std::string empty = row.text(kalm::ExportSheet{});
+                QCOMPARE(bytes.left(bytes.indexOf('\n')),
+                         QByteArray::fromStdString(empty.substr(0, empty.find('\n'))));
+                QVERIFY2(bytes.contains("bird"), bytes.constData());
+            }
+        }
     }
 
     void printShowsAPreviewOfTheShownList() {

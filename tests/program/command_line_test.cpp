@@ -9,6 +9,10 @@
 namespace kalm {
 namespace {
 
+// The names the program hands down; the real table is checked against them in the tests of
+// the export formats.
+constexpr ExportFormatName Formats[] = {{"anki", "Anki's text import"}, {"csv", ""}, {"pdf", ""}};
+
 struct ParseCase {
     const char* name;
     std::vector<std::string> args;
@@ -24,7 +28,7 @@ class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, GivesActionAndOptions) {
     const ParseCase& c = GetParam();
-    const CommandLine command = ParseCommandLine(c.args);
+    const CommandLine command = ParseCommandLine(c.args, Formats);
     EXPECT_EQ(command.Action, c.action);
     EXPECT_EQ(command.Folder, c.folder);
     EXPECT_EQ(command.Minimized, c.minimized);
@@ -127,7 +131,9 @@ TEST_P(AnswerCommandLineTest, PrintsAndGivesExitCode) {
     const AnswerCase& c = GetParam();
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(AnswerCommandLine(ParseCommandLine(c.args), "kalmviewdenl", out, err), c.code);
+    EXPECT_EQ(
+        AnswerCommandLine(ParseCommandLine(c.args, Formats), "kalmviewdenl", Formats, out, err),
+        c.code);
     EXPECT_TRUE(out.str().starts_with(c.out)) << out.str();
     EXPECT_TRUE(err.str().starts_with(c.err)) << err.str();
     if (c.code == 2) {
@@ -146,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpNamesEveryOption) {
-    const std::string help = UsageText("kalmview");
+    const std::string help = UsageText("kalmview", Formats);
     for (const char* option :
          {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--help", "--version",
           "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
@@ -191,7 +197,7 @@ TEST(CommandLine, ExportOptions) {
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandLine command = ParseCommandLine(c.args);
+        const CommandLine command = ParseCommandLine(c.args, Formats);
         if (*c.error != '\0') {
             EXPECT_EQ(command.Action, CommandAction::UsageError);
             EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
@@ -199,6 +205,47 @@ TEST(CommandLine, ExportOptions) {
         }
         EXPECT_EQ(command.Action, CommandAction::Run);
         EXPECT_EQ(command.Export, c.expected);
+    }
+}
+
+// The names handed in are what --export takes, what its error lists and what --help lists.
+TEST(CommandLine, ExportFormatsAreTheNamesHandedIn) {
+    struct Case {
+        const char* name;
+        std::vector<ExportFormatName> formats;
+        const char* error;  // of "--export xls o"
+        const char* help;   // the --export part of the help, after "FORMAT is"
+    };
+    const Case cases[] = {
+        {"one", {{"md", ""}}, "unknown export format 'xls' (md)", " md\n  --study"},
+        {"two_with_note",
+         {{"a", ""}, {"bb", "the note"}},
+         "unknown export format 'xls' (a or bb)",
+         " a or bb\n                 (the note)\n  --study"},
+        {"four_wrapped",
+         {{"anki", "Anki's text import"}, {"csv", ""}, {"markdown", "a table"}, {"pdf", ""}},
+         "unknown export format 'xls' (anki, csv, markdown or pdf)",
+         " anki\n                 (Anki's text import), csv, markdown (a table) or pdf\n  --study"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseCommandLine({"--export", "xls", "o"}, c.formats).Error, c.error);
+        bool pdf = false;
+        for (const ExportFormatName& format : c.formats) {
+            const std::string name(format.Name);
+            EXPECT_EQ(ParseCommandLine({"--export", name, "o"}, c.formats).Action,
+                      CommandAction::Run);
+            pdf = pdf || name == "pdf";
+        }
+        EXPECT_EQ(
+            ParseCommandLine({"--export", "pdf", "o"}, c.formats).Action == CommandAction::Run,
+            pdf);
+        const std::string help = UsageText("kalmview", c.formats);
+        EXPECT_NE(help.find(std::string("FORMAT is") + c.help), std::string::npos) << help;
+        size_t start = 0;
+        for (size_t end = help.find('\n'); end != std::string::npos;
+             start = end + 1, end = help.find('\n', start))
+            EXPECT_LE(end - start, 78u) << help.substr(start, end - start);
     }
 }
 

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
+#include "languages/builtin_texts.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
 #include "lists/word_list.h"
@@ -18,6 +21,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
+#include "program/command_line.h"
 #include "program/identity.h"
 #include "program/program.h"
 #include "study/study_rows.h"
@@ -61,6 +65,66 @@ TEST(ExportFields, TheCommandLineNamesOfTheFormats) {
     EXPECT_EQ(ExportFormatNamed("pdf"), ExportFormat::Pdf);
     EXPECT_EQ(ExportFormatNamed("PDF"), std::nullopt);
     EXPECT_EQ(ExportFormatNamed(""), std::nullopt);
+}
+
+// The command line, the save dialog's typed suffix and its filters tell the formats apart by
+// these, so each must be present and its own.
+TEST(ExportFormatsTable, EveryRowHasItsOwnFormatNameSuffixAndFilterText) {
+    std::set<ExportFormat> formats;
+    std::set<std::string_view> names;
+    std::set<std::string_view> suffixes;
+    std::set<int> messages;
+    for (const ExportFormatInfo& row : ExportFormatsTable) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(formats.insert(row.format).second);
+        EXPECT_EQ(&ExportFormatOf(row.format), &row);
+        EXPECT_FALSE(row.name.empty());
+        for (char c : row.name) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << c;
+        EXPECT_TRUE(names.insert(row.name).second);
+        EXPECT_FALSE(row.suffix.empty());
+        EXPECT_EQ(row.suffix.find_first_of(". *"), std::string_view::npos);
+        EXPECT_TRUE(suffixes.insert(row.suffix).second);
+        EXPECT_FALSE(BuiltInMessage(row.filterMessage).empty()) << row.filterMessage;
+        EXPECT_TRUE(messages.insert(row.filterMessage).second) << row.filterMessage;
+        if (row.text != nullptr) {
+            EXPECT_FALSE(row.text(ExportSheet{}).empty());
+        }
+    }
+}
+
+// The command line takes the table's names and no other; its help and its error name them.
+TEST(ExportFormatsTable, TheCommandLineTakesExactlyTheNamesOfTheTable) {
+    const std::span<const ExportFormatName> names = ExportFormatNames();
+    ASSERT_EQ(names.size(), ExportFormatsTable.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const ExportFormatInfo& row = ExportFormatsTable[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(names[i].Name, row.name);
+        EXPECT_EQ(names[i].Note, row.helpNote);
+        const std::string name(row.name);
+        const CommandLine command = ParseCommandLine({"--export", name, "out"}, names);
+        ASSERT_EQ(command.Action, CommandAction::Run) << command.Error;
+        EXPECT_EQ(ExportFormatNamed(command.Export->Format), row.format);
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& other : {upper, name + "x", name.substr(1)}) {
+            EXPECT_EQ(ParseCommandLine({"--export", other, "out"}, names).Action,
+                      CommandAction::UsageError)
+                << other;
+            EXPECT_EQ(ExportFormatNamed(other), std::nullopt) << other;
+        }
+    }
+    EXPECT_EQ(ParseCommandLine({"--export", "xls", "o"}, names).Error,
+              "unknown export format 'xls' (anki, csv or pdf)");
+    const std::string help = UsageText("kalmview", names);
+    EXPECT_NE(
+        help.find("  --export FORMAT OUTPUT\n"
+                  "                 write the word list of the language pair in the settings\n"
+                  "                 file to OUTPUT and end, without a window; FORMAT is anki\n"
+                  "                 (Anki's text import), csv or pdf\n"
+                  "  --study "),
+        std::string::npos)
+        << help;
 }
 
 TEST(ExportFields, AHeadwordBeginningWithAHashIsQuotedSoAnkiReadsNoComment) {
