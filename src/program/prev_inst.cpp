@@ -36,7 +36,7 @@ constexpr int ConnectRetryMs = 50;
 // A connection that sends no complete request in this time is dropped.
 constexpr int RequestReadMs = 3000;
 
-// The names of the guard's folder in the temporary folder tried before giving up.
+// The names of the guard's folder in the temporary folder tried before the cache folder.
 constexpr int MaxPrivateFolders = 1000;
 
 constexpr char LockSuffix[] = ".lock";
@@ -56,6 +56,18 @@ struct GuardState {
 
 GuardState& State() { return TheProgram().Part<GuardState>(); }
 
+// Makes `folder` (mode 0700) unless it exists; whether it is then the user's own private
+// folder. On false, errno is EEXIST when the name is taken by something not ours.
+bool OwnPrivateFolder(const QString& folder) {
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (::lstat(encoded.constData(), &info) != 0) return false;
+    if (IsOwnPrivateFolder(info.st_mode, info.st_uid, getuid())) return true;
+    errno = EEXIST;
+    return false;
+}
+
 // A folder only this user can enter: the runtime folder, else one of ours in the temporary
 // folder (never a shared one, where another user's files could take our names).
 QString GuardFolder() {
@@ -65,17 +77,22 @@ QString GuardFolder() {
     }
     // A name another user took first is passed by for the next, so that nobody can turn the
     // guard off by making our folder beforehand.
-    for (int attempt = 0; attempt < MaxPrivateFolders; ++attempt) {
-        const QString folder = QDir::tempPath() + QLatin1Char('/') +
+    // Qt gives an empty path for a temporary folder that does not exist: never the root.
+    const QString temporary = QDir::tempPath();
+    for (int attempt = 0; !temporary.isEmpty() && attempt < MaxPrivateFolders; ++attempt) {
+        const QString folder = temporary + QLatin1Char('/') +
                                QString::fromStdString(PrivateFolderName(getuid(), attempt));
-        const QByteArray encoded = QFile::encodeName(folder);
-        if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) return QString();
-        struct stat info {};
-        if (::lstat(encoded.constData(), &info) == 0 &&
-            IsOwnPrivateFolder(info.st_mode, info.st_uid, getuid()))
-            return folder;
+        if (OwnPrivateFolder(folder)) return folder;
+        if (errno != EEXIST) break;
     }
-    return QString();
+    // A temporary folder that gives none (not writable, or every name taken by others): the
+    // user's own cache folder, which nobody else can fill. Every start walks the same way, so a
+    // second instance still finds the first.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return QString();
+    const QString folder =
+        cache + QLatin1Char('/') + QString::fromStdString(PrivateFolderName(getuid(), 0));
+    return OwnPrivateFolder(folder) ? folder : QString();
 }
 
 bool LockBlock(int fd) {

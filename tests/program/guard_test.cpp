@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/prev_inst_block.h"
 #include "program/prev_inst.h"
 
 namespace {
@@ -91,6 +92,8 @@ private slots:
     void twentyStartsAtOnceAdmitExactlyOne();
     void foldersInTheTemporaryFolderNotOursArePassedBy_data() { programs(); }
     void foldersInTheTemporaryFolderNotOursArePassedBy();
+    void aTemporaryFolderThatGivesNoneLeavesTheCacheFolder_data() { programs(); }
+    void aTemporaryFolderThatGivesNoneLeavesTheCacheFolder();
 
 private:
     void programs();
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_programs;
     QProcessEnvironment m_environment;
     QByteArray m_temporaryFolder;  // TMPDIR as the case found it
+    QByteArray m_cacheFolder;      // XDG_CACHE_HOME as the case found it
     std::vector<std::unique_ptr<Instance>> m_started;
 };
 
@@ -124,6 +128,7 @@ void GuardTest::init() {
     QVERIFY(m_runtime->isValid());
     QVERIFY(m_programs->isValid());
     m_temporaryFolder = qgetenv("TMPDIR");
+    m_cacheFolder = qgetenv("XDG_CACHE_HOME");
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
     m_environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
@@ -133,10 +138,13 @@ void GuardTest::init() {
 }
 
 void GuardTest::cleanup() {
-    if (m_temporaryFolder.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_temporaryFolder);
+    for (const auto& [name, value] :
+         {std::pair{"TMPDIR", m_temporaryFolder}, std::pair{"XDG_CACHE_HOME", m_cacheFolder}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
     for (auto& instance : m_started) {
         if (instance->process->state() != QProcess::NotRunning) {
             instance->process->kill();
@@ -464,6 +472,40 @@ void GuardTest::foldersInTheTemporaryFolderNotOursArePassedBy() {
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const kalm::PrevInstFiles files = FilesOf(program);
     QCOMPARE(files.Folder, base + QStringLiteral("-3"));
+    Instance& first = start(program);
+    expectAdmitted(first);
+    QVERIFY(!first.output.contains("unguarded"));
+    Instance& second = start(program);
+    expectTurnedAway(second);
+    if (first.kind == Program::Probe) QVERIFY(!first.waitForLine("raised").isEmpty());
+    end(first);
+}
+
+// A temporary folder where every name of the guard's folder is taken by something not ours:
+// the guard moves to the user's cache folder instead of running unguarded, and a second start
+// still finds the first there.
+void GuardTest::aTemporaryFolderThatGivesNoneLeavesTheCacheFolder() {
+    const QString program = place(QStringLiteral("kalmviewennl"));
+    QVERIFY(!program.isEmpty());
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        QFile taken(
+            temporary.filePath(QString::fromStdString(kalm::PrivateFolderName(getuid(), attempt))));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir cacheParent;
+    QVERIFY(cacheParent.isValid());
+    const QString cache = cacheParent.filePath(QStringLiteral("cache"));
+
+    m_environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    m_environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const kalm::PrevInstFiles files = FilesOf(program);
+    QCOMPARE(files.Folder, cache + QStringLiteral("/kalmview-") + QString::number(getuid()));
     Instance& first = start(program);
     expectAdmitted(first);
     QVERIFY(!first.output.contains("unguarded"));
