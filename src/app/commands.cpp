@@ -33,57 +33,58 @@ constexpr CommandKeys Standard(QKeySequence::StandardKey standard, QKeyCombinati
     return {standard, fallback, extra};
 }
 
-constexpr int Msg(StudyText text) { return static_cast<int>(text); }
+constexpr int Message(StudyText text) { return static_cast<int>(text); }
 
 using enum CommandMenu;
-using W = TfrmListMenu;
+using Window = TfrmListMenu;
 
 const CommandInfo Commands[] = {
-    {"ExportList1", Msg(StudyText::ExportList), NoKey, 'E', File, WholeWindow,
-     [](W& w, bool) { w.Study()->ExportList(); }},
-    {"Print1", Msg(StudyText::Print), Key(Qt::CTRL | Qt::Key_P), 'P', File,
-     WholeWindow | OverWordBox, [](W& w, bool) { w.Study()->PrintList(); }},
+    {"ExportList1", Message(StudyText::ExportList), NoKey, 'E', File, WholeWindow,
+     [](Window& w, bool) { w.Study()->ExportList(); }},
+    {"Print1", Message(StudyText::Print), Key(Qt::CTRL | Qt::Key_P), 'P', File,
+     WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->PrintList(); }},
     {"Exit1", 28, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
-     SeparatorBefore, [](W& w, bool) { w.Exit1Click(); }},
+     SeparatorBefore, [](Window& w, bool) { w.Exit1Click(); }},
 
     // The word box would take Ctrl+D as "delete the next letter"; here it stars.
-    {"Star1", Msg(StudyText::Star), Key(Qt::CTRL | Qt::Key_D), 'S', Study,
-     Checkable | WholeWindow | OverWordBox, [](W& w, bool) { w.Study()->ToggleStar(); }},
-    {"ShowStudy1", Msg(StudyText::ShowStudy), NoKey, 'L', Study, WholeWindow,
-     [](W& w, bool) { w.Study()->ShowStudy(); }},
-    {"ExportStudy1", Msg(StudyText::ExportStudy), NoKey, 'E', Study, WholeWindow,
-     [](W& w, bool) { w.Study()->ExportStudy(); }},
-    {"Speak1", Msg(StudyText::Speak), Key(Qt::Key_F5), 'P', Study,
-     SeparatorBefore | WholeWindow | OverWordBox, [](W& w, bool) { w.Study()->Speak(); }},
+    {"Star1", Message(StudyText::Star), Key(Qt::CTRL | Qt::Key_D), 'S', Study,
+     Checkable | WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->ToggleStar(); }},
+    {"ShowStudy1", Message(StudyText::ShowStudy), NoKey, 'L', Study, WholeWindow,
+     [](Window& w, bool) { w.Study()->ShowStudy(); }},
+    {"ExportStudy1", Message(StudyText::ExportStudy), NoKey, 'E', Study, WholeWindow,
+     [](Window& w, bool) { w.Study()->ExportStudy(); }},
+    {"Speak1", Message(StudyText::Speak), Key(Qt::Key_F5), 'P', Study,
+     SeparatorBefore | WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->Speak(); }},
 
     // Ctrl+= as well, the same key as Ctrl++ without Shift on most layouts.
     {"ZoomIn1", MsgZoomIn,
      Standard(QKeySequence::ZoomIn, Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal), 'I', View,
-     NoFlags, [](W& w, bool) { w.ZoomLists(1); }},
+     NoFlags, [](Window& w, bool) { w.ZoomLists(1); }},
     {"ZoomOut1", MsgZoomOut, Standard(QKeySequence::ZoomOut, Qt::CTRL | Qt::Key_Minus), 'O', View,
-     NoFlags, [](W& w, bool) { w.ZoomLists(-1); }},
+     NoFlags, [](Window& w, bool) { w.ZoomLists(-1); }},
     {"ZoomReset1", MsgZoomReset, Key(Qt::CTRL | Qt::Key_0), 'N', View, NoFlags,
-     [](W& w, bool) { w.ZoomLists(0); }},
+     [](Window& w, bool) { w.ZoomLists(0); }},
     {"ShowGrammar1", MsgShowGrammar, NoKey, 'G', View, SeparatorBefore | Checkable,
-     [](W& w, bool checked) { w.ShowGrammarClick(checked); }},
+     [](Window& w, bool checked) { w.ShowGrammarClick(checked); }},
 
     {"Back1", MsgBack, Standard(QKeySequence::Back, Qt::ALT | Qt::Key_Left), 'B', Go,
-     StartsDisabled, [](W& w, bool) { w.GoBack(); }},
+     StartsDisabled, [](Window& w, bool) { w.GoBack(); }},
     {"Forward1", MsgForward, Standard(QKeySequence::Forward, Qt::ALT | Qt::Key_Right), 'F', Go,
-     StartsDisabled, [](W& w, bool) { w.GoForward(); }},
+     StartsDisabled, [](Window& w, bool) { w.GoForward(); }},
 
     {"AboutApp1", 74, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help, NoFlags,
-     [](W& w, bool) { w.AboutApp1Click(); }},
+     [](Window& w, bool) { w.AboutApp1Click(); }},
     {"CheckForUpdate", 131, NoKey, NoMnemonic, Help, NoFlags,
-     [](W& w, bool) { w.CheckForUpdateClick(); }},
+     [](Window& w, bool) { w.CheckForUpdateClick(); }},
 
+    // To the word box from anywhere in the window.
     {"FindWord1", 0, Standard(QKeySequence::Find, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_L),
-     NoMnemonic, None, WholeWindow, [](W& w, bool) { w.FocusWordBox(); }},
+     NoMnemonic, None, WholeWindow, [](Window& w, bool) { w.FocusWordBox(); }},
 };
 
 const MenuInfo Menus[] = {
     {File, "File1", 1, FirstCharacter},  // as the designed caption has it
-    {Study, "Study1", Msg(StudyText::StudyMenu), 'S'},
+    {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
     {View, "View1", MsgViewMenu, 'V'},
     {Go, "Go1", MsgGoMenu, 'G'},
     {Help, "Help", 73, NoMnemonic},  // its caption shows no letter
