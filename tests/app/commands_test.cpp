@@ -4,6 +4,7 @@
 #include "app/commands.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +28,7 @@ using kalm::test::Child;
 
 namespace {
 
-bool g_ran = false;
+int g_ran = 0;  // which added command ran
 
 }  // namespace
 
@@ -124,26 +125,46 @@ private slots:
     void addedCommandIsInItsMenuWithItsKey() {
         MakeFolder();
         kalm::test::StartWindow(m_exe);
+        using kalm::gui::OverWordBox;
+        using kalm::gui::WholeWindow;
+        // Select All is a key the word box takes for itself unless a command claims it.
         const CommandInfo added[] = {
             {"Added1",
              kalm::MsgZoomReset,
              {QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_J},
              'S',
              CommandMenu::View,
-             kalm::gui::WholeWindow,
-             [](kalm::gui::TfrmListMenu&, bool) { g_ran = true; }},
+             WholeWindow,
+             [](kalm::gui::TfrmListMenu&, bool) { g_ran = 1; }},
+            {"Added2",
+             kalm::MsgZoomIn,
+             {QKeySequence::SelectAll, Qt::CTRL | Qt::Key_A},
+             'Z',
+             CommandMenu::View,
+             WholeWindow | OverWordBox,
+             [](kalm::gui::TfrmListMenu&, bool) { g_ran = 2; }},
         };
         QMenuBar bar;
         auto* commands = new kalm::gui::WindowCommands(*frmListMenu, &bar, added);
+        commands->WatchWordBox(Child<QLineEdit>("edStart"));
         QAction* action = commands->Action("Added1");
-        QCOMPARE(commands->Menu(CommandMenu::View)->actions(), QList<QAction*>{action});
+        QCOMPARE(commands->Menu(CommandMenu::View)->actions(),
+                 (QList<QAction*>{action, commands->Action("Added2")}));
         QCOMPARE(action->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_J)});
         QCOMPARE(action->text(), QStringLiteral("Normal &size"));
-        g_ran = false;
+        QCOMPARE(commands->Action("Added2")->text(), QStringLiteral("&Zoom in"));
+
         frmListMenu->activateWindow();
         QTRY_VERIFY(frmListMenu->isActiveWindow());
+        g_ran = 0;
         QTest::keyClick(Child<QListView>("lbLangA"), Qt::Key_J, Qt::ControlModifier);
-        QVERIFY(g_ran);
+        QCOMPARE(g_ran, 1);
+        auto* box = Child<QLineEdit>("edStart");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        g_ran = 0;
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(g_ran, 2);
         delete commands;
     }
 };
