@@ -28,8 +28,6 @@ public:
     // Checks the items of the current choice.
     void Check(int langA, int langB, int lang);
 
-    QMenu* Menu() const { return m_menu; }
-
 signals:
     void listLanguageChosen(kalm::ListSide side, int slot);
     void interfaceLanguageChosen(int slot);

@@ -21,6 +21,7 @@
 
 #include "app/about.h"
 #include "app/linked_file_note.h"
+#include "app/commands.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/window_fit.h"
@@ -158,23 +159,7 @@ void TfrmListMenu::CreateControls() {
 
     auto* menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("AboutMenu"));
-    // The designed captions are the built-in English ones, which stay when the start-up ends
-    // before the menu captions are set.
-    // Tables with no text at all, made once (a temporary of them is large).
-    static const LanguageTables noTables;
-    const MenuCaptions designed = ComposeMenuCaptions(noTables, 0);
-    auto english = [](const std::string& text) { return QString::fromLatin1(text.c_str()); };
-    File1 = menu->addMenu(english(designed.File));
-    File1->setObjectName(QStringLiteral("File1"));
-    Exit1 = File1->addAction(english(designed.Exit));
-    Exit1->setObjectName(QStringLiteral("Exit1"));
-    Help = menu->addMenu(english(designed.Help));
-    Help->setObjectName(QStringLiteral("Help"));
-    AboutApp1 = Help->addAction(english(designed.About));
-    AboutApp1->setObjectName(QStringLiteral("AboutApp1"));
-    // The update check's menu item; its work comes with the update check itself.
-    CheckForUpdate = Help->addAction(english(designed.CheckForUpdate));
-    CheckForUpdate->setObjectName(QStringLiteral("CheckForUpdate"));
+    m_commands = new WindowCommands(*this, menu);
     setMenuBar(menu);
 
     auto* central = new QWidget(this);
@@ -269,7 +254,7 @@ void TfrmListMenu::CreateControls() {
     setCentralWidget(central);
 
     m_study = new StudyCommands(
-        {this, menu, File1, Exit1, edStart, lbLangA, lbLangB,
+        {this, m_commands->Action("Star1"), m_commands->Action("Speak1"), edStart, lbLangA, lbLangB,
          [this]() -> const WordListRows& { return m_rowsModel->Rows(); },
          [this] { return FirstSelectedRow(); },
          [this](int32_t row) {
@@ -285,6 +270,7 @@ void TfrmListMenu::CreateControls() {
          [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
         this);
     wordRow->addWidget(m_study->SpeakButton());
+    m_commands->WatchWordBox(edStart);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -308,12 +294,9 @@ void TfrmListMenu::CreateControls() {
     connect(btnSeq, &QPushButton::clicked, this, &TfrmListMenu::btnSeqClick);
     connect(btnLang, &QPushButton::clicked, this, &TfrmListMenu::btnLangClick);
     connect(btnSearch, &QPushButton::clicked, this, &TfrmListMenu::btnSearchClick);
-    connect(Exit1, &QAction::triggered, this, &TfrmListMenu::Exit1Click);
-    connect(AboutApp1, &QAction::triggered, this, &TfrmListMenu::AboutApp1Click);
-    connect(CheckForUpdate, &QAction::triggered, this, &TfrmListMenu::CheckForUpdateClick);
     m_updateCheck = new UpdateCheck(this, StatusBar1, this);
     m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
-    CreateLearnerControls(menu);
+    CreateLearnerControls();
 }
 
 void TfrmListMenu::FormCreate() {
@@ -468,7 +451,6 @@ void TfrmListMenu::BuildForm() {
     for (int k = 1; k <= LanguageCount; ++k) {
         BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
     }
-    if (m_study) m_study->SetTexts();
 }
 
 void TfrmListMenu::BuildList() {

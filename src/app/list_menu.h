@@ -16,7 +16,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QMenu;
 class QMenuBar;
 class QModelIndex;
 class QPushButton;
@@ -30,7 +29,7 @@ namespace kalm::gui {
 
 class LanguagesMenu;
 class StudyCommands;
-class ViewMenus;
+class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
     Q_OBJECT
@@ -48,6 +47,8 @@ public:
     void TermAppl();
 
     QLabel* SearchLabel() const { return lblSearch; }
+    // Starring, the study list, exports, printing and speech.
+    StudyCommands* Study() const { return m_study; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -100,7 +101,7 @@ private:
 
     // The learner's controls (list_menu_learner.cpp): the hooks the window's own handlers
     // call, and what they work with.
-    void CreateLearnerControls(QMenuBar* menu);
+    void CreateLearnerControls();
     void ReadLearnerSettings();
     void StartLearnerControls();
     void InterfaceLanguageChanged(int oldLang);
@@ -130,8 +131,6 @@ private:
     // change of it also retitles the open About box and names the search dialog.
     bool m_liveTexts = false;
     LanguagesMenu* m_languagesMenu = nullptr;
-    ViewMenus* m_viewMenus = nullptr;
-    QAction* m_findWord = nullptr;
     QAction* m_wordLabelKey = nullptr;
 
     std::string m_startPath;
@@ -158,13 +157,9 @@ private:
     QLabel* lblRecB = nullptr;
     QLabel* m_copyright = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QMenu* File1 = nullptr;
-    QMenu* Help = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* AboutApp1 = nullptr;
-    QAction* CheckForUpdate = nullptr;
+    WindowCommands* m_commands = nullptr;  // the menus and their commands
     UpdateCheck* m_updateCheck = nullptr;
-    StudyCommands* m_study = nullptr;  // starring, study list, exports, printing, speech
+    StudyCommands* m_study = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

@@ -1,6 +1,7 @@
-// The learner's controls of the main window: the Languages, View and Go menus, the keyboard
-// paths between the word box and the lists, following a translation, the zoom and the
-// screen reader's entry text. The window's own handlers reach them through a few hooks.
+// The learner's controls of the main window: the Languages menu, what the View and Go menus
+// run (the zoom, the grammar lines, Back and Forward), the keyboard paths between the word box
+// and the lists, following a translation and the screen reader's entry text. The window's own
+// handlers reach them through a few hooks.
 
 #include <QAccessible>
 #include <QAction>
@@ -9,18 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
 
 #include "app/about.h"
+#include "app/commands.h"
 #include "app/entry.h"
 #include "app/languages_menu.h"
 #include "app/list_menu.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
-#include "app/view_menus.h"
+#include "app/study_commands.h"
 #include "dictionary/folder_access.h"
 #include "dictionary/loader.h"
 #include "dictionary/progress.h"
@@ -75,24 +76,8 @@ QStringList StatusTexts(int lang) {
 
 }  // namespace
 
-void TfrmListMenu::CreateLearnerControls(QMenuBar* menu) {
+void TfrmListMenu::CreateLearnerControls() {
     m_loaded.fill(NotLoaded);
-    m_viewMenus = new ViewMenus(menu, Help->menuAction(), this);
-    connect(m_viewMenus->ZoomIn1, &QAction::triggered, this, [this] { ZoomLists(1); });
-    connect(m_viewMenus->ZoomOut1, &QAction::triggered, this, [this] { ZoomLists(-1); });
-    connect(m_viewMenus->ZoomReset1, &QAction::triggered, this, [this] { ZoomLists(0); });
-    connect(m_viewMenus->ShowGrammar1, &QAction::toggled, this, &TfrmListMenu::ShowGrammarClick);
-    connect(m_viewMenus->Back1, &QAction::triggered, this, &TfrmListMenu::GoBack);
-    connect(m_viewMenus->Forward1, &QAction::triggered, this, &TfrmListMenu::GoForward);
-
-    Exit1->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
-    AboutApp1->setShortcuts(StandardKeys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)));
-    m_findWord = new QAction(this);
-    m_findWord->setObjectName(QStringLiteral("FindWord1"));
-    m_findWord->setShortcuts(StandardKeys(QKeySequence::Find, QKeySequence(Qt::CTRL | Qt::Key_F))
-                             << QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(m_findWord, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
-    addAction(m_findWord);
     // The word label's mnemonic: its caption comes from the tables without a "&", so the key
     // is a separate shortcut, set with the menus' captions.
     m_wordLabelKey = new QAction(this);
@@ -122,9 +107,10 @@ void TfrmListMenu::ReadLearnerSettings() {
     }
     m_zoom = ZoomFromSetting(ReadZoomSetting());
     m_showGrammar = ReadShowGrammarSetting();
-    m_viewMenus->ShowGrammar1->blockSignals(true);
-    m_viewMenus->ShowGrammar1->setChecked(m_showGrammar);
-    m_viewMenus->ShowGrammar1->blockSignals(false);
+    QAction* showGrammar = m_commands->Action("ShowGrammar1");
+    showGrammar->blockSignals(true);
+    showGrammar->setChecked(m_showGrammar);
+    showGrammar->blockSignals(false);
     ApplyListZoom();
     FollowInterfaceLanguage(app.Lang);
 }
@@ -159,37 +145,8 @@ void TfrmListMenu::StartLearnerControls() {
 }
 
 void TfrmListMenu::RetranslateMenus() {
-    const int lang = App().Lang;
-    const MenuCaptions menu = ComposeMenuCaptions(Languages(), lang);
-    File1->setTitle(SlotText(lang, menu.File));
-    Exit1->setText(SlotText(lang, menu.Exit));
-    AboutApp1->setText(SlotText(lang, menu.About));
-    Help->setTitle(SlotText(lang, menu.Help));
-    CheckForUpdate->setText(SlotText(lang, menu.CheckForUpdate));
-    File1->setAccessibleName(SlotText(lang, TableMessage(Languages(), 1, lang)));
-    Help->setAccessibleName(Help->title());
-
-    // The letters of the other menus of the bar: their own mnemonic, or for a caption that
-    // has none (Help) its first free letter.
-    std::string taken;
-    for (QAction* action : menuBar()->actions()) {
-        const QMenu* other = action->menu();
-        if (!other || m_viewMenus->Owns(other) ||
-            (m_languagesMenu && other == m_languagesMenu->Menu()))
-            continue;
-        const QString title = other->title();
-        const QKeySequence key = QKeySequence::mnemonic(title);
-        if (!key.isEmpty()) {
-            taken += static_cast<char>(QChar(key[0].key()).toLower().toLatin1());
-        } else {
-            const std::string caption = title.toUtf8().toStdString();
-            WithMnemonic(caption, caption.empty() ? 'a' : caption.front(), taken);
-        }
-    }
-    if (m_languagesMenu) m_languagesMenu->Retranslate(lang, taken);
-    m_viewMenus->Retranslate(lang, taken);
-
-    std::string wordLetter = taken;
+    // The word label's letter keeps clear of those of the menu bar.
+    std::string wordLetter = m_commands->Retranslate(Languages(), App().Lang, m_languagesMenu);
     const std::string word = lblStart->text().toUtf8().toStdString();
     const size_t before = wordLetter.size();
     WithMnemonic(word, 'w', wordLetter);
@@ -197,6 +154,7 @@ void TfrmListMenu::RetranslateMenus() {
         const QChar letter = QChar::fromLatin1(wordLetter.back()).toUpper();
         m_wordLabelKey->setShortcut(QKeySequence(QStringLiteral("Alt+") + letter));
     }
+    if (m_study) m_study->SetTexts();
 }
 
 void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
@@ -335,8 +293,8 @@ void TfrmListMenu::NoteShown(int32_t row) {
     const WordListRows& rows = m_rowsModel->Rows();
     m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
                     m_stepSource);
-    m_viewMenus->Back1->setEnabled(m_history.CanGoBack());
-    m_viewMenus->Forward1->setEnabled(m_history.CanGoForward());
+    m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
+    m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
 }
 
 void TfrmListMenu::GoBack() {
@@ -371,8 +329,8 @@ void TfrmListMenu::GoTo(const WordStep& step) {
         DispWord(row);
     });
     m_restoringStep = false;
-    m_viewMenus->Back1->setEnabled(m_history.CanGoBack());
-    m_viewMenus->Forward1->setEnabled(m_history.CanGoForward());
+    m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
+    m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
 }
 
 void TfrmListMenu::FollowLine(int row) {

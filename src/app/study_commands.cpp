@@ -4,12 +4,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -20,7 +17,6 @@
 #include "app/linked_file_note.h"
 #include "languages/captions.h"
 #include "languages/language_slots.h"
-#include "languages/menu_mnemonic.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
@@ -54,17 +50,6 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QAction* MakeAction(QObject* parent, const char* name, const QKeySequence& keys = {}) {
-    auto* action = new QAction(parent);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!keys.isEmpty()) action->setShortcut(keys);
-    return action;
-}
-
-const QKeySequence StarKeys(Qt::CTRL | Qt::Key_D);
-const QKeySequence SpeakKeys(Qt::Key_F5);
-const QKeySequence PrintKeys(Qt::CTRL | Qt::Key_P);
-
 // The four blanks that indent a word line of lbLangB.
 constexpr std::string_view WordIndent = "    ";
 
@@ -73,34 +58,8 @@ constexpr std::string_view WordIndent = "    ";
 StudyCommands::StudyCommands(StudyHost host, QObject* parent)
     : QObject(parent), m_host(std::move(host)) {
     setObjectName(QStringLiteral("StudyCommands"));
-    QWidget* window = m_host.Window;
-
-    m_studyMenu = new QMenu(QStringLiteral("Study"), m_host.Menu);
-    m_studyMenu->setObjectName(QStringLiteral("Study1"));
-    const QList<QAction*> menus = m_host.Menu->actions();
-    // Between the file menu and the help menu.
-    m_host.Menu->insertMenu(menus.size() > 1 ? menus.at(1) : nullptr, m_studyMenu);
-    m_star = MakeAction(window, "Star1", StarKeys);
-    m_star->setCheckable(true);
-    m_showStudy = MakeAction(window, "ShowStudy1");
-    m_exportStudy = MakeAction(window, "ExportStudy1");
-    m_speak = MakeAction(window, "Speak1", SpeakKeys);
-    m_studyMenu->addAction(m_star);
-    m_studyMenu->addAction(m_showStudy);
-    m_studyMenu->addAction(m_exportStudy);
-    m_studyMenu->addSeparator();
-    m_studyMenu->addAction(m_speak);
-
-    m_exportList = MakeAction(window, "ExportList1");
-    m_print = MakeAction(window, "Print1", PrintKeys);
-    m_host.File->insertAction(m_host.FileExit, m_exportList);
-    m_host.File->insertAction(m_host.FileExit, m_print);
-    m_host.File->insertSeparator(m_host.FileExit);
-    // The shortcuts work wherever the focus is in the window, menus open or not.
-    for (QAction* action : {m_star, m_showStudy, m_exportStudy, m_speak, m_exportList, m_print}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        window->addAction(action);
-    }
+    m_star = m_host.Star;
+    m_speak = m_host.Speak;
 
     m_speakButton = new QPushButton(m_host.WordBox->parentWidget());
     m_speakButton->setObjectName(QStringLiteral("btnSpeak"));
@@ -109,12 +68,6 @@ StudyCommands::StudyCommands(StudyHost host, QObject* parent)
     m_speakButton->setAutoDefault(false);
     m_speakButton->setFocusPolicy(Qt::TabFocus);
 
-    connect(m_star, &QAction::triggered, this, [this] { Guarded([this] { ToggleStar(); }); });
-    connect(m_showStudy, &QAction::triggered, this, [this] { Guarded([this] { ShowStudy(); }); });
-    connect(m_exportStudy, &QAction::triggered, this, [this] { ExportAsked(true); });
-    connect(m_exportList, &QAction::triggered, this, [this] { ExportAsked(false); });
-    connect(m_print, &QAction::triggered, this, [this] { Guarded([this] { PrintList(); }); });
-    connect(m_speak, &QAction::triggered, this, [this] { Speak(); });
     connect(m_speakButton, &QPushButton::clicked, this, [this] { Speak(); });
 
     // Every rebuild of the left list renews its marks; every change of the shown word or of
@@ -127,7 +80,6 @@ StudyCommands::StudyCommands(StudyHost host, QObject* parent)
             [this] { RefreshSpeakState(); });
     connect(m_host.EntryLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RefreshSpeakState(); });
-    m_host.WordBox->installEventFilter(this);
 
     // The speech engines start after the window is up, so their start never holds it back.
     m_speak->setEnabled(false);
@@ -143,35 +95,6 @@ StudyCommands::~StudyCommands() = default;
 
 void StudyCommands::SetTexts() {
     const int lang = App().Lang;
-    // The texts carry no "&": each caption gets a Latin letter, as the other menus Kalmview
-    // adds do, so that Alt and the letter work under every interface language. The Study
-    // menu keeps clear of the File menu's letter; the menus after it keep clear of its own.
-    std::string inBar;
-    const QKeySequence fileKey =
-        QKeySequence::mnemonic(SlotText(lang, ComposeMenuCaptions(Languages(), lang).File));
-    if (!fileKey.isEmpty())
-        inBar += static_cast<char>(QChar(fileKey[0].key()).toLower().toLatin1());
-    const QString studyMenu = Text(StudyText::StudyMenu);
-    m_studyMenu->setTitle(Utf8(WithMnemonic(studyMenu.toStdString(), 'S', inBar)));
-    m_studyMenu->setAccessibleName(studyMenu);
-    struct Caption {
-        QAction* Action;
-        StudyText Text;
-        char Preferred;
-    };
-    std::string inStudy;
-    std::string inFile;
-    const Caption captions[] = {{m_star, StudyText::Star, 'S'},
-                                {m_showStudy, StudyText::ShowStudy, 'L'},
-                                {m_exportStudy, StudyText::ExportStudy, 'E'},
-                                {m_speak, StudyText::Speak, 'P'},
-                                {m_exportList, StudyText::ExportList, 'E'},
-                                {m_print, StudyText::Print, 'P'}};
-    for (const Caption& c : captions) {
-        const QString text = Text(c.Text);
-        std::string& taken = c.Action == m_exportList || c.Action == m_print ? inFile : inStudy;
-        c.Action->setText(Utf8(WithMnemonic(text.toStdString(), c.Preferred, taken)));
-    }
     m_speakButton->setAccessibleName(Text(StudyText::Speak));
     ApplySlotFont(m_speakButton, lang);
     if (m_study) m_study->SetTexts(lang);
@@ -255,6 +178,22 @@ void StudyCommands::RefreshStarState() {
 }
 
 void StudyCommands::ToggleStar() {
+    Guarded([this] { ToggleShownStar(); });
+}
+
+void StudyCommands::ShowStudy() {
+    Guarded([this] { OpenStudyWindow(); });
+}
+
+void StudyCommands::ExportStudy() { ExportAsked(true); }
+
+void StudyCommands::ExportList() { ExportAsked(false); }
+
+void StudyCommands::PrintList() {
+    Guarded([this] { PrintShownList(); });
+}
+
+void StudyCommands::ToggleShownStar() {
     const WordListRows& rows = m_host.Rows();
     const int32_t row = m_host.ShownRow();
     if (row < 0 || row >= rows.RowCount()) return;
@@ -268,7 +207,7 @@ void StudyCommands::ToggleStar() {
     });
 }
 
-void StudyCommands::ShowStudy() {
+void StudyCommands::OpenStudyWindow() {
     if (!m_study) {
         m_study = new TfrmStudy(m_host.Window);
         connect(m_study, &TfrmStudy::goTo, this,
@@ -394,7 +333,7 @@ void StudyCommands::ExportAsked(bool study) {
     Guarded([&] { ExportTo(format, path, study); }, StudyText::ExportFailed);
 }
 
-void StudyCommands::PrintList() {
+void StudyCommands::PrintShownList() {
     const ExportSheet sheet = Sheet(false);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Kalmview"));
@@ -468,19 +407,6 @@ void StudyCommands::Speak() {
     const QString language = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
     if (m_speaker->Support(language) != SpeechSupport::Ready) return;
     m_speaker->Say(text.trimmed(), language);
-}
-
-bool StudyCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_host.WordBox && event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QKeySequence pressed(key->keyCombination());
-        // The word box would take Ctrl+D as "delete the next letter"; here it stars.
-        if (pressed == StarKeys || pressed == SpeakKeys || pressed == PrintKeys) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption) {

@@ -1,6 +1,6 @@
 #pragma once
-// The study commands of the main window: starring the shown word (Ctrl+D), the study list
-// window, the exports of the study list and of the shown list, printing, and speaking (F5).
+// The study commands of the main window: starring the shown word, the study list window, the
+// exports of the study list and of the shown list, printing, and speaking.
 // The window hands over the few controls and callbacks they need; the work happens here.
 
 #include <QObject>
@@ -24,8 +24,6 @@ class QAction;
 class QLineEdit;
 class QListView;
 class QMainWindow;
-class QMenu;
-class QMenuBar;
 class QPushButton;
 
 namespace kalm::gui {
@@ -33,9 +31,8 @@ namespace kalm::gui {
 // What the main window gives the study commands.
 struct StudyHost {
     QMainWindow* Window = nullptr;
-    QMenuBar* Menu = nullptr;
-    QMenu* File = nullptr;
-    QAction* FileExit = nullptr;  // the file menu's items go before it
+    QAction* Star = nullptr;   // its state follows the shown word
+    QAction* Speak = nullptr;  // enabled while the shown text can be said
     QLineEdit* WordBox = nullptr;
     QListView* WordList = nullptr;                       // lbLangA
     QListView* EntryLines = nullptr;                     // lbLangB
@@ -57,7 +54,7 @@ public:
     // Captions in the interface language; after every caption change of the window.
     void SetTexts();
 
-    // The commands.
+    // The commands; each shows an error it meets in a message box.
     void ToggleStar();
     void ShowStudy();
     void ExportStudy();
@@ -70,11 +67,10 @@ public:
     // The study window, once shown.
     TfrmStudy* StudyWindow() const { return m_study; }
 
-protected:
-    // Lets the study shortcuts through while the word box has the focus.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void ToggleShownStar();
+    void OpenStudyWindow();
+    void PrintShownList();
     std::string StudyPath() const;
     std::string LockPath() const;
     SheetSlots Slots() const;
@@ -104,13 +100,8 @@ private:
     std::vector<std::string> m_damageToReport;
     std::unique_ptr<Speaker> m_speaker;
 
-    QMenu* m_studyMenu = nullptr;
     QAction* m_star = nullptr;
-    QAction* m_showStudy = nullptr;
-    QAction* m_exportStudy = nullptr;
     QAction* m_speak = nullptr;
-    QAction* m_exportList = nullptr;
-    QAction* m_print = nullptr;
     QPushButton* m_speakButton = nullptr;
     QPointer<TfrmStudy> m_study;
 };
