@@ -31,18 +31,6 @@ long long g_cpuAtLastLook = 0;
 QPointer<QWidget> g_window;
 bool g_closePending = false;
 
-[[noreturn]] void EndAsTheSignalDoes(int signal) {
-    ::signal(signal, SIG_DFL);
-    // Handlers run with the signals blocked; the default action needs it delivered.
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
-    // Only reached where the signal's default would not end the process.
-    ::_exit(128 + signal);
-}
-
 long long ProcessCpuMilliseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);

@@ -15,10 +15,9 @@ volatile sig_atomic_t g_requested = 0;
 
 void NoteTerminationRequest(int signal) noexcept { g_requested = signal; }
 
-void EndIfTerminationRequested() {
-    const int signal = g_requested;
-    if (signal == 0) return;
+void EndAsTheSignalDoes(int signal) noexcept {
     ::signal(signal, SIG_DFL);
+    // Handlers run with the signals blocked; the default action needs it delivered.
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
@@ -26,6 +25,11 @@ void EndIfTerminationRequested() {
     ::raise(signal);
     // Only reached where the signal's default would not end the process.
     ::_exit(128 + signal);
+}
+
+void EndIfTerminationRequested() {
+    const int signal = g_requested;
+    if (signal != 0) EndAsTheSignalDoes(signal);
 }
 
 }  // namespace kalm

@@ -8,6 +8,10 @@ namespace kalm {
 // Notes `signal` as requested; async-signal-safe.
 void NoteTerminationRequest(int signal) noexcept;
 
+// Ends the process as the default action of `signal` does, also from its handler (where the
+// signal is blocked); async-signal-safe.
+[[noreturn]] void EndAsTheSignalDoes(int signal) noexcept;
+
 // Ends the process as the noted signal's default action does, when one was noted; returns
 // at once otherwise.
 void EndIfTerminationRequested();

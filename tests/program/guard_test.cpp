@@ -104,6 +104,7 @@ private:
     void expectAdmitted(Instance& instance);
     void expectTurnedAway(Instance& instance);
     void expectCameForward(Instance& instance, const QByteArray& report);
+    void expectGuardedPair(const QString& program);
     void end(Instance& instance);
 
     Program m_kind = Program::Viewer;
@@ -206,6 +207,17 @@ void GuardTest::expectAdmitted(Instance& instance) {
     QTRY_VERIFY_WITH_TIMEOUT(admitted(instance) || instance.process->state() != QProcess::Running,
                              15000);
     QVERIFY2(admitted(instance), instance.output.constData());
+}
+
+// A first start of `program` runs guarded, and a second is turned away to it.
+void GuardTest::expectGuardedPair(const QString& program) {
+    Instance& first = start(program);
+    expectAdmitted(first);
+    QVERIFY(!first.output.contains("unguarded"));
+    Instance& second = start(program);
+    expectTurnedAway(second);
+    if (first.kind == Program::Probe) QVERIFY(!first.waitForLine("raised").isEmpty());
+    end(first);
 }
 
 void GuardTest::expectTurnedAway(Instance& instance) {
@@ -472,13 +484,7 @@ void GuardTest::foldersInTheTemporaryFolderNotOursArePassedBy() {
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const kalm::PrevInstFiles files = FilesOf(program);
     QCOMPARE(files.Folder, base + QStringLiteral("-3"));
-    Instance& first = start(program);
-    expectAdmitted(first);
-    QVERIFY(!first.output.contains("unguarded"));
-    Instance& second = start(program);
-    expectTurnedAway(second);
-    if (first.kind == Program::Probe) QVERIFY(!first.waitForLine("raised").isEmpty());
-    end(first);
+    expectGuardedPair(program);
 }
 
 // A temporary folder where every name of the guard's folder is taken by something not ours:
@@ -506,13 +512,7 @@ void GuardTest::aTemporaryFolderThatGivesNoneLeavesTheCacheFolder() {
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     const kalm::PrevInstFiles files = FilesOf(program);
     QCOMPARE(files.Folder, cache + QStringLiteral("/kalmview-") + QString::number(getuid()));
-    Instance& first = start(program);
-    expectAdmitted(first);
-    QVERIFY(!first.output.contains("unguarded"));
-    Instance& second = start(program);
-    expectTurnedAway(second);
-    if (first.kind == Program::Probe) QVERIFY(!first.waitForLine("raised").isEmpty());
-    end(first);
+    expectGuardedPair(program);
 }
 
 QTEST_GUILESS_MAIN(GuardTest)
