@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/folder_access.h"
-#include "dictionary/loader.h"
+#include "dictionary/load_pair.h"
 #include "dictionary/store.h"
 #include "languages/language_config.h"
 #include "languages/text_tables.h"
 #include "lists/word_list.h"
-#include "ordering/load_logs.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
@@ -30,21 +28,13 @@ namespace kalm::gui {
 namespace {
 
 // The dictionaries of the pair in the settings file, loaded as the window's start-up loads them.
-void LoadPair(const char* argv0, const FolderChoice& folder) {
+void LoadSettingsPair(const char* argv0, const FolderChoice& folder) {
     DeriveIdentity(argv0);
     if (!folder.Folder.empty()) App().AppDir = folder.Folder;
     LoadLanguageConfig(App().AppDir, Store().GroupCount);
     ReadLanguageSettings();
-    SetLogDirectory(App().AppDir);
-    for (int slot : {App().LangA, App().LangB}) {
-        Store().DataFileName[slot] = DataFilePath(App().AppDir, slot);
-        Store().Loading[slot] = 0;
-        Store().OutOfOrder[slot] = 0;
-    }
-    // Not while an import writes the files.
-    const FolderReadLock folderLock(App().AppDir, nullptr);
-    LoadDictionary(App().LangA);
-    LoadDictionary(App().LangB);
+    // Without a window the wait for an import has no one to tell.
+    LoadPair(App().AppDir, {App().LangA, App().LangB}, nullptr);
 }
 
 ExportSheet PairSheet(bool study) {
@@ -100,7 +90,7 @@ int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder,
     try {
         // A new folder gets the sample files first, as at a start with a window.
         LayOutFolder(folder);
-        LoadPair(argv[0], folder);
+        LoadSettingsPair(argv[0], folder);
         const ExportSheet sheet = PairSheet(option.Study);
         const bool toStandardOutput = IsStandardOutput(option.Output);
         WriteExport(ExportFormatOf(*format), sheet, option.Output, argc, argv);

@@ -25,8 +25,7 @@
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/window_fit.h"
-#include "dictionary/folder_access.h"
-#include "dictionary/loader.h"
+#include "dictionary/load_pair.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
@@ -34,7 +33,6 @@
 #include "languages/language_config.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
-#include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/profile.h"
 #include "program/about_text.h"
@@ -335,21 +333,8 @@ void TfrmListMenu::FormCreate() {
 
         RetranslateMenus();
 
-        SetLogDirectory(App().AppDir);
-        for (int slot : {App().LangA, App().LangB}) {
-            Store().DataFileName[slot] = DataFilePath(App().AppDir, slot);
-            Store().Loading[slot] = 0;
-            Store().OutOfOrder[slot] = 0;
-        }
-        // Not while an import writes the files; the folder stays shared until both are read.
         SplashFolderWait folderWait;
-        const FolderReadLock folderLock(App().AppDir, &folderWait);
-        // Both files are read at once; language B's lines are prepared while language A loads.
-        LoadAhead aheadA(App().LangA);
-        std::optional<LoadAhead> aheadB;
-        if (App().LangB != App().LangA) aheadB.emplace(App().LangB, &aheadA);
-        LoadDictionary(App().LangA, &aheadA);
-        LoadDictionary(App().LangB, aheadB ? &*aheadB : nullptr);
+        LoadPair(App().AppDir, {App().LangA, App().LangB}, &folderWait);
     } catch (const std::exception& error) {
         const std::string& caption = TableMessage(Languages(), 137, App().Lang);
         ShowError(error, IsPresent(caption) ? SlotText(App().Lang, caption)

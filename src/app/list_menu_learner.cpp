@@ -22,8 +22,7 @@
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
-#include "dictionary/folder_access.h"
-#include "dictionary/loader.h"
+#include "dictionary/load_pair.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
@@ -223,17 +222,12 @@ void TfrmListMenu::LoadPairDictionaries() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ShowSplash();
     try {
-        SplashFolderWait folderWait;
-        const FolderReadLock folderLock(app.AppDir, &folderWait);
         for (int slot : toLoad) {
-            if (slot == 0) break;
-            Store().DataFileName[slot] = DataFilePath(app.AppDir, slot);
-            Store().Loading[slot] = 0;
-            Store().OutOfOrder[slot] = 0;
-            m_loaded[slot] = NotLoaded;
-            LoadDictionary(slot);
-            m_loaded[slot] = HeldAfterLoad(slot);
+            if (slot != 0) m_loaded[slot] = NotLoaded;
         }
+        SplashFolderWait folderWait;
+        LoadPair(app.AppDir, toLoad, &folderWait,
+                 [this](int slot) { m_loaded[slot] = HeldAfterLoad(slot); });
     } catch (const std::exception& error) {
         const std::string& caption = TableMessage(Languages(), 137, app.Lang);
         ShowError(error, IsPresent(caption) ? SlotText(app.Lang, caption)

@@ -1,0 +1,168 @@
+// LoadPair: the two data files of the shown pair loaded under the folder's lock, with the
+// splash's progress, and errors that name the file.
+
+#include "dictionary/load_pair.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dictionary/store.h"
+#include "load_test_support.h"
+#include "platform/errors.h"
+#include "platform/folder_lock.h"
+#include "program/app_files.h"
+
+namespace kalm {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using namespace testing_support;
+
+// Hears of a wait for the folder and ends it at once, as a termination request does.
+class EndingWaiter : public FolderLockWaiter {
+public:
+    void Waiting() override { ++waits; }
+    bool KeepWaiting() override { return false; }
+    int waits = 0;
+};
+
+const std::string DutchFile = JoinCrLf({"#R:2", Rec("een", "#one"), Rec("twee", "#two")});
+
+class LoadPairTest : public LoadTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        SetLanguages(1, 2);
+        // LoadPair names the files itself.
+        for (int slot = 1; slot <= LanguageCount; ++slot) Store().DataFileName[slot].clear();
+    }
+
+    std::filesystem::path FileOf(int slot) const { return DataFilePath(m_appDir, slot); }
+
+    void Install(const std::string& fixture, int slot) const {
+        std::filesystem::copy_file(
+            std::filesystem::path(KALM_TEST_DATA_DIR) / "dictionary" / fixture, FileOf(slot),
+            std::filesystem::copy_options::overwrite_existing);
+    }
+
+    void Load(std::array<int, 2> slots, FolderLockWaiter* waiter = nullptr) {
+        LoadPair(m_appDir, slots, waiter, [this](int slot) { heard.push_back(slot); });
+    }
+
+    std::vector<int> heard;
+};
+
+TEST_F(LoadPairTest, LoadsBothFilesWithTheSplashsProgress) {
+    RecordingSink splash;
+    Splash().SplashActive = true;
+    Splash().frmSplash = &splash;
+    Install("descending.txt", 1);
+    WriteBytes(FileOf(2), DutchFile);
+
+    Load({1, 2});
+
+    EXPECT_THAT(heard, ElementsAre(1, 2));
+    EXPECT_EQ(Store().DataFileName[1], FileOf(1).string());
+    EXPECT_EQ(Store().DataFileName[2], FileOf(2).string());
+    EXPECT_EQ(Store().EntryCount(1), 4);
+    EXPECT_EQ(Store().EntryCount(2), 2);
+    EXPECT_THAT(splash.Texts("Phase"),
+                ElementsAre("Loading English words.....", "Sorting English words....",
+                            "Loading Dutch words....."));
+    // The unsorted file was rewritten in order, and the folder is free again afterwards.
+    EXPECT_EQ(ReadCrLfLines(FileOf(1)).at(1).substr(0, 6), "alpha`");
+    FolderLock other(FolderLockPath(m_appDir));
+    EXPECT_TRUE(other.Take(FolderLock::Mode::Exclusive, nullptr, std::chrono::milliseconds(0)));
+}
+
+TEST_F(LoadPairTest, ASecondSlotOfNoneLoadsTheFirstAlone) {
+    Install("descending.txt", 1);
+    WriteBytes(FileOf(2), DutchFile);
+    Load({1, 0});
+    EXPECT_THAT(heard, ElementsAre(1));
+    EXPECT_EQ(Store().EntryCount(1), 4);
+    EXPECT_EQ(Store().EntryCount(2), 0);
+}
+
+struct FaultCase {
+    const char* name;
+    const char* fixtureA;
+    const char* fixtureB;
+    const char* message;
+    std::vector<int> heard;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadPairFaultTest : public LoadPairTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// The window shows the error and opens with what was loaded before it; the faulty file is
+// left as it was.
+TEST_P(LoadPairFaultTest, NamesTheFileAndKeepsWhatLoadedBefore) {
+    const FaultCase& c = GetParam();
+    Install(c.fixtureA, 1);
+    Install(c.fixtureB, 2);
+    const std::string faultyBefore = ReadBytes(FileOf(c.heard.empty() ? 1 : 2));
+    try {
+        Load({1, 2});
+        FAIL() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(), HasSubstr(c.message));
+    }
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(Store().EntryCount(1), c.heard.empty() ? 0 : 4);
+    EXPECT_EQ(Store().EntryCount(2), 0);
+    EXPECT_EQ(ReadBytes(FileOf(c.heard.empty() ? 1 : 2)), faultyBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadPairFaultTest,
+    ::testing::Values(
+        FaultCase{"FirstFile", "badline.txt", "descending.txt", "(Kalmoria.D01, line 5)", {}},
+        FaultCase{"SecondFile", "descending.txt", "badline.txt", "(Kalmoria.D02, line 5)", {1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An import holds the folder alone: the wait is heard of, and ended, nothing is read.
+TEST_F(LoadPairTest, AnEndedWaitForTheFolderLoadsNothing) {
+    Install("descending.txt", 1);
+    WriteBytes(FileOf(2), DutchFile);
+    const std::string before = ReadBytes(FileOf(1));
+    FolderLock import(FolderLockPath(m_appDir));
+    ASSERT_TRUE(import.Take(FolderLock::Mode::Exclusive, nullptr));
+    EndingWaiter waiter;
+    try {
+        Load({1, 2}, &waiter);
+        FAIL() << "no error";
+    } catch (const InOutError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("the folder is busy"));
+    }
+    EXPECT_EQ(waiter.waits, 1);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(Store().EntryCount(1), 0);
+    EXPECT_EQ(ReadBytes(FileOf(1)), before);
+}
+
+// Another reader shares the folder: the files load, but the rewrite waits to be alone, and an
+// ended wait leaves the file as it was.
+TEST_F(LoadPairTest, TheRewriteWaitsToBeAloneInTheFolder) {
+    Install("descending.txt", 1);
+    WriteBytes(FileOf(2), DutchFile);
+    const std::string before = ReadBytes(FileOf(1));
+    FolderLock reader(FolderLockPath(m_appDir));
+    ASSERT_TRUE(reader.Take(FolderLock::Mode::Shared, nullptr));
+    EndingWaiter waiter;
+    Load({1, 2}, &waiter);
+    EXPECT_THAT(heard, ElementsAre(1, 2));
+    EXPECT_EQ(waiter.waits, 2);  // each file's rewrite
+    EXPECT_EQ(Store().EntryCount(1), 4);
+    EXPECT_EQ(ReadBytes(FileOf(1)), before);
+}
+
+}  // namespace
+}  // namespace kalm
