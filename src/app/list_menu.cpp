@@ -32,6 +32,7 @@
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
 #include "languages/language_config.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
@@ -351,7 +352,7 @@ void TfrmListMenu::FormCreate() {
         LoadDictionary(App().LangA, &aheadA);
         LoadDictionary(App().LangB, aheadB ? &*aheadB : nullptr);
     } catch (const std::exception& error) {
-        const std::string& caption = TableMessage(Languages(), 137, App().Lang);
+        const std::string& caption = TableMessage(Languages(), MsgError, App().Lang);
         ShowError(error, IsPresent(caption) ? SlotText(App().Lang, caption)
                                             : ProgramText(App().Lang, Splash().ApplicationTitle));
     }
@@ -599,7 +600,8 @@ void TfrmListMenu::btnSearchClick() {
 }
 
 void TfrmListMenu::Exit1Click() {
-    const QString text = SlotText(App().Lang, ShownMessage(Languages(), 114, App().Lang));
+    const QString text =
+        SlotText(App().Lang, ShownMessage(Languages(), MsgExitQuestion, App().Lang));
     if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         TermAppl();
