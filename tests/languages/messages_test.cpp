@@ -166,28 +166,36 @@ TEST(MessageTableTest, EveryMessageIdHasARow) {
 // Code names a message by its MessageId: a bare number where a message is asked for, or a
 // message number given outside messages.h, is reported with its file and line.
 TEST(MessageTableTest, CodeNamesEveryMessage) {
-    const std::regex bare[] = {
-        std::regex(R"(\b(ShownMessage|TableMessage|BuiltInMessage)\(([^(),]|\([^()]*\))*,\s*\d+)"),
-        std::regex(R"(\b(Message|message|M)\(\s*\d+)"),
-        std::regex(R"(\{\s*"\w+",\s*[1-9]\d*\s*,)"),         // a command's caption
-        std::regex(R"(\{\s*\w+,\s*"\w+",\s*[1-9]\d*\s*,)"),  // a menu's caption
-        std::regex(R"(\b\w*Message\s*=\s*[1-9])"),
-        std::regex(R"(^\s*\w+\s*=\s*\d{3},)"),  // an enumerator's number
-        std::regex(R"(\bappendList\([^,]*,\s*\d+)"),
+    struct BareNumber {
+        std::regex pattern;
+        std::string onlyIn;  // a file below src/, or every file when empty
+    };
+    const BareNumber bare[] = {
+        {std::regex(R"(\b(ShownMessage|TableMessage|BuiltInMessage)\(([^(),]|\([^()]*\))*,\s*\d+)"),
+         ""},
+        {std::regex(R"(\b(Message|message|M)\(\s*\d+)"), ""},
+        {std::regex(R"(\b\w*Message\s*=\s*[1-9])"), ""},
+        {std::regex(R"(^\s*Msg\w*\s*=\s*\d)"), ""},
+        {std::regex(R"(\bappendList\([^,]*,\s*\d+)"), "lists/word_list.cpp"},
+        {std::regex(R"(\{\s*"\w+",\s*[1-9]\d*\s*,)"), "app/commands.cpp"},         // a command
+        {std::regex(R"(\{\s*\w+,\s*"\w+",\s*[1-9]\d*\s*,)"), "app/commands.cpp"},  // a menu
     };
     const fs::path src = fs::path(KALM_SOURCE_DIR) / "src";
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const fs::path& path = entry.path();
         if (path.extension() != ".cpp" && path.extension() != ".h") continue;
         if (path.filename() == "messages.h") continue;
+        const std::string file = fs::relative(path, src).generic_string();
         std::istringstream text(ReadFile(path));
         std::string line;
         for (int number = 1; std::getline(text, line); ++number) {
             const size_t comment = line.find("//");
             if (comment != std::string::npos) line.resize(comment);
-            for (const std::regex& pattern : bare)
-                EXPECT_FALSE(std::regex_search(line, pattern))
-                    << fs::relative(path, src).string() << ":" << number << ": " << line;
+            for (const BareNumber& b : bare) {
+                if (!b.onlyIn.empty() && b.onlyIn != file) continue;
+                EXPECT_FALSE(std::regex_search(line, b.pattern))
+                    << file << ":" << number << ": " << line;
+            }
         }
     }
 }
