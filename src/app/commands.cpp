@@ -13,6 +13,7 @@
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
 #include "languages/menu_mnemonic.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/ascii.h"
@@ -43,7 +44,7 @@ const CommandInfo Commands[] = {
      [](Window& w, bool) { w.Study()->ExportList(); }},
     {"Print1", Message(StudyText::Print), Key(Qt::CTRL | Qt::Key_P), 'P', File,
      WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->PrintList(); }},
-    {"Exit1", 28, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
+    {"Exit1", MsgExit, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
      SeparatorBefore, [](Window& w, bool) { w.Exit1Click(); }},
 
     // The word box would take Ctrl+D as "delete the next letter"; here it stars.
@@ -72,9 +73,9 @@ const CommandInfo Commands[] = {
     {"Forward1", MsgForward, Standard(QKeySequence::Forward, Qt::ALT | Qt::Key_Right), 'F', Go,
      StartsDisabled, [](Window& w, bool) { w.GoForward(); }},
 
-    {"AboutApp1", 74, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help, NoFlags,
-     [](Window& w, bool) { w.AboutApp1Click(); }},
-    {"CheckForUpdate", 131, NoKey, NoMnemonic, Help, NoFlags,
+    {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
+     NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},
+    {"CheckForUpdate", MsgCheckForUpdate, NoKey, NoMnemonic, Help, NoFlags,
      [](Window& w, bool) { w.CheckForUpdateClick(); }},
 
     // To the word box from anywhere in the window.
@@ -83,11 +84,11 @@ const CommandInfo Commands[] = {
 };
 
 const MenuInfo Menus[] = {
-    {File, "File1", 1, FirstCharacter},  // as the designed caption has it
+    {File, "File1", MsgFile, FirstCharacter},  // as the designed caption has it
     {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
     {View, "View1", MsgViewMenu, 'V'},
     {Go, "Go1", MsgGoMenu, 'G'},
-    {Help, "Help", 73, NoMnemonic},  // its caption shows no letter
+    {Help, "Help", MsgHelp, NoMnemonic},  // its caption shows no letter
 };
 
 // The order in which the menus of the bar take their letters: File, Study and Help first, so

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "languages/captions.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/linked_file.h"
@@ -26,15 +27,15 @@ struct LinkedFilesNoted {
 int MessageOf(LinkedFile reason) {
     switch (reason) {
         case LinkedFile::OtherUsersFile:
-            return 350;
+            return MsgLinkToOtherUsersFile;
         case LinkedFile::NotAFile:
-            return 351;
+            return MsgLinkToNonFile;
         case LinkedFile::NoTarget:
         case LinkedFile::NotALink:
         case LinkedFile::OwnFile:
             break;
     }
-    return 352;
+    return MsgLinkToMissingFile;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
 #include "languages/language_config.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
@@ -336,7 +337,7 @@ void TfrmListMenu::FormCreate() {
         SplashFolderWait folderWait;
         LoadPair(App().AppDir, {App().LangA, App().LangB}, &folderWait);
     } catch (const std::exception& error) {
-        const std::string& caption = TableMessage(Languages(), 137, App().Lang);
+        const std::string& caption = TableMessage(Languages(), MsgError, App().Lang);
         ShowError(error, IsPresent(caption) ? SlotText(App().Lang, caption)
                                             : ProgramText(App().Lang, Splash().ApplicationTitle));
     }
@@ -584,7 +585,8 @@ void TfrmListMenu::btnSearchClick() {
 }
 
 void TfrmListMenu::Exit1Click() {
-    const QString text = SlotText(App().Lang, ShownMessage(Languages(), 114, App().Lang));
+    const QString text =
+        SlotText(App().Lang, ShownMessage(Languages(), MsgExitQuestion, App().Lang));
     if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         TermAppl();

@@ -28,6 +28,7 @@
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
 #include "languages/menu_mnemonic.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "lists/entry_reading.h"
 #include "lists/zoom.h"
@@ -229,7 +230,7 @@ void TfrmListMenu::LoadPairDictionaries() {
         LoadPair(app.AppDir, toLoad, &folderWait,
                  [this](int slot) { m_loaded[slot] = HeldAfterLoad(slot); });
     } catch (const std::exception& error) {
-        const std::string& caption = TableMessage(Languages(), 137, app.Lang);
+        const std::string& caption = TableMessage(Languages(), MsgError, app.Lang);
         ShowError(error, IsPresent(caption) ? SlotText(app.Lang, caption)
                                             : ProgramText(app.Lang, Splash().ApplicationTitle));
     }

@@ -12,6 +12,7 @@
 #include "app/termination_signals.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "program/about_text.h"
@@ -25,9 +26,6 @@ QPointer<TfrmSplash> frmSplash;
 namespace {
 
 constexpr int PhaseLines = 2;
-
-// "Waiting: another program is changing the word lists"
-constexpr int FolderWaitMessage = 342;
 
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -177,7 +175,7 @@ void TfrmSplash::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 void SplashFolderWait::Waiting() {
     if (ProgressSink* splash = ActiveSplash()) {
-        splash->SetPhase(ShownMessage(Languages(), FolderWaitMessage, App().Lang));
+        splash->SetPhase(ShownMessage(Languages(), MsgFolderWait, App().Lang));
     }
     QCoreApplication::processEvents();
 }

@@ -10,6 +10,7 @@
 #include "dictionary/record_codec.h"
 #include "dictionary/same_word.h"
 #include "dictionary/store.h"
+#include "languages/messages.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
@@ -510,8 +511,8 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
         const int lang = App().Lang;
         const std::string& languageName =
             (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
-        splash->SetPhase(Message(124, lang) + " " + languageName + " " + Message(11, lang) +
-                         ".....");
+        splash->SetPhase(Message(MsgLoading, lang) + " " + languageName + " " +
+                         Message(MsgWords, lang) + ".....");
         splash->SetCounter("");
         splash->ProcessPendingEvents();
     }

@@ -12,6 +12,7 @@
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
+#include "languages/messages.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
@@ -262,7 +263,7 @@ void SortEntries(int slot) {
         const std::string& languageName =
             (lang >= 0 && lang <= LanguageCount) ? Languages().LanguageNames[slot][lang] : "";
         splash->SetBarMaximum(static_cast<int>(n));
-        splash->SetPhase("Sorting " + languageName + " " + Message(11, lang) + "....");
+        splash->SetPhase("Sorting " + languageName + " " + Message(MsgWords, lang) + "....");
         splash->SetCounter("");
         splash->ProcessPendingEvents();
     }

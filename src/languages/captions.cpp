@@ -22,7 +22,7 @@ const std::string& TableLanguageName(const LanguageTables& tables, int k, int la
 }
 
 std::string SearchLabelPrefix(const LanguageTables& tables, int lang) {
-    return ShownMessage(tables, 119, lang) + " " + ShownMessage(tables, 118, lang) + ": ";
+    return ShownMessage(tables, MsgSearch, lang) + " " + ShownMessage(tables, MsgFor, lang) + ": ";
 }
 
 FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInputs& in) {
@@ -36,14 +36,14 @@ FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInpu
     const int langTarget = in.Lang == in.LangA ? in.LangB : in.LangA;
     c.LangPictureSlot = IsLanguageSlot(langTarget) ? langTarget : 0;
 
-    c.WindowCaption = in.AppName + " " + M(2) + " " + N(in.SeqLang) + "-" + M(11);
-    c.StartHint = M(127);
-    c.SwitchHint = ReplacePlaceholder(M(125), "<lang>", N(in.LangB));
-    c.LangHint = ReplacePlaceholder(M(126), "<lang>", N(langTarget));
-    c.StartCaption = M(68);
-    c.SearchCaption = M(119);
-    c.SearchHint = ExpandLineBreaks(M(128));
-    c.LangCaption = M(9);
+    c.WindowCaption = in.AppName + " " + M(MsgList) + " " + N(in.SeqLang) + "-" + M(MsgWords);
+    c.StartHint = M(MsgStartHint);
+    c.SwitchHint = ReplacePlaceholder(M(MsgSwapHint), "<lang>", N(in.LangB));
+    c.LangHint = ReplacePlaceholder(M(MsgInterfaceHint), "<lang>", N(langTarget));
+    c.StartCaption = M(MsgWord);
+    c.SearchCaption = M(MsgSearch);
+    c.SearchHint = ExpandLineBreaks(M(MsgSearchHint));
+    c.LangCaption = M(MsgLanguage);
     c.LangACaption = N(in.LangA);
     c.LangBCaption = N(in.LangB);
     c.RecACaption = "Records:" + std::to_string(in.EntryCountA);
@@ -55,32 +55,33 @@ FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInpu
 
 MenuCaptions ComposeMenuCaptions(const LanguageTables& tables, int lang) {
     MenuCaptions m;
-    m.File = "&" + ShownMessage(tables, 1, lang);
-    m.Exit = ShownMessage(tables, 28, lang);
-    m.About = ShownMessage(tables, 74, lang);
-    m.Help = ShownMessage(tables, 73, lang);
-    m.CheckForUpdate = ShownMessage(tables, 131, lang);
+    m.File = "&" + ShownMessage(tables, MsgFile, lang);
+    m.Exit = ShownMessage(tables, MsgExit, lang);
+    m.About = ShownMessage(tables, MsgAbout, lang);
+    m.Help = ShownMessage(tables, MsgHelp, lang);
+    m.CheckForUpdate = ShownMessage(tables, MsgCheckForUpdate, lang);
     return m;
 }
 
 SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lang) {
     SearchDialogTexts t;
-    t.ButtonCaption = ShownMessage(tables, 119, lang);
-    t.FieldCaption = ShownMessage(tables, 119, lang) + " " + ShownMessage(tables, 118, lang);
-    t.Description = ExpandLineBreaks(ShownMessage(tables, 128, lang));
-    t.CancelCaption = TableMessage(tables, 136, lang);
+    t.ButtonCaption = ShownMessage(tables, MsgSearch, lang);
+    t.FieldCaption =
+        ShownMessage(tables, MsgSearch, lang) + " " + ShownMessage(tables, MsgFor, lang);
+    t.Description = ExpandLineBreaks(ShownMessage(tables, MsgSearchHint, lang));
+    t.CancelCaption = TableMessage(tables, MsgCancel, lang);
     return t;
 }
 
 std::string SearchRefusalText(const LanguageTables& tables, int lang, int langA) {
-    return ReplacePlaceholder(ShownMessage(tables, 140, lang), "<lang>",
+    return ReplacePlaceholder(ShownMessage(tables, MsgRefusedCharacters, lang), "<lang>",
                               TableLanguageName(tables, langA, lang));
 }
 
 std::string AboutCaption(const LanguageTables& tables, std::string_view appName, int lang) {
     std::string caption(appName);
     caption += " ";
-    caption += ShownMessage(tables, 74, lang);
+    caption += ShownMessage(tables, MsgAbout, lang);
     return caption;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "languages/messages.h"
 #include "languages/text_tables.h"
 
 namespace kalm {
@@ -57,7 +58,7 @@ const std::string& TableLanguageName(const LanguageTables& tables, int k, int la
 // The captions, hints and pictures of the main window for the given language choice.
 FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInputs& in);
 
-// The search label's words before the search text: M(119) " " M(118) ": ".
+// The search label's words before the search text: MsgSearch " " MsgFor ": ".
 std::string SearchLabelPrefix(const LanguageTables& tables, int lang);
 
 struct MenuCaptions {
@@ -80,11 +81,11 @@ struct SearchDialogTexts {
 
 SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lang);
 
-// The search dialog's words before the characters it refuses: M(140) with "<lang>" replaced
-// by the name of language A (`langA`).
+// The search dialog's words before the characters it refuses: MsgRefusedCharacters with "<lang>"
+// replaced by the name of language A (`langA`).
 std::string SearchRefusalText(const LanguageTables& tables, int lang, int langA);
 
-// The About box caption: AppName " " M(74).
+// The About box caption: AppName " " MsgAbout.
 std::string AboutCaption(const LanguageTables& tables, std::string_view appName, int lang);
 
 }  // namespace kalm

@@ -6,34 +6,10 @@
 
 #include <string>
 
+#include "languages/messages.h"
 #include "languages/text_tables.h"
 
 namespace kalm {
-
-// Message numbers of the learner's texts.
-enum LearnerMessage : int {
-    MsgLanguagesMenu = 180,
-    MsgLanguageAMenu = 181,
-    MsgLanguageBMenu = 182,
-    MsgInterfaceMenu = 183,
-    MsgViewMenu = 184,
-    MsgZoomIn = 185,
-    MsgZoomOut = 186,
-    MsgZoomReset = 187,
-    MsgShowGrammar = 188,
-    MsgGoMenu = 189,
-    MsgBack = 190,
-    MsgForward = 191,
-    MsgEmptyListHint = 192,
-    MsgVariant = 193,
-    MsgGender = 194,
-    MsgAuxVerb = 195,
-    MsgPastTense = 196,
-    MsgPastParticiple = 197,
-    MsgLevel = 198,
-    MsgSearchTitle = 199,
-    MsgNotInList = 347,
-};
 
 struct LearnerCaptions {
     std::string LanguagesMenu;

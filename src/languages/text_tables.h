@@ -17,6 +17,33 @@ inline constexpr int LanguageNameRows = 8;
 inline constexpr int WordTypeRows = 15;
 inline constexpr int CategoryRows = 99;
 inline constexpr int MessageRows = 399;
+
+// What a message number is kept for. The language files count their messages by position, so
+// a number once given never moves; numbers from 200 on are handed out by purpose, 360 on are
+// not yet given to any.
+enum class MessagePurpose {
+    Viewer,              // 1..199: the viewer and what it gained before the ranges
+    FindingWords,        // 200..229
+    Practising,          // 230..279
+    Editing,             // 280..319
+    ManualAndPackaging,  // 320..339
+    DataCorrectness,     // 340..359: correct, safe handling of the data files
+};
+
+struct MessageRange {
+    MessagePurpose purpose;
+    int first;
+    int last;
+};
+
+inline constexpr std::array<MessageRange, 6> MessageRanges{{
+    {MessagePurpose::Viewer, 1, 199},
+    {MessagePurpose::FindingWords, 200, 229},
+    {MessagePurpose::Practising, 230, 279},
+    {MessagePurpose::Editing, 280, 319},
+    {MessagePurpose::ManualAndPackaging, 320, 339},
+    {MessagePurpose::DataCorrectness, 340, 359},
+}};
 inline constexpr int GenderRows = 6;
 inline constexpr int AuxVerbRows = 3;
 inline constexpr int StTextRows = 25;

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "dictionary/record_codec.h"
+#include "languages/messages.h"
 #include "lists/grammar_lines.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
@@ -183,7 +184,7 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
         lines.push_back({Indented(word), slots.LangB, LineRole::Translation});
     }
 
-    lines.push_back({message(56) + ":-", lang});
+    lines.push_back({message(MsgCategories) + ":-", lang});
     for (int8_t code : entry.Categories) {
         if (code < 1) break;
         lines.push_back({Indented(CodeName(Cell(tables.CategoryNames, code, lang), code)), lang});
@@ -198,8 +199,8 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
             lines.push_back({Indented(word), slots.LangA, role});
         }
     };
-    appendList(entry.Synonyms, 62, LineRole::Synonym);
-    appendList(entry.Antonyms, 65, LineRole::Antonym);
+    appendList(entry.Synonyms, MsgSynonyms, LineRole::Synonym);
+    appendList(entry.Antonyms, MsgAntonyms, LineRole::Antonym);
 
     lines.push_back({"*****", lang});
 }

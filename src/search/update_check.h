@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "languages/messages.h"
 #include "search/update_reply.h"
 
 class QDeadlineTimer;
@@ -22,12 +23,12 @@ class QWidget;
 namespace kalm {
 
 // Messages that the update check adds to the configuration files.
-inline constexpr int UpdateOfferMessage = 129;
-inline constexpr int NoUpdateMessage = 130;
-inline constexpr int CheckForUpdateMenuMessage = 131;
-inline constexpr int NoUpdateServerMessage = 132;
-inline constexpr int CheckingForUpdateMessage = 133;
-inline constexpr int UpdateFailedCaptionMessage = 134;
+inline constexpr int UpdateOfferMessage = MsgUpdateOffer;
+inline constexpr int NoUpdateMessage = MsgNoUpdate;
+inline constexpr int CheckForUpdateMenuMessage = MsgCheckForUpdate;
+inline constexpr int NoUpdateServerMessage = MsgNoUpdateServer;
+inline constexpr int CheckingForUpdateMessage = MsgCheckingForUpdate;
+inline constexpr int UpdateFailedCaptionMessage = MsgUpdateFailedCaption;
 
 // The texts the command shows, in the user-interface language, "<ProdName>" replaced.
 struct UpdateCheckTexts {
