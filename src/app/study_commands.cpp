@@ -302,7 +302,7 @@ void StudyCommands::ExportAsked(bool study) {
     const auto& formats = ExportFormatsTable;
     QStringList filters;
     for (const ExportFormatInfo& f : formats) {
-        filters << SlotText(lang, TableMessage(Languages(), f.filterMessage, lang)) +
+        filters << SlotText(lang, ShownMessage(Languages(), f.filterMessage, lang)) +
                        QStringLiteral(" (*.") + Latin1(f.suffix) + ')';
     }
     QFileDialog dialog(

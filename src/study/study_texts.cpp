@@ -5,7 +5,7 @@
 namespace kalm {
 
 std::string StudyMessage(const LanguageTables& tables, StudyText text, int lang) {
-    return TableMessage(tables, static_cast<int>(text), lang);
+    return ShownMessage(tables, static_cast<int>(text), lang);
 }
 
 }  // namespace kalm
