@@ -26,14 +26,14 @@ constexpr FlagDesign Italy = Upright({{{0x009246, 1}, {White, 1}, {0xCE2B37, 1}}
 
 // Slot 6 stands for no language and shows the picture of slot 5.
 constexpr std::array<LanguageSlotInfo, LanguageCount> SlotTable{{
-    {1, "English", "en", 1, "eng", "English", {"BE "}, UnitedKingdom},
-    {2, "Dutch", "nl", 2, "nld", "Nederlands", {"ZICH "}, Netherlands},
-    {3, "German", "de", 3, "deu", "Deutsch", {"SICH "}, Germany},
-    {4, "French", "fr", 4, "fra", "Fran\u00E7ais", {"SE ", "S'"}, France},
-    {5, "Thai", "th", 5, "tha", "\u0E44\u0E17\u0E22", {}, Thailand},
-    {6, "", "", 5, "", "", {}, {}},
-    {7, "Spanish", "es", 7, "spa", "Espa\u00F1ol", {}, Spain},
-    {8, "Italian", "it", 8, "ita", "Italiano", {}, Italy},
+    {1, "English", "en", 1, "eng", "English", {"BE "}, UnitedKingdom, false},
+    {2, "Dutch", "nl", 2, "nld", "Nederlands", {"ZICH "}, Netherlands, true},
+    {3, "German", "de", 3, "deu", "Deutsch", {"SICH "}, Germany, true},
+    {4, "French", "fr", 4, "fra", "Fran\u00E7ais", {"SE ", "S'"}, France, true},
+    {5, "Thai", "th", 5, "tha", "\u0E44\u0E17\u0E22", {}, Thailand, true},
+    {6, "", "", 5, "", "", {}, {}, false},
+    {7, "Spanish", "es", 7, "spa", "Espa\u00F1ol", {}, Spain, true},
+    {8, "Italian", "it", 8, "ita", "Italiano", {}, Italy, true},
 }};
 
 }  // namespace

@@ -39,6 +39,9 @@ struct LanguageSlotInfo {
     // word no longer than a marker keeps it.
     std::array<std::string_view, 2> markers;
     FlagDesign flag;
+    // FreeDict's tags of the language's words may give a gender, so "n" is the neuter rather
+    // than a noun (English words carry none).
+    bool genderTags;
 };
 
 // The row of `slot` (1..LanguageCount); slot numbers outside give the row of slot 1.

@@ -83,7 +83,7 @@ TEST(LanguageSlot, ALanguageSlotHasEveryFactAndTheOtherNone) {
             EXPECT_EQ(info.flagSlot, slot);
         } else {
             EXPECT_TRUE(info.language.empty() && info.freedictCode.empty() &&
-                        info.ownName.empty() && info.markers[0].empty())
+                        info.ownName.empty() && info.markers[0].empty() && !info.genderTags)
                 << slot;
             EXPECT_EQ(info.flag.bandCount, 0) << slot;
         }
