@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -429,7 +430,9 @@ TEST(ImportHelp, NamesEveryLanguageOfTheSlotTable) {
         EXPECT_NE(help.find(std::string(info.language)), std::string::npos) << slot;
         EXPECT_NE(help.find(std::string(info.ownName)), std::string::npos) << slot;
     }
-    EXPECT_NE(help.find("\n  " + codes + "   "), std::string::npos) << codes;
+    const size_t codesAt = help.find("\n  " + codes);
+    ASSERT_NE(codesAt, std::string::npos) << codes;
+    EXPECT_TRUE(std::isspace(static_cast<unsigned char>(help[codesAt + 3 + codes.size()])));
     EXPECT_NE(help.find("languages: " + freedictCodes + "."), std::string::npos) << freedictCodes;
     EXPECT_NE(help.find(DataFilePath("", LanguageCount) + " in FOLDER"), std::string::npos);
 }
