@@ -7,9 +7,11 @@
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/store.h"
 #include "import/freedict_import.h"
+#include "languages/language_slots.h"
 #include "platform/folder_lock.h"
 #include "program/app_files.h"
 #include "program/command_line.h"
@@ -212,28 +214,84 @@ std::string EscapeControlBytes(std::string_view text) {
     return shown;
 }
 
+namespace {
+
+// The slots that stand for a language.
+std::vector<const LanguageSlotInfo*> NamedLanguages() {
+    std::vector<const LanguageSlotInfo*> languages;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        if (!LanguageSlot(slot).code.empty()) languages.push_back(&LanguageSlot(slot));
+    }
+    return languages;
+}
+
+std::string FreedictCodes() {
+    std::string codes;
+    for (const LanguageSlotInfo* info : NamedLanguages())
+        codes += (codes.empty() ? "" : " ") + std::string(info->freedictCode);
+    return codes;
+}
+
+size_t CharacterCount(std::string_view utf8) {
+    size_t count = 0;
+    for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+// The help's lines on the language columns: their codes, then their names wrapped a
+// language at a time.
+std::string LanguageColumnsHelp() {
+    constexpr size_t Indent = 25;
+    constexpr size_t Width = 64;
+    std::string codes;
+    for (const LanguageSlotInfo* info : NamedLanguages())
+        codes += (codes.empty() ? "" : " ") + std::string(info->code);
+    std::string text = "  " + codes;
+    const std::string margin(Indent, ' ');
+    text += text.size() + 3 <= Indent ? std::string(Indent - text.size(), ' ') : "\n" + margin;
+    text += "the words of that language (the column may also be named by the\n";
+    std::string line = "language's English or own name, in any letter case:";
+    const std::vector<const LanguageSlotInfo*> languages = NamedLanguages();
+    for (size_t i = 0; i < languages.size(); ++i) {
+        const LanguageSlotInfo& info = *languages[i];
+        std::string name(info.language);
+        if (info.ownName != info.language) name += " or " + std::string(info.ownName);
+        name += i + 1 < languages.size() ? "," : "),";
+        if (CharacterCount(line) + 1 + CharacterCount(name) > Width) {
+            text += margin + line + "\n";
+            line = name;
+        } else {
+            line += " " + name;
+        }
+    }
+    return text + margin + line + "\n" + margin + "separated by \";\": the first is the";
+}
+
+}  // namespace
+
 std::string ImportHelpText() {
     return R"(Usage: kalmimport [OPTIONS] TABLE FOLDER
        kalmimport --freedict DICT [--one-way] FOLDER
        kalmimport --help | --version
 
-Builds the dictionary data files Kalmoria.D01 to Kalmoria.D08 in FOLDER from TABLE, a UTF-8
+Builds the dictionary data files )" +
+           DataFileName(1) + " to " + DataFileName(LanguageCount) +
+           R"( in FOLDER from TABLE, a UTF-8
 spreadsheet table saved as TSV (tab between cells) or CSV (comma or semicolon between cells,
 RFC 4180 quoting; a cell that begins with a double quote may hold separators and line
 breaks, and writes a quote as two). The cell separator is the one of tab, comma and
 semicolon that the first line holds most. FOLDER must hold the language configuration
-files Kalmoria.C01 to Kalmoria.C08: their FONTCHAR= lines give each language's code page
+files )" + ConfigFilePath("", 1) +
+           " to " + ConfigFilePath("", LanguageCount) +
+           R"(: their FONTCHAR= lines give each language's code page
 (222 is Windows-874, Thai; otherwise Windows-1252), and Kalmoria.C01 gives the English names
 of word types (WT), categories (C), genders (G) and auxiliary verbs (A). The per-user
 folder of an installed Kalmview (~/.local/share/kalmview) is laid out first, with the
 sample files, when Kalmview has not started yet.
 
 The first row names the columns; every further row is one concept. Columns:
-  en nl de fr th es it   the words of that language (the column may also be named by the
-                         language's English or own name, in any letter case: English,
-                         Dutch or Nederlands, German or Deutsch, French or Français,
-                         Thai or ไทย, Spanish or Español, Italian or Italiano),
-                         separated by ";": the first is the
+)" + LanguageColumnsHelp() +
+           R"(
                          headword of the language's record, all are translations of the
                          concept in the records of the other languages
   type                   word type: a number, or an English name such as noun
@@ -276,7 +334,8 @@ folder is busy" and exit code 1.
 FreeDict dictionaries (--freedict DICT): DICT is a dictd index, such as
 /usr/share/dictd/freedict-eng-nld.index with freedict-eng-nld.dict.dz (or .dict) beside it,
 or the short name eng-nld of an installed package (apt-get install dict-freedict-eng-nld).
-Its two three-letter codes name the languages: eng nld deu fra tha spa ita. Each entry
+Its two three-letter codes name the languages: )" +
+           FreedictCodes() + R"(. Each entry
 becomes a record of the first language with its translations into the second; unless
 --one-way is given, each translation also becomes a record of the second language with the
 headword as its translation, so one package serves both directions. The records join those

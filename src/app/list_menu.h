@@ -152,7 +152,7 @@ private:
     QListView* lbLangA = nullptr;
     QPushButton* btnSwitch = nullptr;
     QListView* lbLangB = nullptr;
-    std::array<QPushButton*, 9> BitBtn{};  // BitBtn[1..8]
+    std::array<QPushButton*, LanguageCount + 1> BitBtn{};  // BitBtn[1..LanguageCount]
     QLabel* lblRecA = nullptr;
     QLabel* lblRecB = nullptr;
     QLabel* m_copyright = nullptr;

@@ -133,22 +133,6 @@ struct KeptRow {
     }
 };
 
-struct LanguageColumnName {
-    int slot;
-    std::string_view english;  // lower case
-    std::string_view own;      // lower case, UTF-8
-};
-
-constexpr std::array<LanguageColumnName, 7> LanguageColumnNames{{
-    {1, "english", "english"},
-    {2, "dutch", "nederlands"},
-    {3, "german", "deutsch"},
-    {4, "french", "fran\xC3\xA7" "ais"},
-    {5, "thai", "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2"},
-    {7, "spanish", "espa\xC3\xB1" "ol"},
-    {8, "italian", "italiano"},
-}};
-
 // Lower case for ASCII and for the capitals of Latin-1 written in UTF-8 (the "Ç" of FRANÇAIS).
 std::string LowerLatin(std::string_view text) {
     std::string lower = LowerAscii(text);
@@ -163,6 +147,16 @@ std::string LowerLatin(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// "en nl de ...": the codes a language column may be named by.
+std::string LanguageCodes() {
+    std::string codes;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const std::string_view code = LanguageSlot(slot).code;
+        if (!code.empty()) codes += (codes.empty() ? "" : " ") + std::string(code);
+    }
+    return codes;
+}
 
 std::string CodePointName(char32_t c) {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -288,8 +282,9 @@ std::optional<ColumnRole> Importer::ClassifyColumn(std::string_view name, int li
     }
     Problem(line, column,
             "unknown column " + Quoted(name) +
-                ": the columns are type, categories, level, a language (its code en nl de fr th "
-                "es it, its English name or its own name: German or Deutsch), or a language "
+                ": the columns are type, categories, level, a language (its code " +
+                LanguageCodes() +
+                ", its English name or its own name: German or Deutsch), or a language "
                 "followed by .gender .aux .variant .past_tense "
                 ".past_participle .synonyms .antonyms or .level; a name that begins with # "
                 "marks a column of notes");
@@ -669,8 +664,10 @@ ImportedDictionary Importer::TakeResult() { return std::move(m_result); }
 int SlotForColumnName(std::string_view name) {
     const std::string lower = LowerLatin(name);
     if (const int slot = SlotForCode(lower)) return slot;
-    for (const LanguageColumnName& language : LanguageColumnNames) {
-        if (lower == language.english || lower == language.own) return language.slot;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const LanguageSlotInfo& info = LanguageSlot(slot);
+        if (info.code.empty()) continue;
+        if (lower == LowerLatin(info.language) || lower == LowerLatin(info.ownName)) return slot;
     }
     return 0;
 }

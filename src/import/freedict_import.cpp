@@ -11,6 +11,7 @@
 #include "import/freedict_entry.h"
 #include "import/import_error.h"
 #include "languages/language_config.h"
+#include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "platform/errors.h"
 #include "platform/file_set_writer.h"
@@ -22,13 +23,6 @@ namespace kalm {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FreedictCode {
-    std::string_view code;
-    int slot;
-};
-constexpr FreedictCode Codes[] = {{"eng", 1}, {"nld", 2}, {"deu", 3}, {"fra", 4},
-                                  {"tha", 5}, {"spa", 7}, {"ita", 8}};
 
 constexpr size_t ProgressStep = 4096;
 
@@ -56,11 +50,25 @@ std::vector<std::string> FittingDictionaries(const std::string& folder) {
     return names;
 }
 
+// "eng nld ... (English, Dutch, ...)": the languages a dictionary may pair.
+std::string FreedictLanguages() {
+    std::string codes;
+    std::string names;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const LanguageSlotInfo& info = LanguageSlot(slot);
+        if (info.freedictCode.empty()) continue;
+        codes += (codes.empty() ? "" : " ") + std::string(info.freedictCode);
+        names += (names.empty() ? "" : ", ") + std::string(info.language);
+    }
+    return codes + " (" + names + ")";
+}
+
 }  // namespace
 
 int SlotForFreedictCode(std::string_view code) {
-    for (const FreedictCode& c : Codes) {
-        if (c.code == code) return c.slot;
+    if (code.empty()) return 0;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        if (LanguageSlot(slot).freedictCode == code) return slot;
     }
     return 0;
 }
@@ -86,10 +94,8 @@ FreedictFiles LocateFreedict(const FreedictImportOptions& options) {
         for (const std::string& fit : fitting) list += (list.empty() ? "" : ", ") + fit;
         throw ImportFileError(
             files.IndexPath, 0,
-            "the languages \"" + name +
-                "\" are not two of Kalmview's: eng nld deu fra tha spa ita (English, Dutch, "
-                "German, French, Thai, Spanish, Italian); installed pairs that fit: " +
-                (list.empty() ? std::string("none") : list));
+            "the languages \"" + name + "\" are not two of Kalmview's: " + FreedictLanguages() +
+                "; installed pairs that fit: " + (list.empty() ? std::string("none") : list));
     }
     if (!FileExists(files.IndexPath)) {
         throw ImportFileError(files.IndexPath, 0,

@@ -31,8 +31,7 @@ struct FreedictFiles {
     int TargetSlot = 0;
 };
 
-// The slot of a three-letter code of FreeDict ("eng" 1, "nld" 2, "deu" 3, "fra" 4, "tha" 5,
-// "spa" 7, "ita" 8), 0 for any other.
+// The slot whose FreeDict code (three letters, "eng") is `code`, 0 for any other.
 int SlotForFreedictCode(std::string_view code);
 
 // Finds the index and data files and the languages of a dictionary. Throws ImportFileError

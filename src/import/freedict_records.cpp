@@ -7,6 +7,7 @@
 
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
+#include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
@@ -140,8 +141,7 @@ FreedictMapper::FreedictMapper(int sourceSlot, int targetSlot, bool bothDirectio
     : m_sourceSlot(sourceSlot),
       m_targetSlot(targetSlot),
       m_both(bothDirections),
-      // English alone has no genders among the slots' languages.
-      m_targetGendered(targetSlot != 1),
+      m_targetGendered(LanguageSlot(targetSlot).genderTags),
       m_source(sourceSlot),
       m_target(targetSlot) {
     const LanguageTables& tables = Languages();

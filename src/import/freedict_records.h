@@ -12,6 +12,7 @@
 
 #include "import/freedict_entry.h"
 #include "dictionary/record_collection.h"
+#include "program/slots.h"
 
 namespace kalm {
 
@@ -95,7 +96,7 @@ private:
     int m_sourceSlot;
     int m_targetSlot;
     bool m_both;
-    std::array<int, 9> m_codePage{};
+    std::array<int, LanguageCount + 1> m_codePage{};
     bool m_targetGendered;
     std::vector<std::string> m_wordTypeNames;  // row r at index r, lower case
     std::vector<std::string> m_genderNames;

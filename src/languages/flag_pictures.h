@@ -1,14 +1,13 @@
 #pragma once
 // The flag pictures of the language slots, drawn in code so the program carries no image
-// files: United Kingdom, Netherlands, Germany, France, Thailand, (slot 6 shows Thailand's),
-// Spain and Italy.
+// files; their colours are facts of the slot table.
 
 #include <QPixmap>
 #include <QSize>
 
 namespace kalm::gui {
 
-// The flag of slot `slot` (1..8) at `size`; an empty picture outside 1..8.
+// The flag of slot `slot` (1..LanguageCount) at `size`; an empty picture outside.
 QPixmap FlagPicture(int slot, QSize size = QSize(32, 20));
 
 }  // namespace kalm::gui

@@ -13,7 +13,7 @@
 
 namespace kalm {
 
-inline constexpr int LanguageNameRows = 8;
+inline constexpr int LanguageNameRows = LanguageCount;
 inline constexpr int WordTypeRows = 15;
 inline constexpr int CategoryRows = 99;
 inline constexpr int MessageRows = 399;

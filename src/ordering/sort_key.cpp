@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/record_layout.h"
 #include "platform/ascii.h"
@@ -70,21 +71,15 @@ bool StartsWithMarker(std::string_view word, std::string_view marker, size_t min
     return true;
 }
 
-// Index (from 0) where the key of `word` starts after the slot's leading marker.
+// Index (from 0) where the key of `word` starts after the slot's leading marker: the first
+// marker of the slot table that the word starts with and is longer than.
 size_t MarkerSkip(int slot, std::string_view word) {
-    switch (slot) {
-        case 1:
-            return StartsWithMarker(word, "BE ", 4) ? 3 : 0;
-        case 2:
-            return StartsWithMarker(word, "ZICH ", 6) ? 5 : 0;
-        case 3:
-            return StartsWithMarker(word, "SICH ", 6) ? 5 : 0;
-        case 4:
-            if (StartsWithMarker(word, "SE ", 4)) return 3;
-            return StartsWithMarker(word, "S'", 3) ? 2 : 0;
-        default:
-            return 0;
+    if (!IsLanguageSlot(slot)) return 0;
+    for (std::string_view marker : LanguageSlot(slot).markers) {
+        if (!marker.empty() && StartsWithMarker(word, marker, marker.size() + 1))
+            return marker.size();
     }
+    return 0;
 }
 
 int32_t SlotCharset(int slot) {

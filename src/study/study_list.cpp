@@ -6,6 +6,7 @@
 #include "platform/file_lock.h"
 #include "platform/linked_file.h"
 #include "platform/text_file.h"
+#include "program/slots.h"
 
 namespace kalm {
 
@@ -24,7 +25,7 @@ bool IsIsoDate(std::string_view text) {
 }
 
 std::optional<int> SlotNumber(std::string_view text) {
-    if (text.size() != 1 || text[0] < '1' || text[0] > '8') return std::nullopt;
+    if (text.size() != 1 || text[0] < '1' || !IsLanguageSlot(text[0] - '0')) return std::nullopt;
     return text[0] - '0';
 }
 

@@ -18,6 +18,7 @@
 #include "import/dictd_index.h"
 #include "import/import_error.h"
 #include "import_command.h"
+#include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
 #include "platform/errors.h"
@@ -362,6 +363,29 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BadRecordInTheFolder", "eng-nld", "", "",
                   "Kalmoria.D01:2: '' is not a valid integer value"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// The import takes a language exactly when the slot table names it by those three letters.
+TEST(SlotForFreedictCode, AcceptsExactlyTheCodesOfTheSlotTable) {
+    EXPECT_EQ(SlotForFreedictCode(""), 0);
+    int accepted = 0;
+    std::string code = "aaa";
+    for (code[0] = 'a'; code[0] <= 'z'; ++code[0]) {
+        for (code[1] = 'a'; code[1] <= 'z'; ++code[1]) {
+            for (code[2] = 'a'; code[2] <= 'z'; ++code[2]) {
+                int expected = 0;
+                for (int slot = 1; slot <= LanguageCount; ++slot) {
+                    if (LanguageSlot(slot).freedictCode == code) expected = slot;
+                }
+                EXPECT_EQ(SlotForFreedictCode(code), expected) << code;
+                if (expected != 0) ++accepted;
+            }
+        }
+    }
+    int named = 0;
+    for (int slot = 1; slot <= LanguageCount; ++slot)
+        named += LanguageSlot(slot).code.empty() ? 0 : 1;
+    EXPECT_EQ(accepted, named);
+}
 
 TEST(ReverseRecordLine, IsWhatEncodingTheRecordGives) {
     struct Case {

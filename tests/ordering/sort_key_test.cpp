@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
+#include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "platform/errors.h"
 
@@ -152,6 +154,24 @@ TEST(SortKeyOrderTest, ShorterPrefixFirstAndBytesUnsigned) {
     // A byte above 127 sorts after Z, as an unsigned value.
     EXPECT_LT(SortKey(1, "zz"), SortKey(1, "\xC5"));
     EXPECT_LT(SortKey(1, "9"), SortKey(1, "10"));
+}
+
+TEST(SortKeyOrderTest, EverySlotPassesOverItsOwnMarkersOnly) {
+    ResetLanguages();
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        for (std::string_view marker : LanguageSlot(slot).markers) {
+            if (marker.empty()) continue;
+            std::string lower(marker);
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            EXPECT_EQ(SortKey(slot, lower + "walk"), "WALK") << slot << " " << marker;
+            for (int other = 1; other <= LanguageCount; ++other) {
+                if (LanguageSlot(other).markers[0] == marker ||
+                    LanguageSlot(other).markers[1] == marker)
+                    continue;
+                EXPECT_NE(SortKey(other, lower + "walk"), "WALK") << other << " " << marker;
+            }
+        }
+    }
 }
 
 TEST(SortKeyOrderTest, UnfoldedSlotReadsItsOwnCharset) {

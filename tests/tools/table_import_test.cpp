@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +23,10 @@
 #include "dictionary/loader.h"
 #include "dictionary/store.h"
 #include "languages/language_config.h"
+#include "languages/language_slots.h"
 #include "languages/text_tables.h"
 #include "ordering/load_logs.h"
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/scratch_folder.h"
 #include "program/app_files.h"
@@ -412,6 +416,36 @@ TEST(ColumnNames, CodesEnglishNamesAndOwnNamesInAnyCase) {
         {"", 0},            {"-", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(SlotForColumnName(c.name), c.slot) << c.name;
+}
+
+TEST(ImportHelp, NamesEveryLanguageOfTheSlotTable) {
+    const std::string help = ImportHelpText();
+    std::string codes;
+    std::string freedictCodes;
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const LanguageSlotInfo& info = LanguageSlot(slot);
+        if (info.code.empty()) continue;
+        codes += (codes.empty() ? "" : " ") + std::string(info.code);
+        freedictCodes += (freedictCodes.empty() ? "" : " ") + std::string(info.freedictCode);
+        EXPECT_NE(help.find(std::string(info.language)), std::string::npos) << slot;
+        EXPECT_NE(help.find(std::string(info.ownName)), std::string::npos) << slot;
+    }
+    const size_t codesAt = help.find("\n  " + codes);
+    ASSERT_NE(codesAt, std::string::npos) << codes;
+    EXPECT_TRUE(std::isspace(static_cast<unsigned char>(help[codesAt + 3 + codes.size()])));
+    EXPECT_NE(help.find("languages: " + freedictCodes + "."), std::string::npos) << freedictCodes;
+    EXPECT_NE(help.find(DataFilePath("", LanguageCount) + " in FOLDER"), std::string::npos);
+}
+
+TEST(ColumnNames, EveryNameOfTheSlotTableNamesItsSlot) {
+    for (int slot = 1; slot <= LanguageCount; ++slot) {
+        const LanguageSlotInfo& info = LanguageSlot(slot);
+        if (info.code.empty()) continue;
+        for (std::string_view name : {info.code, info.language, info.ownName}) {
+            EXPECT_EQ(SlotForColumnName(name), slot) << name;
+            EXPECT_EQ(SlotForColumnName(UpperAscii(name)), slot) << name;
+        }
+    }
 }
 
 TEST_F(TableImportTest, LanguageColumnsNamedByTheirNames) {
