@@ -101,8 +101,6 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // `text` with the mnemonic `mnemonic`; the letter it takes is added to `taken`.
 QString Marked(const QString& text, char mnemonic, std::string& taken) {
     if (mnemonic == NoMnemonic) return text;

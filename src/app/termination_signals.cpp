@@ -20,8 +20,6 @@ namespace kalm::gui {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
-// The first signal noted, 0 while none came.
-volatile sig_atomic_t g_requested = 0;
 // Set while the noted request waits for an event loop to pick it up.
 volatile sig_atomic_t g_unanswered = 0;
 // The processor time the program had used at the watchdog's last look, in milliseconds.
@@ -39,10 +37,10 @@ long long ProcessCpuMilliseconds() {
 
 // Only async-signal-safe work in the handlers.
 extern "C" void NoteTerminationSignal(int signal) {
-    if (g_requested != 0) EndAsTheSignalDoes(signal);
-    g_requested = signal;
-    g_unanswered = 1;
+    // The first signal is noted; a second one ends the program at once.
+    if (NotedTerminationSignal() != 0) EndAsTheSignalDoes(signal);
     NoteTerminationRequest(signal);
+    g_unanswered = 1;
     const char byte = 1;
     [[maybe_unused]] ssize_t written = ::write(g_signalPipe[1], &byte, 1);
     g_cpuAtLastLook = ProcessCpuMilliseconds();
@@ -60,7 +58,7 @@ extern "C" void CheckRequestAnswered(int) {
         ::alarm(WatchdogSeconds);
         return;
     }
-    EndAsTheSignalDoes(g_requested);
+    EndAsTheSignalDoes(NotedTerminationSignal());
 }
 
 void CloseWindowLater() {
@@ -113,7 +111,7 @@ void ListenForTerminationSignals() {
     });
 }
 
-bool TerminationRequested() { return g_requested != 0; }
+bool TerminationRequested() { return NotedTerminationSignal() != 0; }
 
 void CloseOnTerminationSignal(QWidget& window) {
     g_window = &window;

@@ -4,12 +4,6 @@
 
 namespace kalm {
 
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
-
 std::string WithMnemonic(std::string_view caption, char preferred, std::string& taken) {
     auto free = [&](char c) {
         return IsAsciiLetter(c) && taken.find(AsciiLower(c)) == std::string::npos;

@@ -91,12 +91,6 @@ void RemoveStaleTemporariesOf(const std::string& target) {
                            slash == std::string::npos ? target : target.substr(slash + 1));
 }
 
-FileFaultError NoTemporaryError(const std::string& folder, const std::string& path) {
-    std::string shown = folder.empty() ? std::string(".") : folder;
-    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-    return FileFaultError("Cannot create a temporary file in " + shown, path);
-}
-
 // Creates the temporary file beside `target` under a name that marks it as ours
 // (".<name>.kalmtmp-XXXXXX") and locks it until the replace is over, so that a leftover of a
 // killed process can be told from a live writer's file. Created with mode 0666 so that the
@@ -343,6 +337,12 @@ bool HoldsExactly(int fd, const Producer& produce) {
 }
 
 }  // namespace
+
+FileFaultError NoTemporaryError(const std::string& folder, const std::string& path) {
+    std::string shown = folder.empty() ? std::string(".") : folder;
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return FileFaultError("Cannot create a temporary file in " + shown, path);
+}
 
 void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook) {
     BeforeRenameHook() = std::move(hook);

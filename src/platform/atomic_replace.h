@@ -22,6 +22,10 @@ public:
         : InOutError(reason, fileName) {}
 };
 
+// The error of a replace of `path` that can make no temporary file in `folder` (with or
+// without its ending "/"): "Cannot create a temporary file in <folder>".
+FileFaultError NoTemporaryError(const std::string& folder, const std::string& path);
+
 // Streams bytes into one atomic replace of `path`: `produce` calls `write` with pieces of
 // bytes. An exception from `produce` abandons the replace (the old file stays) and passes
 // through. On any failure the old file stays byte-identical, no temporary file is left, and

@@ -59,7 +59,6 @@ bool FolderLock::Take(Mode mode, FolderLockWaiter* waiter, std::chrono::millisec
     for (;;) {
         if (::flock(m_fd, operation) == 0) {
             m_held = true;
-            m_mode = mode;
             return true;
         }
         if (errno == EINTR) continue;

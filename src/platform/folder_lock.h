@@ -40,14 +40,11 @@ public:
     void Release();
 
     bool Held() const { return m_held; }
-    Mode HeldMode() const { return m_mode; }
-    const std::string& Path() const { return m_path; }
 
 private:
     std::string m_path;
     int m_fd = -1;
     bool m_held = false;
-    Mode m_mode = Mode::Shared;
 };
 
 }  // namespace kalm

@@ -15,6 +15,8 @@ volatile sig_atomic_t g_requested = 0;
 
 void NoteTerminationRequest(int signal) noexcept { g_requested = signal; }
 
+int NotedTerminationSignal() noexcept { return g_requested; }
+
 void EndAsTheSignalDoes(int signal) noexcept {
     ::signal(signal, SIG_DFL);
     // Handlers run with the signals blocked; the default action needs it delivered.

@@ -8,6 +8,9 @@ namespace kalm {
 // Notes `signal` as requested; async-signal-safe.
 void NoteTerminationRequest(int signal) noexcept;
 
+// The signal noted, 0 while none was; async-signal-safe.
+int NotedTerminationSignal() noexcept;
+
 // Ends the process as the default action of `signal` does, also from its handler (where the
 // signal is blocked); async-signal-safe.
 [[noreturn]] void EndAsTheSignalDoes(int signal) noexcept;

@@ -115,8 +115,7 @@ void WriteFileStreamed(const std::string& path, const Producer& produce) {
         switch (way) {
             case WriteWay::Replace: {
                 std::string folder;
-                if (FolderTakesNoTemporary(path, folder))
-                    throw InOutError("Cannot create a temporary file in " + folder, path);
+                if (FolderTakesNoTemporary(path, folder)) throw NoTemporaryError(folder, path);
                 ReplaceFileStreamed(path, produce);
                 return;
             }

@@ -14,6 +14,7 @@
 #include "dictionary/loader.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
+#include "dictd_support.h"
 #include "gzip_support.h"
 #include "import/dictd_index.h"
 #include "import/import_error.h"
@@ -97,20 +98,13 @@ protected:
     // index's path.
     std::string WriteDictionary(const std::string& name, const std::vector<std::string>& entries,
                                 bool plain = false) const {
-        std::string index = "00databaseshort\tA\tB\n";
-        std::string data;
-        for (const std::string& entry : entries) {
-            const std::string headword = entry.substr(0, entry.find_first_of(" /\n"));
-            index += headword + "\t" + EncodeDictdNumber(data.size()) + "\t" +
-                     EncodeDictdNumber(entry.size()) + "\n";
-            data += entry;
-        }
+        const test::DictdFiles files = test::DictdDictionary(entries);
         const std::string base = m_dictionaries.File("freedict-" + name);
-        test::WriteRaw(base + ".index", index);
+        test::WriteRaw(base + ".index", files.Index);
         if (plain) {
-            test::WriteRaw(base + ".dict", data);
+            test::WriteRaw(base + ".dict", files.Data);
         } else {
-            test::WriteRaw(base + ".dict.dz", test::Gzip(data));
+            test::WriteRaw(base + ".dict.dz", test::Gzip(files.Data));
         }
         return base + ".index";
     }

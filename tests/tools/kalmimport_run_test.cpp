@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "import/dictd_index.h"
+#include "import/dictd_support.h"
 #include "platform/scratch_folder.h"
 
 extern char** environ;
@@ -150,18 +150,11 @@ std::pair<std::string, std::string> PipedDictionary(const ScratchFolder& scratch
                                                     const std::string& name,
                                                     const std::vector<std::string>& entries) {
     fs::create_directories(scratch.File(name));
-    std::string index = "00databaseshort\tA\tB\n";
-    std::string data;
-    for (const std::string& entry : entries) {
-        const std::string headword = entry.substr(0, entry.find_first_of(" /\n"));
-        index += headword + "\t" + EncodeDictdNumber(data.size()) + "\t" +
-                 EncodeDictdNumber(entry.size()) + "\n";
-        data += entry;
-    }
+    const test::DictdFiles files = test::DictdDictionary(entries);
     const std::string base = scratch.File(name + "/freedict-" + name);
-    WriteRaw(base + ".dict", data);
+    WriteRaw(base + ".dict", files.Data);
     EXPECT_EQ(::mkfifo((base + ".index").c_str(), 0600), 0);
-    return {base + ".index", index};
+    return {base + ".index", files.Index};
 }
 
 // Waits until `done` holds, for at most a minute (a hung import fails the test, not ctest).
