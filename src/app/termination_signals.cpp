@@ -19,6 +19,8 @@ namespace kalm::gui {
 
 namespace {
 
+// Outside the program's root, for the whole run: the handlers are installed once per process
+// and may touch only plain flags and a descriptor. A request is never reset: it ends the run.
 int g_signalPipe[2] = {-1, -1};
 // The first signal noted, 0 while none came.
 volatile sig_atomic_t g_requested = 0;

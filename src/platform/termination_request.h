@@ -16,4 +16,7 @@ void NoteTerminationRequest(int signal) noexcept;
 // at once otherwise.
 void EndIfTerminationRequested();
 
+// Forgets a noted request, as a fresh process has none (a reset of the program).
+void ForgetTerminationRequest() noexcept;
+
 }  // namespace kalm
