@@ -41,11 +41,12 @@ public:
 
     T& Get() {
         if (m_part == nullptr) {
-            m_part = new T{};
+            // T() rather than T{}: clang 14 fails on the brace form for the largest tables.
+            m_part = new T();
             m_renew = [](T* part) {
                 // In place: some pieces are too large for a temporary on the stack.
                 part->~T();
-                ::new (static_cast<void*>(part)) T{};
+                ::new (static_cast<void*>(part)) T();
             };
             m_drop = [](T* part) { delete part; };
         }
