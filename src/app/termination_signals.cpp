@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "app/windows.h"
 #include "platform/termination_request.h"
 #include "program/plain_text.h"
 
@@ -29,9 +30,6 @@ volatile sig_atomic_t g_unanswered = 0;
 // The processor time the program had used at the watchdog's last look, in milliseconds.
 // Only the handlers touch it, each with the other's signals blocked.
 long long g_cpuAtLastLook = 0;
-
-QPointer<QWidget> g_window;
-bool g_closePending = false;
 
 long long ProcessCpuMilliseconds() {
     timespec now{};
@@ -66,8 +64,8 @@ extern "C" void CheckRequestAnswered(int) {
 }
 
 void CloseWindowLater() {
-    if (!g_window) return;
-    QPointer<QWidget> window = g_window;
+    if (!Windows().SignalClosed) return;
+    QPointer<QWidget> window = Windows().SignalClosed;
     QMetaObject::invokeMethod(
         window,
         [window] {
@@ -110,7 +108,7 @@ void ListenForTerminationSignals() {
         notifier->setEnabled(false);
         // No one is there to answer a box any more.
         StopAskingTheUser();
-        g_closePending = true;
+        Windows().SignalClosePending = true;
         CloseWindowLater();
     });
 }
@@ -118,8 +116,8 @@ void ListenForTerminationSignals() {
 bool TerminationRequested() { return g_requested != 0; }
 
 void CloseOnTerminationSignal(QWidget& window) {
-    g_window = &window;
-    if (g_closePending) CloseWindowLater();
+    Windows().SignalClosed = &window;
+    if (Windows().SignalClosePending) CloseWindowLater();
 }
 
 }  // namespace kalm::gui

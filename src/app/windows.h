@@ -22,6 +22,9 @@ struct WindowState {
     QPointer<TfrmSplash> Splash;
     QPointer<TfrmAbout> About;
     QPointer<TfrmSearch> Search;
+    // The window a termination signal closes, and whether one came before it was known.
+    QPointer<QWidget> SignalClosed;
+    bool SignalClosePending = false;
 
     AboutState AboutBox;
     std::set<std::string> LinkedFilesNoted;  // the files whose link was reported in this run

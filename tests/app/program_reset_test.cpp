@@ -103,11 +103,13 @@ private slots:
                  kalm::gui::frmAbout = about;
                  kalm::gui::About().AboutCreated = true;
                  kalm::gui::Windows().LinkedFilesNoted.insert("linked");
+                 kalm::gui::Windows().SignalClosePending = true;
              },
              [&] {
                  const bool forgotten = kalm::gui::frmAbout.isNull() &&
                                         !kalm::gui::About().AboutCreated &&
-                                        kalm::gui::Windows().LinkedFilesNoted.empty();
+                                        kalm::gui::Windows().LinkedFilesNoted.empty() &&
+                                        !kalm::gui::Windows().SignalClosePending;
                  delete about;
                  return forgotten;
              }},
