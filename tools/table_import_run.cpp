@@ -21,14 +21,19 @@
 #include "platform/file_version.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
+#include "program/program.h"
 
 namespace kalm {
+
+// The table import's share of the program's root.
+struct TableImportHooks {
+    std::function<void(int pass, size_t bytesRead)> Read;  // tests: runs after each block read
+};
 
 namespace {
 
 std::function<void(int pass, size_t bytesRead)>& TableReadHook() {
-    static std::function<void(int, size_t)> hook;
-    return hook;
+    return TheProgram().TableImport.Get().Read;
 }
 
 // Enough of a table to hold its first line.

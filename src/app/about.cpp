@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "app/windows.h"
 #include "languages/captions.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
@@ -15,9 +16,9 @@
 
 namespace kalm::gui {
 
-QPointer<TfrmAbout> frmAbout;
+QPointer<TfrmAbout>& frmAbout = Windows().About;
 
-AboutState& About() { return TheProgram().Part<AboutState>(); }
+AboutState& About() { return Windows().AboutBox; }
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmAbout"));

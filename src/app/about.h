@@ -28,8 +28,8 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
 };
 
-// The About box while one exists.
-extern QPointer<TfrmAbout> frmAbout;
+// The About box while one exists (held in Windows()).
+extern QPointer<TfrmAbout>& frmAbout;
 
 // Whether the About box has been created, and where the last one was; a part of the program
 // root, so a reset of the program clears it.

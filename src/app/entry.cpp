@@ -6,6 +6,7 @@
 #include "app/about.h"
 #include "app/list_menu.h"
 #include "app/splash.h"
+#include "app/windows.h"
 #include "dictionary/progress.h"
 #include "program/about_text.h"
 #include "search/search_dialog.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/windows.h"
 #include "languages/captions.h"
 #include "languages/messages.h"
 #include "languages/slot_text.h"
@@ -18,11 +19,6 @@
 namespace kalm::gui {
 
 namespace {
-
-// The files whose link was already reported in this run.
-struct LinkedFilesNoted {
-    std::set<std::string> Files;
-};
 
 int MessageOf(LinkedFile reason) {
     switch (reason) {
@@ -43,7 +39,7 @@ int MessageOf(LinkedFile reason) {
 bool NoteLinkedFileLeft(QMainWindow* window, const std::exception& error) {
     const auto* left = dynamic_cast<const LinkedFileLeft*>(&error);
     if (left == nullptr) return false;
-    if (!TheProgram().Part<LinkedFilesNoted>().Files.insert(left->fileName()).second) return true;
+    if (!Windows().LinkedFilesNoted.insert(left->fileName()).second) return true;
     const int lang = App().Lang;
     QString text = SlotText(lang, ShownMessage(Languages(), MessageOf(left->reason()), lang));
     text.replace(QStringLiteral("<file>"),

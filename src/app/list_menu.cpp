@@ -20,11 +20,12 @@
 #include <optional>
 
 #include "app/about.h"
-#include "app/linked_file_note.h"
 #include "app/commands.h"
+#include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/window_fit.h"
+#include "app/windows.h"
 #include "dictionary/load_pair.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
@@ -47,7 +48,7 @@
 
 namespace kalm::gui {
 
-QPointer<TfrmListMenu> frmListMenu;
+QPointer<TfrmListMenu>& frmListMenu = Windows().ListMenu;
 
 namespace {
 

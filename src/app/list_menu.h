@@ -165,6 +165,7 @@ private:
     EntryLinesModel* m_linesModel = nullptr;
 };
 
-extern QPointer<TfrmListMenu> frmListMenu;
+// The main window while it exists (held in Windows()).
+extern QPointer<TfrmListMenu>& frmListMenu;
 
 }  // namespace kalm::gui

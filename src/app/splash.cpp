@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/termination_signals.h"
+#include "app/windows.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/messages.h"
@@ -21,7 +22,7 @@
 
 namespace kalm::gui {
 
-QPointer<TfrmSplash> frmSplash;
+QPointer<TfrmSplash>& frmSplash = Windows().Splash;
 
 namespace {
 

@@ -52,7 +52,7 @@ public:
     bool KeepWaiting() override;
 };
 
-// The splash window while it exists.
-extern QPointer<TfrmSplash> frmSplash;
+// The splash window while it exists (held in Windows()).
+extern QPointer<TfrmSplash>& frmSplash;
 
 }  // namespace kalm::gui

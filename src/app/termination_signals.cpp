@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "app/windows.h"
 #include "platform/termination_request.h"
 #include "program/plain_text.h"
 
@@ -19,15 +20,14 @@ namespace kalm::gui {
 
 namespace {
 
+// Outside the program's root, for the whole run: the handlers are installed once per process
+// and may touch only plain flags and a descriptor. A request is never reset: it ends the run.
 int g_signalPipe[2] = {-1, -1};
 // Set while the noted request waits for an event loop to pick it up.
 volatile sig_atomic_t g_unanswered = 0;
 // The processor time the program had used at the watchdog's last look, in milliseconds.
 // Only the handlers touch it, each with the other's signals blocked.
 long long g_cpuAtLastLook = 0;
-
-QPointer<QWidget> g_window;
-bool g_closePending = false;
 
 long long ProcessCpuMilliseconds() {
     timespec now{};
@@ -62,8 +62,8 @@ extern "C" void CheckRequestAnswered(int) {
 }
 
 void CloseWindowLater() {
-    if (!g_window) return;
-    QPointer<QWidget> window = g_window;
+    if (!Windows().SignalClosed) return;
+    QPointer<QWidget> window = Windows().SignalClosed;
     QMetaObject::invokeMethod(
         window,
         [window] {
@@ -106,7 +106,7 @@ void ListenForTerminationSignals() {
         notifier->setEnabled(false);
         // No one is there to answer a box any more.
         StopAskingTheUser();
-        g_closePending = true;
+        Windows().SignalClosePending = true;
         CloseWindowLater();
     });
 }
@@ -114,8 +114,8 @@ void ListenForTerminationSignals() {
 bool TerminationRequested() { return NotedTerminationSignal() != 0; }
 
 void CloseOnTerminationSignal(QWidget& window) {
-    g_window = &window;
-    if (g_closePending) CloseWindowLater();
+    Windows().SignalClosed = &window;
+    if (Windows().SignalClosePending) CloseWindowLater();
 }
 
 }  // namespace kalm::gui

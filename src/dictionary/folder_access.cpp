@@ -7,15 +7,15 @@
 
 namespace kalm {
 
-namespace {
-
-// The read lock of the running loads, for their rewrites.
+// The read lock of the running loads, for their rewrites; the program's root holds it.
 struct LoadFolderLock {
     FolderLock* Lock = nullptr;
     FolderLockWaiter* Waiter = nullptr;
 };
 
-LoadFolderLock& Current() { return TheProgram().Part<LoadFolderLock>(); }
+namespace {
+
+LoadFolderLock& Current() { return TheProgram().LoadFolder.Get(); }
 
 }  // namespace
 

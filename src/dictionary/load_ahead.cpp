@@ -18,6 +18,7 @@
 #include "platform/file_version.h"
 #include "platform/parallel.h"
 #include "program/identity.h"
+#include "program/program.h"
 
 namespace kalm {
 
@@ -216,9 +217,6 @@ std::unique_ptr<PreparedLines> LoadAhead::Take() {
     return std::move(m_prepared);
 }
 
-PreparationSettings& PreparationAhead() {
-    static PreparationSettings settings;
-    return settings;
-}
+PreparationSettings& PreparationAhead() { return TheProgram().LookAhead.Get(); }
 
 }  // namespace kalm

@@ -4,7 +4,7 @@
 
 namespace kalm {
 
-SplashState& Splash() { return TheProgram().Part<SplashState>(); }
+SplashState& Splash() { return TheProgram().Splash.Get(); }
 
 ProgressSink* ActiveSplash() {
     const SplashState& splash = Splash();

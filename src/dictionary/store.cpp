@@ -54,7 +54,7 @@ EntryDigest EntryDigestBuilder::Take() {
 
 DictionaryStore& Store() {
     // A part keeps its address for the whole run, so the look-up is done once.
-    static DictionaryStore& store = TheProgram().Part<DictionaryStore>();
+    static DictionaryStore& store = TheProgram().Store.Get();
     return store;
 }
 

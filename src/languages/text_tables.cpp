@@ -21,7 +21,7 @@ constexpr const char* DefaultFontName = "MS Sans Serif";
 
 LanguageTables& Languages() {
     // A part keeps its address for the whole run, so the look-up is done once.
-    static LanguageTables& tables = TheProgram().Part<LanguageTables>();
+    static LanguageTables& tables = TheProgram().Languages.Get();
     return tables;
 }
 

@@ -16,8 +16,7 @@
 
 namespace kalm {
 
-namespace {
-
+// The event log; the program's root holds it.
 struct LogState {
     std::string directory;
     std::FILE* eventLog = nullptr;
@@ -33,7 +32,9 @@ struct LogState {
     }
 };
 
-LogState& Logs() { return TheProgram().Part<LogState>(); }
+namespace {
+
+LogState& Logs() { return TheProgram().Logs.Get(); }
 
 // The characters of a date or time text. A UTF-8 locale may write a date with multi-byte
 // characters; cutting inside one would leave a broken byte in the log, so a text that is

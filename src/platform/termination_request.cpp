@@ -9,6 +9,7 @@ namespace kalm {
 
 namespace {
 
+// Outside the program's root: a signal handler may touch nothing but a flag like this one.
 volatile sig_atomic_t g_requested = 0;
 
 }  // namespace
@@ -28,6 +29,8 @@ void EndAsTheSignalDoes(int signal) noexcept {
     // Only reached where the signal's default would not end the process.
     ::_exit(128 + signal);
 }
+
+void ForgetTerminationRequest() noexcept { g_requested = 0; }
 
 void EndIfTerminationRequested() {
     const int signal = g_requested;

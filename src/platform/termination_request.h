@@ -19,4 +19,7 @@ int NotedTerminationSignal() noexcept;
 // at once otherwise.
 void EndIfTerminationRequested();
 
+// Forgets a noted request, as a fresh process has none (a reset of the program).
+void ForgetTerminationRequest() noexcept;
+
 }  // namespace kalm

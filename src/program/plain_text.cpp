@@ -8,7 +8,15 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "program/program.h"
+
 namespace kalm::gui {
+
+// The message boxes' share of the program's root.
+struct BoxState {
+    bool AskingTheUser = true;
+    QPointer<QMessageBox> OpenBox;  // the innermost box shown now
+};
 
 namespace {
 
@@ -33,8 +41,7 @@ protected:
     }
 };
 
-bool g_askingTheUser = true;
-QPointer<QMessageBox> g_openBox;
+BoxState& Boxes() { return TheProgram().Boxes.Get(); }
 
 QMessageBox::StandardButton DismissingButton(QMessageBox::StandardButtons buttons) {
     for (QMessageBox::StandardButton dismiss :
@@ -54,10 +61,10 @@ void WriteToStandardError(const QString& caption, const QString& text) {
 }  // namespace
 
 void StopAskingTheUser() {
-    g_askingTheUser = false;
-    if (!g_openBox) return;
-    WriteToStandardError(g_openBox->windowTitle(), g_openBox->text());
-    g_openBox->done(DismissingButton(g_openBox->standardButtons()));
+    Boxes().AskingTheUser = false;
+    if (!Boxes().OpenBox) return;
+    WriteToStandardError(Boxes().OpenBox->windowTitle(), Boxes().OpenBox->text());
+    Boxes().OpenBox->done(DismissingButton(Boxes().OpenBox->standardButtons()));
 }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectName,
@@ -65,7 +72,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectNa
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton) {
-    if (!g_askingTheUser) {
+    if (!Boxes().AskingTheUser) {
         WriteToStandardError(caption, text);
         return DismissingButton(buttons);
     }
@@ -73,14 +80,16 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectNa
     box.setObjectName(QString::fromLatin1(objectName));
     box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
-    const QPointer<QMessageBox> outer = g_openBox;
-    g_openBox = &box;
+    const QPointer<QMessageBox> outer = Boxes().OpenBox;
+    Boxes().OpenBox = &box;
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
-    g_openBox = outer;
+    Boxes().OpenBox = outer;
     return chosen;
 }
 
 void ShowToolTipsAsPlainText() {
+    // Outside the program's root: the filter belongs to the application object and goes
+    // with it.
     static PlainToolTips* filter = nullptr;
     if (filter != nullptr || qApp == nullptr) return;
     filter = new PlainToolTips(qApp);

@@ -21,7 +21,7 @@ QMessageBox::StandardButton ShowMessageBox(
 // From now on every widget's tooltip shows its text as plain text. Later calls do nothing.
 void ShowToolTipsAsPlainText();
 
-// For the rest of the run (the program is ending and no one answers): an open box and every
+// For the rest of the run, or until ResetProgram (the program is ending and no one answers): an open box and every
 // later one write their caption and text to standard error and return at once with the box's
 // dismissing button (Cancel, else No, else OK).
 void StopAskingTheUser();

@@ -26,6 +26,18 @@
 
 namespace kalm {
 
+// The instance guard's state; the program's root holds it.
+struct GuardState {
+    PrevInstFiles Files;
+    std::string MappingName;
+    int BlockFd = -1;
+    std::unique_ptr<QLockFile> Lock;  // held only by the first instance
+    bool Counted = false;             // this process is counted in the block
+    std::unique_ptr<PrevInstListener> Listener;
+    RaiseOutcome LastOutcome = RaiseOutcome::NotSent;
+    bool ReleaseRegistered = false;
+};
+
 namespace {
 
 // A turned-away start waits this long for the running instance, which may still be starting.
@@ -43,18 +55,7 @@ constexpr char LockSuffix[] = ".lock";
 constexpr char BlockSuffix[] = ".block";
 constexpr char SocketSuffix[] = ".socket";
 
-struct GuardState {
-    PrevInstFiles Files;
-    std::string MappingName;
-    int BlockFd = -1;
-    std::unique_ptr<QLockFile> Lock;  // held only by the first instance
-    bool Counted = false;             // this process is counted in the block
-    std::unique_ptr<PrevInstListener> Listener;
-    RaiseOutcome LastOutcome = RaiseOutcome::NotSent;
-    bool ReleaseRegistered = false;
-};
-
-GuardState& State() { return TheProgram().Part<GuardState>(); }
+GuardState& State() { return TheProgram().Guard.Get(); }
 
 // Makes `folder` (mode 0700) unless it exists; whether it is then the user's own private
 // folder. On false, errno is EEXIST when the name is taken by something not ours.

@@ -1,19 +1,25 @@
 #include "program/program.h"
 
-#include <atomic>
+#include "platform/atomic_replace.h"
+#include "platform/termination_request.h"
 
 namespace kalm {
 
-size_t Program::NewPartIndex() {
-    static std::atomic<size_t> next{0};
-    return next++;
-}
-
 void Program::Reset() {
     App = AppState{};
-    for (const std::unique_ptr<Held>& held : m_parts) {
-        if (held) held->Reset();
-    }
+    Store.Reset();
+    Languages.Reset();
+    Splash.Reset();
+    LoadFolder.Reset();
+    LookAhead.Reset();
+    Logs.Reset();
+    Guard.Reset();
+    Boxes.Reset();
+    Study.Reset();
+    Windows.Reset();
+    TableImport.Reset();
+    SetBeforeRenameHookForTesting({});
+    ForgetTerminationRequest();
 }
 
 Program& TheProgram() {

@@ -17,8 +17,6 @@
 
 namespace kalm::gui {
 
-QPointer<TfrmSearch> frmSearch;
-
 namespace {
 
 // Labels show CR LF line breaks as one break.

@@ -34,9 +34,6 @@ private:
     QLabel* lbRefused = nullptr;  // says which typed characters language A cannot hold
 };
 
-// The dialog created at start-up; each search command makes a fresh one of its own.
-extern QPointer<TfrmSearch> frmSearch;
-
 // The main window's search label: the prefix in the interface language, then the search
 // text in language A's code page.
 QString SearchLabelText(int lang, int langA, const std::string& searchText);

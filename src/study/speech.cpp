@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "program/program.h"
+
 #ifdef KALM_HAS_SPEECH
 #include <QTextToSpeech>
 #include <QThread>
@@ -13,15 +15,19 @@
 
 namespace kalm::gui {
 
+// The study area's share of the program's root.
+struct StudyState {
+    SpeakerFactory Speakers;  // empty: the system's speech
+};
+
 namespace {
 
-SpeakerFactory& Factory() {
-    static SpeakerFactory factory;
-    return factory;
-}
+SpeakerFactory& Factory() { return TheProgram().Study.Get().Speakers; }
 
 #ifdef KALM_HAS_SPEECH
 
+// Outside the program's root: it is the handler Qt had before this file's own was installed
+// into Qt, which keeps it for the whole run.
 QtMessageHandler& PreviousHandler() {
     static QtMessageHandler handler = nullptr;
     return handler;

@@ -36,7 +36,8 @@ signals:
 // The speaker the program uses: Qt's text-to-speech engines, the speech-dispatcher one first.
 std::unique_ptr<Speaker> MakeSystemSpeaker();
 
-// What the main window creates its speaker with; tests replace it before the window exists.
+// What the main window creates its speaker with; tests replace it before the window exists
+// (after ResetProgram, which puts the system's speech back).
 using SpeakerFactory = std::function<std::unique_ptr<Speaker>()>;
 void SetSpeakerFactory(SpeakerFactory factory);
 std::unique_ptr<Speaker> MakeSpeaker();

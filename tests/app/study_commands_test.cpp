@@ -134,12 +134,9 @@ class StudyWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        kalm::gui::SetSpeakerFactory([] { return std::make_unique<RecordingSpeaker>(); });
-    }
-
     void init() {
         ResetProgramState();
+        kalm::gui::SetSpeakerFactory([] { return std::make_unique<RecordingSpeaker>(); });
         RecordingSpeaker::Languages = {QStringLiteral("en")};
         RecordingSpeaker::Engine = true;
         RecordingSpeaker::Said.clear();

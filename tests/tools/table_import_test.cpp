@@ -459,6 +459,18 @@ TEST_F(TableImportTest, LanguageColumnsNamedByTheirNames) {
     EXPECT_EQ(built.Slots[3].Lines.at(0).substr(0, 10), "Haus`0``3`");
 }
 
+// ResetProgram removes the read hook with the rest of the program's state.
+TEST_F(TableImportTest, ResetProgramRemovesTheReadHook) {
+    bool ran = false;
+    SetTableReadHookForTesting([&](int, size_t) { ran = true; });
+    ResetProgram();
+    const std::string table = WriteTable("good.tsv", GoodTable);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunImportCommand({table, Folder()}, out, err), 0) << err.str();
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(TableImportTest, ControlBytesOfTheTableReachTheTerminalEscaped) {
     const std::string table = WriteTable("esc.tsv", "en\t\x1b[2Jred\napple\tx\n");
     std::ostringstream out;

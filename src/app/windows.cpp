@@ -1,0 +1,14 @@
+#include "app/windows.h"
+
+#include "app/list_menu.h"
+#include "app/splash.h"
+#include "program/program.h"
+#include "search/search_dialog.h"
+
+namespace kalm::gui {
+
+WindowState& Windows() { return TheProgram().Windows.Get(); }
+
+QPointer<TfrmSearch>& frmSearch = Windows().Search;
+
+}  // namespace kalm::gui
