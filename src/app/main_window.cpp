@@ -1,4 +1,4 @@
-#include "app/list_menu.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +20,8 @@
 #include <optional>
 
 #include "app/about.h"
-#include "app/linked_file_note.h"
 #include "app/commands.h"
+#include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/window_fit.h"

@@ -66,7 +66,7 @@ public slots:
     // The Help menu's update check: the place where the update check is started.
     void CheckForUpdateClick();
 
-    // The learner's controls (list_menu_learner.cpp).
+    // The learner's controls (main_window_commands.cpp).
     void ChooseListLanguage(kalm::ListSide side, int slot);
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
@@ -99,7 +99,7 @@ private:
     int32_t FirstSelectedRow() const;
     void SetListsEnabled(bool enabled);
 
-    // The learner's controls (list_menu_learner.cpp): the hooks the window's own handlers
+    // The learner's controls (main_window_commands.cpp): the hooks the window's own handlers
     // call, and what they work with.
     void CreateLearnerControls();
     void ReadLearnerSettings();

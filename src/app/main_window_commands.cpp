@@ -18,7 +18,7 @@
 #include "app/commands.h"
 #include "app/entry.h"
 #include "app/languages_menu.h"
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
