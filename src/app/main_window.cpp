@@ -2,46 +2,29 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <optional>
 
-#include "app/about.h"
 #include "app/commands.h"
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
-#include "app/window_fit.h"
-#include "dictionary/load_pair.h"
-#include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
-#include "languages/language_config.h"
-#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
-#include "ordering/sort_key.h"
-#include "platform/profile.h"
-#include "program/about_text.h"
-#include "program/app_files.h"
 #include "program/identity.h"
 #include "program/pictures.h"
 #include "program/plain_text.h"
-#include "program/window_placement.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -95,47 +78,6 @@ void SetHint(QWidget* widget, const QString& hint) {
     widget->setToolTip(hint);
     widget->setStatusTip(QString());
 }
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Shows and enables the two lists and restores the cursor when list building ends, also
-// when it ends with an error.
-class ListBuildScope {
-public:
-    ListBuildScope(QWidget* a, QWidget* b) : m_a(a), m_b(b) {
-        // A hidden list would hand its focus on to the word box, whose leaving later runs
-        // the start-word search on what the box still holds; the list keeps it instead.
-        QWidget* focused = m_a->window()->focusWidget();
-        if (focused == m_a || focused == m_b) {
-            m_focused = focused;
-            m_focused->clearFocus();
-        }
-        for (QWidget* w : {m_a, m_b}) {
-            w->hide();
-            w->setEnabled(false);
-        }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~ListBuildScope() {
-        // The word list comes back last, into the place it had: shown while the other list
-        // was still hidden, it would be laid out for a wider column and then again.
-        for (QWidget* w : {m_b, m_a}) {
-            w->show();
-            w->setEnabled(true);
-        }
-        if (m_focused) m_focused->setFocus(Qt::OtherFocusReason);
-        QApplication::restoreOverrideCursor();
-    }
-    ListBuildScope(const ListBuildScope&) = delete;
-    ListBuildScope& operator=(const ListBuildScope&) = delete;
-
-private:
-    QWidget* m_a;
-    QWidget* m_b;
-    QPointer<QWidget> m_focused;
-};
 
 }  // namespace
 
@@ -298,83 +240,21 @@ void TfrmListMenu::CreateControls() {
     CreateLearnerControls();
 }
 
-void TfrmListMenu::FormCreate() {
-    bool hourglass = false;
-    try {
-        App().SearchText.clear();
-        lblSearch->clear();
-        SetListsEnabled(false);
+void TfrmListMenu::CreateLearnerControls() {
+    m_loaded.fill(NotLoaded);
+    // The word label's mnemonic: its caption comes from the tables without a "&", so the key
+    // is a separate shortcut, set with the menus' captions.
+    m_wordLabelKey = new QAction(this);
+    m_wordLabelKey->setObjectName(QStringLiteral("WordLabelKey"));
+    connect(m_wordLabelKey, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
+    addAction(m_wordLabelKey);
 
-        DeriveIdentity(m_startPath.c_str());
-        if (!m_folder.empty()) {
-            App().AppDir = m_folder;
-            // The settings file lies in the chosen folder, too, from the start.
-            App().IniFileName = SettingsFilePath(App().AppDir, App().SettingsIdentity);
-        }
-        LoadLanguageConfig(App().AppDir, Store().GroupCount);
-        m_copyright->setText(Latin1(CopyrightText));
-        m_copyright->setAccessibleName(m_copyright->text());
-        ReadLanguageSettings();
-        ReadLearnerSettings();
-
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        hourglass = true;
-
-        Placement& placement = App().MainPlacement;
-        ReadPlacement(Setting::ListMenu, placement);
-        if (const QScreen* screen = this->screen()) {
-            const QSize room = screen->availableGeometry().size();
-            placement = FitPlacementToScreen(placement, room.width(), room.height());
-        }
-        move(placement.Left != 0 ? placement.Left : x(), placement.Top != 0 ? placement.Top : y());
-        resize(placement.Width != 0 ? placement.Width : width(),
-               placement.Height != 0 ? placement.Height : height());
-
-        App().SeqLang = static_cast<uint8_t>(App().LangA);
-
-        RetranslateMenus();
-
-        SplashFolderWait folderWait;
-        LoadPair(App().AppDir, {App().LangA, App().LangB}, &folderWait);
-    } catch (const std::exception& error) {
-        const std::string& caption = TableMessage(Languages(), MsgError, App().Lang);
-        ShowError(error, IsPresent(caption) ? SlotText(App().Lang, caption)
-                                            : ProgramText(App().Lang, Splash().ApplicationTitle));
-    }
-
-    // The rest of the start-up also runs after a failed step, so the window opens with
-    // what was loaded, without the splash and with its lists usable.
-    Guarded([&] {
-        btnSeq->hide();
-        btnSeq->setEnabled(false);
-        for (int k = 1; k <= LanguageCount; ++k) {
-            BitBtn[k]->hide();
-            BitBtn[k]->setEnabled(false);
-        }
-        if (Splash().SplashActive) {
-            Splash().SplashActive = false;
-            if (frmSplash) {
-                frmSplash->hide();
-                delete frmSplash;
-            }
-        }
-        BuildForm();
-        m_rowsModel->Clear();
-        m_linesModel->Clear();
-        BuildList();
-        lbLangA->scrollToTop();
-        SelectRow(0);
-        DispWord(0);
-    });
-    SetListsEnabled(true);
-    if (hourglass) QApplication::restoreOverrideCursor();
-    Guarded([&] { StartLearnerControls(); });
-}
-
-void TfrmListMenu::SetListsEnabled(bool enabled) {
-    for (QListView* list : {lbLangA, lbLangB}) {
-        list->setVisible(enabled);
-        list->setEnabled(enabled);
+    connect(lbLangB, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { FollowLine(index.row()); });
+    for (QObject* watched :
+         {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
+          static_cast<QObject*>(lbLangA->viewport()), static_cast<QObject*>(lbLangB->viewport())}) {
+        watched->installEventFilter(this);
     }
 }
 
@@ -437,240 +317,6 @@ void TfrmListMenu::BuildForm() {
     for (int k = 1; k <= LanguageCount; ++k) {
         BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
     }
-}
-
-void TfrmListMenu::BuildList() {
-    {
-        ListBuildScope scope(lbLangA, lbLangB);
-        m_showingEntry = true;
-        m_rowsModel->Clear();
-        m_linesModel->Clear();
-        WordListRows rows;
-        try {
-            rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
-        } catch (...) {
-            m_showingEntry = false;
-            throw;
-        }
-        m_rowsModel->SetRows(std::move(rows), App().LangA);
-        lbLangA->scrollToTop();
-        m_showingEntry = false;
-    }
-    // The new rows are on screen before the caller goes on (a swap writes the settings next).
-    lbLangA->repaint();
-    lbLangB->repaint();
-}
-
-void TfrmListMenu::DispWord(int32_t row) {
-    m_linesModel->Clear();
-    const WordListRows& rows = m_rowsModel->Rows();
-    if (row < 0 || row >= rows.RowCount()) return;
-    const BlockSlots blockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar};
-    m_linesModel->SetLines(
-        HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]));
-    NoteShown(row);
-}
-
-void TfrmListMenu::SelectRow(int32_t row) {
-    const QModelIndex index = m_rowsModel->index(row, 0);
-    if (!index.isValid()) return;
-    m_showingEntry = true;
-    lbLangA->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_showingEntry = false;
-}
-
-int32_t TfrmListMenu::LocStart(const std::string& text) {
-    lbLangA->scrollToTop();
-    const std::string startKey = SortKey(App().LangA, text);
-    const std::optional<int32_t> row = StartRowOf(m_rowsModel->Rows(), startKey);
-    if (!row) return 0;
-    SelectRow(*row);
-    lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*row), 0), QAbstractItemView::PositionAtTop);
-    return *row;
-}
-
-int32_t TfrmListMenu::FirstSelectedRow() const {
-    const QModelIndexList selected = lbLangA->selectionModel()->selectedRows();
-    int32_t first = -1;
-    for (const QModelIndex& index : selected) {
-        if (first < 0 || index.row() < first) first = index.row();
-    }
-    return first;
-}
-
-void TfrmListMenu::FormActivate() {
-    // Clearing runs the change handler only when the box held something.
-    if (!edStart->text().isEmpty()) edStart->clear();
-}
-
-void TfrmListMenu::edStartChange() {
-    m_stepSource = StepSource::Typing;
-    Guarded([&] {
-        const std::string typed = SlotBytes(App().LangA, edStart->text());
-        DispWord(LocStart(std::string(TrimControls(typed))));
-    });
-    m_stepSource = StepSource::Other;
-}
-
-void TfrmListMenu::lbLangAClick() {
-    Guarded([&] {
-        const int32_t row = FirstSelectedRow();
-        if (row >= 0) DispWord(row);
-    });
-}
-
-void TfrmListMenu::SwapLanguages() {
-    AppState& app = App();
-    app.SeqLang = static_cast<uint8_t>(app.LangB);
-    app.LangB = app.LangA;
-    app.LangA = app.SeqLang;
-    ShowChosenPair();
-}
-
-void TfrmListMenu::ShowChosenPair() {
-    BuildForm();
-    m_rowsModel->Clear();
-    m_linesModel->Clear();
-    BuildList();
-    PairChanged();
-    WriteLanguageSettings();
-}
-
-void TfrmListMenu::BitBtn9Click() {
-    Guarded([&] { SwapLanguages(); });
-}
-
-void TfrmListMenu::btnSeqClick() {
-    Guarded([&] { SwapLanguages(); });
-}
-
-void TfrmListMenu::BitBtnSwitchClick() {
-    Guarded([&] { SwapLanguages(); });
-}
-
-void TfrmListMenu::btnLangClick() {
-    Guarded([&] {
-        const AppState& app = App();
-        ShowInterfaceIn(app.Lang == app.LangA ? app.LangB : app.LangA);
-    });
-}
-
-void TfrmListMenu::ShowInterfaceIn(int lang) {
-    AppState& app = App();
-    const int oldLang = app.Lang;
-    app.Lang = lang;
-    // Thai captions are taller: the lists keep their height, the selected row its place.
-    KeepListHeight(*this, *lbLangA, [&] {
-        BuildForm();
-        InterfaceLanguageChanged(oldLang);
-    });
-    const int32_t row = FirstSelectedRow();
-    if (row >= 0) {
-        lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
-        DispWord(row);
-    }
-    WriteLanguageSettings();
-}
-
-void TfrmListMenu::btnSearchClick() {
-    Guarded([&] {
-        {
-            TfrmSearch dialog(lblSearch, this);
-            TitleSearchDialog(&dialog);
-            frmSearch = &dialog;
-            dialog.exec();
-        }
-        BuildList();
-    });
-}
-
-void TfrmListMenu::Exit1Click() {
-    const QString text =
-        SlotText(App().Lang, ShownMessage(Languages(), MsgExitQuestion, App().Lang));
-    if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
-                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        TermAppl();
-}
-
-void TfrmListMenu::AboutApp1Click() { ShowAboutBox(); }
-
-void TfrmListMenu::CheckForUpdateClick() {
-    Guarded([&] {
-        const AppState& a = App();
-        // The real version travels and stays as it is, so the About box keeps showing it.
-        m_updateCheck->CheckForUpdate(
-            {a.SettingsIdentity, a.ProgramVersion, ReadUpdateServerSetting(), a.Lang},
-            UpdateCheckTextsFor(a.Lang, a.SettingsIdentity));
-    });
-}
-
-void TfrmListMenu::TermAppl() {
-    if (m_terminated) return;
-    m_terminated = true;
-    UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
-    try {
-        WritePlacement(Setting::ListMenu, App().MainPlacement);
-    } catch (const std::exception& error) {
-        // The program still ends; the message names the file that could not be written.
-        ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
-    }
-    close();
-    QCoreApplication::quit();
-}
-
-void TfrmListMenu::FormClose() { TermAppl(); }
-
-bool TfrmListMenu::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
-    return QMainWindow::event(event);
-}
-
-void TfrmListMenu::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
-}
-
-void TfrmListMenu::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (m_centred) return;
-    // Centred on the desktop when first shown, which replaces a stored left and top.
-    m_centred = true;
-    if (QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        // Now that the frame is known, the whole window, frame and all, fits the screen.
-        const QSize extra = frameGeometry().size() - size();
-        const QSize fitted = size().boundedTo(room.size() - extra);
-        if (fitted != size()) resize(fitted);
-        QRect frame = frameGeometry();
-        frame.moveCenter(room.center());
-        move(frame.topLeft());
-    }
-}
-
-bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (LearnerEventFilter(watched, event)) return true;
-    // Leaving the box for another control runs the start-word search; the window merely
-    // losing activation or opening a menu does not.
-    if (watched == edStart && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
-            edStartChange();
-    }
-    // With no row selected (a rebuilt list), Down selects the first row, not the one after
-    // the row the view keeps as its current one.
-    if (watched == lbLangA && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
-            FirstSelectedRow() < 0 && m_rowsModel->rowCount() > 0) {
-            Guarded([&] {
-                lbLangA->scrollToTop();
-                SelectRow(0);
-                DispWord(0);
-            });
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmListMenu::Guarded(const std::function<void()>& work) {

@@ -1,17 +1,12 @@
-// The learner's controls of the main window: the Languages menu, what the View and Go menus
-// run (the zoom, the grammar lines, Back and Forward), the keyboard paths between the word box
-// and the lists, following a translation and the screen reader's entry text. The window's own
-// handlers reach them through a few hooks.
+// What the main window's buttons and menus run: the swap, the interface language, the search,
+// the Languages menu's choices, the zoom and the grammar lines, the update check and the end.
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
-#include <QMouseEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include "app/about.h"
@@ -22,19 +17,19 @@
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/window_fit.h"
 #include "dictionary/load_pair.h"
-#include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
 #include "languages/menu_mnemonic.h"
 #include "languages/messages.h"
 #include "languages/slot_text.h"
-#include "lists/entry_reading.h"
 #include "lists/zoom.h"
-#include "platform/text_file.h"
 #include "program/app_files.h"
 #include "program/identity.h"
+#include "program/plain_text.h"
+#include "search/search_dialog.h"
 #include "search/update_check.h"
 
 namespace kalm::gui {
@@ -42,20 +37,6 @@ namespace kalm::gui {
 namespace {
 
 bool IsSlot(int slot) { return slot >= 1 && slot <= LanguageCount; }
-
-// Which slots have a language file in the program's folder.
-std::array<bool, LanguageCount + 1> LanguageFiles(const std::string& appDir) {
-    std::array<bool, LanguageCount + 1> present{};
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        present[slot] = FileExists(ConfigFilePath(appDir, slot));
-    }
-    return present;
-}
-
-std::string EnvText(const char* name) {
-    const QByteArray value = qgetenv(name);
-    return value.toStdString();
-}
 
 // How `slot` is held after its load with the current pair.
 int HeldAfterLoad(int slot) {
@@ -75,45 +56,6 @@ QStringList StatusTexts(int lang) {
 }
 
 }  // namespace
-
-void TfrmListMenu::CreateLearnerControls() {
-    m_loaded.fill(NotLoaded);
-    // The word label's mnemonic: its caption comes from the tables without a "&", so the key
-    // is a separate shortcut, set with the menus' captions.
-    m_wordLabelKey = new QAction(this);
-    m_wordLabelKey->setObjectName(QStringLiteral("WordLabelKey"));
-    connect(m_wordLabelKey, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
-    addAction(m_wordLabelKey);
-
-    connect(lbLangB, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { FollowLine(index.row()); });
-    for (QObject* watched :
-         {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
-          static_cast<QObject*>(lbLangA->viewport()), static_cast<QObject*>(lbLangB->viewport())}) {
-        watched->installEventFilter(this);
-    }
-}
-
-void TfrmListMenu::ReadLearnerSettings() {
-    AppState& app = App();
-    m_hasLanguageFile = LanguageFiles(app.AppDir);
-    if (!LanguageSettingStored()) {
-        const std::string lcAll = EnvText("LC_ALL");
-        const std::string lcMessages = EnvText("LC_MESSAGES");
-        const std::string lang = EnvText("LANG");
-        const int slot =
-            DesktopInterfaceSlot(DesktopLocaleName(lcAll, lcMessages, lang), m_hasLanguageFile);
-        if (slot != 0) app.Lang = slot;
-    }
-    m_zoom = ZoomFromSetting(ReadZoomSetting());
-    m_showGrammar = ReadShowGrammarSetting();
-    QAction* showGrammar = m_commands->Action("ShowGrammar1");
-    showGrammar->blockSignals(true);
-    showGrammar->setChecked(m_showGrammar);
-    showGrammar->blockSignals(false);
-    ApplyListZoom();
-    FollowInterfaceLanguage(app.Lang);
-}
 
 void TfrmListMenu::StartLearnerControls() {
     const AppState& app = App();
@@ -142,6 +84,91 @@ void TfrmListMenu::StartLearnerControls() {
             return;
         }
     }
+}
+
+void TfrmListMenu::SwapLanguages() {
+    AppState& app = App();
+    app.SeqLang = static_cast<uint8_t>(app.LangB);
+    app.LangB = app.LangA;
+    app.LangA = app.SeqLang;
+    ShowChosenPair();
+}
+
+void TfrmListMenu::ShowChosenPair() {
+    BuildForm();
+    m_rowsModel->Clear();
+    m_linesModel->Clear();
+    BuildList();
+    PairChanged();
+    WriteLanguageSettings();
+}
+
+void TfrmListMenu::BitBtn9Click() {
+    Guarded([&] { SwapLanguages(); });
+}
+
+void TfrmListMenu::btnSeqClick() {
+    Guarded([&] { SwapLanguages(); });
+}
+
+void TfrmListMenu::BitBtnSwitchClick() {
+    Guarded([&] { SwapLanguages(); });
+}
+
+void TfrmListMenu::btnLangClick() {
+    Guarded([&] {
+        const AppState& app = App();
+        ShowInterfaceIn(app.Lang == app.LangA ? app.LangB : app.LangA);
+    });
+}
+
+void TfrmListMenu::ShowInterfaceIn(int lang) {
+    AppState& app = App();
+    const int oldLang = app.Lang;
+    app.Lang = lang;
+    // Thai captions are taller: the lists keep their height, the selected row its place.
+    KeepListHeight(*this, *lbLangA, [&] {
+        BuildForm();
+        InterfaceLanguageChanged(oldLang);
+    });
+    const int32_t row = FirstSelectedRow();
+    if (row >= 0) {
+        lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
+        DispWord(row);
+    }
+    WriteLanguageSettings();
+}
+
+void TfrmListMenu::btnSearchClick() {
+    Guarded([&] {
+        {
+            TfrmSearch dialog(lblSearch, this);
+            TitleSearchDialog(&dialog);
+            frmSearch = &dialog;
+            dialog.exec();
+        }
+        BuildList();
+    });
+}
+
+void TfrmListMenu::Exit1Click() {
+    const QString text =
+        SlotText(App().Lang, ShownMessage(Languages(), MsgExitQuestion, App().Lang));
+    if (ShowMessageBox(this, "ExitBox", QMessageBox::NoIcon, text, text,
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        TermAppl();
+}
+
+void TfrmListMenu::AboutApp1Click() { ShowAboutBox(); }
+
+void TfrmListMenu::CheckForUpdateClick() {
+    Guarded([&] {
+        const AppState& a = App();
+        // The real version travels and stays as it is, so the About box keeps showing it.
+        m_updateCheck->CheckForUpdate(
+            {a.SettingsIdentity, a.ProgramVersion, ReadUpdateServerSetting(), a.Lang},
+            UpdateCheckTextsFor(a.Lang, a.SettingsIdentity));
+    });
 }
 
 void TfrmListMenu::RetranslateMenus() {
@@ -276,153 +303,6 @@ void TfrmListMenu::ShowGrammarClick(bool show) {
         if (row >= 0) DispWord(row);
         WriteShowGrammarSetting(show);
     });
-}
-
-void TfrmListMenu::NoteShown(int32_t row) {
-    DescribeRow(row);
-    // What the last follow could not find no longer concerns the word shown now.
-    if (!m_notInList.isEmpty() && StatusBar1->currentMessage() == m_notInList)
-        StatusBar1->clearMessage();
-    m_notInList.clear();
-    if (m_restoringStep) return;
-    const WordListRows& rows = m_rowsModel->Rows();
-    m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
-                    m_stepSource);
-    m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
-    m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
-}
-
-void TfrmListMenu::GoBack() {
-    if (const std::optional<WordStep> step = m_history.Back()) GoTo(*step);
-}
-
-void TfrmListMenu::GoForward() {
-    if (const std::optional<WordStep> step = m_history.Forward()) GoTo(*step);
-}
-
-void TfrmListMenu::GoTo(const WordStep& step) {
-    m_restoringStep = true;
-    Guarded([&] {
-        const AppState& app = App();
-        if (app.LangA != step.LangA || app.LangB != step.LangB) {
-            if (app.LangA == step.LangB && app.LangB == step.LangA) {
-                SwapLanguages();
-            } else {
-                ShowPair(step.LangA, step.LangB);
-            }
-        }
-        const WordListRows& rows = m_rowsModel->Rows();
-        int32_t row = -1;
-        for (int32_t r = 0; r < rows.RowCount() && row < 0; ++r) {
-            if (rows.RowMap[static_cast<size_t>(r)] == step.Entry) row = r;
-        }
-        if (row < 0 && step.Row < rows.RowCount()) row = step.Row;
-        if (row < 0) return;
-        SelectRow(row);
-        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
-                          QAbstractItemView::PositionAtTop);
-        DispWord(row);
-    });
-    m_restoringStep = false;
-    m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
-    m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
-}
-
-void TfrmListMenu::FollowLine(int row) {
-    const DisplayLine* line = m_linesModel->Line(row);
-    if (!line) return;
-    const std::optional<FollowTarget> target = FollowTargetOf(*line);
-    if (!target) return;
-    Guarded([&] {
-        const AppState& app = App();
-        const std::string& word = target->Word;
-        // Only a row with the word's key is shown; the swap waits until the other list is
-        // known to hold one.
-        const bool listed = target->InLanguageB
-                                ? ListHoldsWord(app.LangB, app.LangA, app.SearchText, word)
-                                : FollowRowOf(m_rowsModel->Rows(), app.LangA, word).has_value();
-        if (!listed) {
-            ShowNotInList(target->InLanguageB ? app.LangB : app.LangA, word);
-            return;
-        }
-        if (target->InLanguageB) SwapLanguages();
-        const std::optional<int32_t> shown = FollowRowOf(m_rowsModel->Rows(), App().LangA, word);
-        if (!shown) return;
-        const QSignalBlocker quiet(edStart);
-        edStart->setText(SlotText(App().LangA, word));
-        SelectRow(*shown);
-        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*shown), 0),
-                          QAbstractItemView::PositionAtTop);
-        DispWord(*shown);
-    });
-}
-
-void TfrmListMenu::ShowNotInList(int listSlot, const std::string& word) {
-    const int lang = App().Lang;
-    m_notInList = SlotText(lang, NotInListText(Languages(), lang, listSlot));
-    m_notInList.replace(QStringLiteral("<word>"), SlotText(listSlot, word), Qt::CaseInsensitive);
-    StatusBar1->showMessage(m_notInList);
-}
-
-void TfrmListMenu::FocusWordBox() {
-    edStart->setFocus(Qt::ShortcutFocusReason);
-    edStart->selectAll();
-}
-
-void TfrmListMenu::DescribeRow(int32_t row) {
-    std::vector<std::string> lines;
-    for (const QString& line : m_linesModel->Lines()) lines.push_back(line.toUtf8().toStdString());
-    const std::string spoken = SpokenEntryText(lines);
-    m_rowsModel->SetReadEntry(
-        row, QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size())));
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(lbLangA, QAccessible::NameChanged);
-        event.setChild(row);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        (watched == lbLangA->viewport() || watched == lbLangB->viewport())) {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::BackButton) GoBack();
-        if (button == Qt::ForwardButton) GoForward();
-        return button == Qt::BackButton || button == Qt::ForwardButton;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
-        // On to the row the list shows: the box's word was looked up as it was typed, and the
-        // list may have moved on from it since.
-        m_boxToList = true;
-        lbLangA->setFocus(Qt::OtherFocusReason);
-        m_boxToList = false;
-        return true;
-    }
-    if ((watched == lbLangA || watched == lbLangB) && key == Qt::Key_Escape) {
-        FocusWordBox();
-        return true;
-    }
-    if (watched == lbLangB && enter) {
-        FollowLine(lbLangB->currentIndex().row());
-        return true;
-    }
-    if (watched == lbLangA && enter && m_linesModel->rowCount() > 0) {
-        // On to the entry: its first line that leads somewhere, else its first line.
-        int target = 0;
-        for (int r = 0; r < m_linesModel->rowCount(); ++r) {
-            if (m_linesModel->Line(r)->Role != LineRole::Text) {
-                target = r;
-                break;
-            }
-        }
-        lbLangB->setFocus(Qt::OtherFocusReason);
-        lbLangB->setCurrentIndex(m_linesModel->index(target, 0));
-        return true;
-    }
-    return false;
 }
 
 }  // namespace kalm::gui
