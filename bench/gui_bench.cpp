@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "app/entry.h"
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "child_process.h"
 #include "search/search_dialog.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/languages_menu.h"
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/study_commands.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"

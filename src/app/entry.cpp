@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/about.h"
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/splash.h"
 #include "app/windows.h"
 #include "dictionary/progress.h"

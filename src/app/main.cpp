@@ -5,7 +5,7 @@
 
 #include "app/command_export.h"
 #include "app/entry.h"
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/termination_signals.h"
 #include "program/command_line.h"
 #include "program/identity.h"

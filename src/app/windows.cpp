@@ -1,6 +1,6 @@
 #include "app/windows.h"
 
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/splash.h"
 #include "program/program.h"
 #include "search/search_dialog.h"

@@ -53,16 +53,6 @@ FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInpu
     return c;
 }
 
-MenuCaptions ComposeMenuCaptions(const LanguageTables& tables, int lang) {
-    MenuCaptions m;
-    m.File = "&" + ShownMessage(tables, MsgFile, lang);
-    m.Exit = ShownMessage(tables, MsgExit, lang);
-    m.About = ShownMessage(tables, MsgAbout, lang);
-    m.Help = ShownMessage(tables, MsgHelp, lang);
-    m.CheckForUpdate = ShownMessage(tables, MsgCheckForUpdate, lang);
-    return m;
-}
-
 SearchDialogTexts ComposeSearchDialogTexts(const LanguageTables& tables, int lang) {
     SearchDialogTexts t;
     t.ButtonCaption = ShownMessage(tables, MsgSearch, lang);

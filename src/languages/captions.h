@@ -61,17 +61,6 @@ FormCaptions ComposeFormCaptions(const LanguageTables& tables, const CaptionInpu
 // The search label's words before the search text: MsgSearch " " MsgFor ": ".
 std::string SearchLabelPrefix(const LanguageTables& tables, int lang);
 
-struct MenuCaptions {
-    std::string File;
-    std::string Exit;
-    std::string Help;
-    std::string About;
-    std::string CheckForUpdate;
-};
-
-// The menu captions, set once at start-up.
-MenuCaptions ComposeMenuCaptions(const LanguageTables& tables, int lang);
-
 struct SearchDialogTexts {
     std::string ButtonCaption;  // btnSearch
     std::string FieldCaption;   // lbText

@@ -11,14 +11,6 @@ LearnerCaptions ComposeLearnerCaptions(const LanguageTables& tables, int lang) {
     c.LanguageAMenu = M(MsgLanguageAMenu);
     c.LanguageBMenu = M(MsgLanguageBMenu);
     c.InterfaceMenu = M(MsgInterfaceMenu);
-    c.ViewMenu = M(MsgViewMenu);
-    c.ZoomIn = M(MsgZoomIn);
-    c.ZoomOut = M(MsgZoomOut);
-    c.ZoomReset = M(MsgZoomReset);
-    c.ShowGrammar = M(MsgShowGrammar);
-    c.GoMenu = M(MsgGoMenu);
-    c.Back = M(MsgBack);
-    c.Forward = M(MsgForward);
     c.EmptyListHint = M(MsgEmptyListHint);
     c.SearchTitle = M(MsgSearchTitle);
     return c;

@@ -1,8 +1,7 @@
 #pragma once
-// The wording of the learner's controls: the Languages, View and Go menus, the grammar line
-// labels, the empty-list hint, the search dialog's title and what following a missing word
-// says. Messages 180 to 199 and 347 of the language files; every text is 8-bit in the code
-// page of `lang`.
+// The wording of the learner's controls that the command table does not caption: the Languages
+// menu and its three lists, the empty-list hint, the search dialog's title and what following a
+// missing word says. Every text is 8-bit in the code page of `lang`.
 
 #include <string>
 
@@ -16,14 +15,6 @@ struct LearnerCaptions {
     std::string LanguageAMenu;
     std::string LanguageBMenu;
     std::string InterfaceMenu;
-    std::string ViewMenu;
-    std::string ZoomIn;
-    std::string ZoomOut;
-    std::string ZoomReset;
-    std::string ShowGrammar;
-    std::string GoMenu;
-    std::string Back;
-    std::string Forward;
     std::string EmptyListHint;
     std::string SearchTitle;
 };

@@ -33,7 +33,7 @@
 #include <string>
 #include <thread>
 
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/window_test_support.h"
 #include "platform/profile.h"
 #include "platform/scratch_folder.h"

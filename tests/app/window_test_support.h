@@ -21,7 +21,7 @@
 
 #include "app/about.h"
 #include "app/entry.h"
-#include "app/list_menu.h"
+#include "app/main_window.h"
 #include "app/splash.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"

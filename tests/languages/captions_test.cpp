@@ -17,13 +17,10 @@ protected:
             t->LanguageNames[2][u] = u == 1 ? "Dutch" : "Nederlands";
         }
         auto& m = t->Messages;
-        m[1][1] = "File";
         m[2][1] = "List";
         m[9][1] = "Language:";
         m[11][1] = "Words";
-        m[28][1] = "Exit";
         m[68][1] = "Start:";
-        m[73][1] = "Help";
         m[74][1] = "About";
         m[118][1] = "text";
         m[119][1] = "Search";
@@ -31,7 +28,6 @@ protected:
         m[126][1] = "Texts in <lang>, <Lang>";
         m[127][1] = "Type a word";
         m[128][1] = "One\\ntwo";
-        m[131][1] = "Check for update";
         m[136][1] = "Cancel";
         m[2][2] = "Lijst";
         m[11][2] = "Woorden";
@@ -116,13 +112,7 @@ TEST_F(CaptionsTest, SlotsOutsideTheTablesKeepPictures) {
     EXPECT_EQ(c.RecACaption, "Records:0");
 }
 
-TEST_F(CaptionsTest, MenuSearchDialogAndAbout) {
-    const MenuCaptions menu = ComposeMenuCaptions(*t, 1);
-    EXPECT_EQ(menu.File, "&File");
-    EXPECT_EQ(menu.Exit, "Exit");
-    EXPECT_EQ(menu.Help, "Help");
-    EXPECT_EQ(menu.About, "About");
-    EXPECT_EQ(menu.CheckForUpdate, "Check for update");
+TEST_F(CaptionsTest, SearchDialogAndAbout) {
     const SearchDialogTexts dialog = ComposeSearchDialogTexts(*t, 1);
     EXPECT_EQ(dialog.ButtonCaption, "Search");
     EXPECT_EQ(dialog.FieldCaption, "Search text");
@@ -137,12 +127,6 @@ TEST_F(CaptionsTest, MenuSearchDialogAndAbout) {
 // the built-in English ones; a loaded text always wins.
 TEST_F(CaptionsTest, EmptyTablesGiveEnglishCaptions) {
     const LanguageTables empty;
-    const MenuCaptions menu = ComposeMenuCaptions(empty, 0);
-    EXPECT_EQ(menu.File, "&File");
-    EXPECT_EQ(menu.Exit, "Exit");
-    EXPECT_EQ(menu.Help, "Help");
-    EXPECT_EQ(menu.About, "About");
-    EXPECT_EQ(menu.CheckForUpdate, "Check for updates");
     CaptionInputs in;
     in.AppName = "Kalmviewennl";
     in.Lang = 3;

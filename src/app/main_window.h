@@ -1,6 +1,9 @@
 #pragma once
-// The main window: the whole start-up, the two word lists with their commands, and the
-// orderly shutdown.
+// The main window. Its work lies in one file per job: main_window.cpp builds the controls and
+// names them in the interface language; main_window_start.cpp runs the start-up, reads the
+// window's settings and ends the program in order; main_window_lists.cpp fills the two lists
+// and the entry, follows a translation and keeps the history; main_window_commands.cpp holds
+// what the buttons and the menus run.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -53,9 +56,16 @@ public:
     bool Terminated() const { return m_terminated; }
 
 public slots:
+    // The lists and the entry (main_window_lists.cpp).
     void FormActivate();
     void edStartChange();
     void lbLangAClick();
+    void GoBack();
+    void GoForward();
+    void FollowLine(int row);
+    void FocusWordBox();
+
+    // The buttons and the menus (main_window_commands.cpp).
     void BitBtn9Click();
     void btnSeqClick();
     void BitBtnSwitchClick();
@@ -65,16 +75,10 @@ public slots:
     void AboutApp1Click();
     // The Help menu's update check: the place where the update check is started.
     void CheckForUpdateClick();
-
-    // The learner's controls (list_menu_learner.cpp).
     void ChooseListLanguage(kalm::ListSide side, int slot);
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
     void ShowGrammarClick(bool show);
-    void GoBack();
-    void GoForward();
-    void FollowLine(int row);
-    void FocusWordBox();
 
 protected:
     bool event(QEvent* event) override;
@@ -83,40 +87,47 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls and their captions (main_window.cpp).
     void CreateControls();
+    void CreateLearnerControls();
+    // Runs a handler's work; an error it raises is shown in a message box, as the
+    // toolkit's handler of the running event would.
+    void Guarded(const std::function<void()>& work);
+    void ShowError(const std::exception& error, const QString& caption);
+
+    // The start-up and the end (main_window_start.cpp).
     void FormCreate();
     void FormClose();
+    void ReadLearnerSettings();
+    void SetListsEnabled(bool enabled);
+    // Which slots have a language file in the program's folder.
+    static std::array<bool, LanguageCount + 1> LanguageFiles(const std::string& appDir);
+
+    // The lists and the entry (main_window_lists.cpp).
+    void SelectRow(int32_t row);
+    int32_t FirstSelectedRow() const;
+    void NoteShown(int32_t row);
+    bool LearnerEventFilter(QObject* watched, QEvent* event);
+    void GoTo(const WordStep& step);
+    void DescribeRow(int32_t row);
+    // Says in the status line that the list of `listSlot` has no row for `word`.
+    void ShowNotInList(int listSlot, const std::string& word);
+
+    // The buttons and the menus (main_window_commands.cpp).
+    // The Languages menu and the menus' captions, once the start-up has loaded the pair.
+    void StartLearnerControls();
     void SwapLanguages();
     // Captions, both lists and the stored choice for the pair now in LangA and LangB.
     void ShowChosenPair();
     // The interface in the language of `lang`, as the language button shows it.
     void ShowInterfaceIn(int lang);
-    // Runs a handler's work; an error it raises is shown in a message box, as the
-    // toolkit's handler of the running event would.
-    void Guarded(const std::function<void()>& work);
-    void ShowError(const std::exception& error, const QString& caption);
-    void SelectRow(int32_t row);
-    int32_t FirstSelectedRow() const;
-    void SetListsEnabled(bool enabled);
-
-    // The learner's controls (list_menu_learner.cpp): the hooks the window's own handlers
-    // call, and what they work with.
-    void CreateLearnerControls();
-    void ReadLearnerSettings();
-    void StartLearnerControls();
     void InterfaceLanguageChanged(int oldLang);
     void PairChanged();
-    void NoteShown(int32_t row);
     void TitleSearchDialog(QWidget* dialog) const;
-    bool LearnerEventFilter(QObject* watched, QEvent* event);
     void RetranslateMenus();
     void LoadPairDictionaries();
     void ShowPair(int langA, int langB);
-    void GoTo(const WordStep& step);
     void ApplyListZoom();
-    void DescribeRow(int32_t row);
-    // Says in the status line that the list of `listSlot` has no row for `word`.
-    void ShowNotInList(int listSlot, const std::string& word);
 
     std::array<bool, LanguageCount + 1> m_hasLanguageFile{};
     LoadedAgainst m_loaded{};

@@ -1,7 +1,7 @@
 // The main window, its splash, About box and search dialog, driven by object name on
 // fixture folders in a temporary directory.
 
-#include "app/list_menu.h"
+#include "app/main_window.h"
 
 #include <signal.h>
 
@@ -696,4 +696,4 @@ private slots:
 };
 
 QTEST_MAIN(ListMenuTest)
-#include "list_menu_test.moc"
+#include "main_window_test.moc"

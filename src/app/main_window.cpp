@@ -1,0 +1,340 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "app/commands.h"
+#include "app/linked_file_note.h"
+#include "app/splash.h"
+#include "app/study_commands.h"
+#include "app/windows.h"
+#include "dictionary/store.h"
+#include "languages/captions.h"
+#include "languages/flag_pictures.h"
+#include "languages/slot_text.h"
+#include "languages/text_tables.h"
+#include "program/identity.h"
+#include "program/pictures.h"
+#include "program/plain_text.h"
+#include "search/search_dialog.h"
+#include "search/update_check.h"
+
+namespace kalm::gui {
+
+QPointer<TfrmListMenu>& frmListMenu = Windows().ListMenu;
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, bool bold) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // Texts from the tables hold "<" and ">"; they are never markup.
+    label->setTextFormat(Qt::PlainText);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QSize size) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumSize(size);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The lists keep their designed font whatever face the window takes.
+QFont ListFont() {
+    QFont font = QApplication::font();
+    font.setFamily(font.family());
+    font.setPointSize(9);
+    return font;
+}
+
+QListView* MakeList(QWidget* parent, const char* name, QSize size) {
+    auto* list = new QListView(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setFont(ListFont());
+    list->setMinimumSize(size);
+    return list;
+}
+
+void SetHint(QWidget* widget, const QString& hint) {
+    widget->setToolTip(hint);
+    widget->setStatusTip(QString());
+}
+
+}  // namespace
+
+TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& folder, QWidget* parent)
+    : QMainWindow(parent), m_startPath(startPath), m_folder(folder) {
+    setObjectName(QStringLiteral("frmListMenu"));
+    frmListMenu = this;
+    CreateControls();
+    FormCreate();
+}
+
+TfrmListMenu::~TfrmListMenu() {
+    if (frmListMenu == this) frmListMenu = nullptr;
+}
+
+void TfrmListMenu::CreateControls() {
+    setWindowIcon(QIcon(LogoPicture(QSize(64, 64))));
+    // The hints come from the language files.
+    ShowToolTipsAsPlainText();
+
+    auto* menu = new QMenuBar(this);
+    menu->setObjectName(QStringLiteral("AboutMenu"));
+    m_commands = new WindowCommands(*this, menu);
+    setMenuBar(menu);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ListMenuClient"));
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(3, 2, 3, 2);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(3);
+
+    // The top band: start word, search, interface language.
+    auto* top = new QGridLayout;
+    top->setHorizontalSpacing(7);
+    top->setVerticalSpacing(2);
+    lblStart = MakeLabel(central, "lblStart", true);
+    lblStart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblStart->setMinimumWidth(97);
+    edStart = new QLineEdit(central);
+    edStart->setObjectName(QStringLiteral("edStart"));
+    edStart->setFixedWidth(145);
+    lblStart->setBuddy(edStart);
+    btnSeq = MakeButton(central, "btnSeq", QSize(41, 41));
+    btnSearch = MakeButton(central, "btnSearch", QSize(75, 29));
+    btnSearch->setIcon(QIcon(SearchPicture()));
+    lblLang = MakeLabel(central, "lblLang", true);
+    lblLang->setText(QStringLiteral("Language:"));
+    lblLang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    btnLang = MakeButton(central, "btnLang", QSize(41, 41));
+    btnLang->setIconSize(QSize(32, 20));
+    lblSearch = MakeLabel(central, "lblSearch", false);
+    top->addWidget(lblStart, 0, 0);
+    auto* wordRow = new QHBoxLayout;
+    wordRow->setSpacing(2);
+    wordRow->addWidget(edStart);
+    top->addLayout(wordRow, 0, 1);
+    top->addWidget(btnSeq, 0, 2, 2, 1);
+    top->addWidget(btnSearch, 0, 3, 2, 1, Qt::AlignVCenter);
+    top->setColumnStretch(4, 1);
+    top->addWidget(lblLang, 0, 5, 2, 1);
+    top->addWidget(btnLang, 0, 6, 2, 1);
+    top->addWidget(lblSearch, 1, 0, 1, 2);
+    grid->addLayout(top, 0, 0, 1, 3);
+
+    lblLangA = MakeLabel(central, "lblLangA", true);
+    lblLangB = MakeLabel(central, "lblLangB", true);
+    grid->addWidget(lblLangA, 1, 0);
+    grid->addWidget(lblLangB, 1, 2);
+
+    lbLangA = MakeList(central, "lbLangA", QSize(233, 416));
+    m_rowsModel = new WordListModel(lbLangA);
+    lbLangA->setModel(m_rowsModel);
+    grid->addWidget(lbLangA, 2, 0);
+
+    // The middle column: the swap button, and the hidden buttons holding the flags.
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(0);
+    btnSwitch = MakeButton(central, "btnSwitch", QSize(56, 41));
+    btnSwitch->setIcon(QIcon(SwapPicture()));
+    btnSwitch->setIconSize(QSize(32, 24));
+    middle->addWidget(btnSwitch);
+    for (int k = 1; k <= LanguageCount; ++k) {
+        const QByteArray name = "BitBtn" + QByteArray::number(k);
+        BitBtn[k] = MakeButton(central, name.constData(), QSize(41, 25));
+        BitBtn[k]->setIcon(QIcon(FlagPicture(k)));
+        BitBtn[k]->setIconSize(QSize(32, 20));
+        middle->addWidget(BitBtn[k], 0, Qt::AlignHCenter);
+    }
+    middle->addStretch(1);
+    grid->addLayout(middle, 2, 1);
+
+    lbLangB = MakeList(central, "lbLangB", QSize(235, 416));
+    m_linesModel = new EntryLinesModel(lbLangB);
+    lbLangB->setModel(m_linesModel);
+    grid->addWidget(lbLangB, 2, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
+
+    lblRecA = MakeLabel(central, "lblRecA", true);
+    lblRecB = MakeLabel(central, "lblRecB", true);
+    m_copyright = MakeLabel(central, "lblCopyright", true);
+    m_copyright->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    m_copyright->setStyleSheet(QStringLiteral("color: red;"));
+    QFont small = m_copyright->font();
+    small.setPointSize(6);
+    m_copyright->setFont(small);
+    grid->addWidget(lblRecA, 3, 0, Qt::AlignLeft);
+    auto* bottomRight = new QHBoxLayout;
+    bottomRight->addWidget(lblRecB);
+    bottomRight->addStretch(1);
+    bottomRight->addWidget(m_copyright, 0, Qt::AlignBottom);
+    grid->addLayout(bottomRight, 3, 2);
+    setCentralWidget(central);
+
+    m_study = new StudyCommands(
+        {this, m_commands->Action("Star1"), m_commands->Action("Speak1"), edStart, lbLangA, lbLangB,
+         [this]() -> const WordListRows& { return m_rowsModel->Rows(); },
+         [this] { return FirstSelectedRow(); },
+         [this](int32_t row) {
+             SelectRow(row);
+             lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+             DispWord(row);
+         },
+         [this] {
+             App().SearchText.clear();
+             BuildForm();
+             BuildList();
+         },
+         [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
+        this);
+    wordRow->addWidget(m_study->SpeakButton());
+    m_commands->WatchWordBox(edStart);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    setStatusBar(StatusBar1);
+
+    resize(530, 529 + menu->sizeHint().height());
+
+    connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
+    edStart->installEventFilter(this);
+    lbLangA->installEventFilter(this);
+    connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
+    // A row reached by keyboard shows its entry as a click does.
+    connect(lbLangA->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_showingEntry || !current.isValid()) return;
+                if (!lbLangA->selectionModel()->isSelected(current)) return;
+                Guarded([&] { DispWord(current.row()); });
+            });
+    connect(btnSwitch, &QPushButton::clicked, this, &TfrmListMenu::BitBtn9Click);
+    connect(btnSeq, &QPushButton::clicked, this, &TfrmListMenu::btnSeqClick);
+    connect(btnLang, &QPushButton::clicked, this, &TfrmListMenu::btnLangClick);
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmListMenu::btnSearchClick);
+    m_updateCheck = new UpdateCheck(this, StatusBar1, this);
+    m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
+    CreateLearnerControls();
+}
+
+void TfrmListMenu::CreateLearnerControls() {
+    m_loaded.fill(NotLoaded);
+    // The word label's mnemonic: its caption comes from the tables without a "&", so the key
+    // is a separate shortcut, set with the menus' captions.
+    m_wordLabelKey = new QAction(this);
+    m_wordLabelKey->setObjectName(QStringLiteral("WordLabelKey"));
+    connect(m_wordLabelKey, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
+    addAction(m_wordLabelKey);
+
+    connect(lbLangB, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { FollowLine(index.row()); });
+    for (QObject* watched :
+         {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
+          static_cast<QObject*>(lbLangA->viewport()), static_cast<QObject*>(lbLangB->viewport())}) {
+        watched->installEventFilter(this);
+    }
+}
+
+void TfrmListMenu::BuildForm() {
+    const AppState& app = App();
+    const int lang = app.Lang;
+    CaptionInputs in;
+    in.Lang = lang;
+    in.LangA = app.LangA;
+    in.LangB = app.LangB;
+    in.SeqLang = app.SeqLang;
+    in.AppName = app.AppName;
+    in.SearchText = app.SearchText;
+    auto count = [](int slot) {
+        return slot >= 0 && slot <= LanguageCount ? Store().EntryCount(slot) : 0;
+    };
+    in.EntryCountA = count(app.LangA);
+    in.EntryCountB = count(app.LangB);
+    const FormCaptions c = ComposeFormCaptions(Languages(), in);
+    auto text = [lang](const std::string& bytes) { return SlotText(lang, bytes); };
+
+    if (c.SeqPictureSlot != 0) btnSeq->setIcon(BitBtn[c.SeqPictureSlot]->icon());
+    if (c.LangPictureSlot != 0) btnLang->setIcon(BitBtn[c.LangPictureSlot]->icon());
+    setWindowTitle(text(c.WindowCaption));
+    ApplySlotFont(this, lang);
+    SetHint(lblStart, text(c.StartHint));
+    SetHint(edStart, text(c.StartHint));
+    SetHint(btnSwitch, text(c.SwitchHint));
+    SetHint(btnLang, text(c.LangHint));
+    ApplySlotFont(lblStart, lang);
+    lblStart->setText(text(c.StartCaption));
+    ApplySlotFont(edStart, lang);
+    ApplySlotFont(btnSearch, lang);
+    btnSearch->setText(text(c.SearchCaption));
+    SetHint(btnSearch, text(c.SearchHint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    lblLang->setText(text(c.LangCaption));
+    ApplySlotFont(lblLang, lang);
+    ApplySlotFont(lblLangA, lang);
+    lblLangA->setText(text(c.LangACaption));
+    ApplySlotFont(lblLangB, lang);
+    lblLangB->setText(text(c.LangBCaption));
+    ApplySlotFont(lblRecA, lang);
+    lblRecA->setText(text(c.RecACaption));
+    ApplySlotFont(lblRecB, lang);
+    lblRecB->setText(text(c.RecBCaption));
+    ApplySlotFont(lblSearch, lang);
+    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, app.LangA, app.SearchText)
+                                          : QString());
+
+    // Screen readers name each control by its caption or, without one, by its hint.
+    edStart->setAccessibleName(lblStart->text());
+    edStart->setAccessibleDescription(edStart->toolTip());
+    btnSearch->setAccessibleName(btnSearch->text());
+    btnSearch->setAccessibleDescription(btnSearch->toolTip());
+    btnSwitch->setAccessibleName(btnSwitch->toolTip());
+    btnLang->setAccessibleName(btnLang->toolTip());
+    btnSeq->setAccessibleName(btnSwitch->toolTip());
+    lbLangA->setAccessibleName(lblLangA->text());
+    lbLangB->setAccessibleName(lblLangB->text());
+    for (int k = 1; k <= LanguageCount; ++k) {
+        BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
+    }
+}
+
+void TfrmListMenu::Guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
+    }
+}
+
+void TfrmListMenu::ShowError(const std::exception& error, const QString& caption) {
+    if (NoteLinkedFileLeft(this, error)) return;
+    // An arrow over the box while it waits, whatever the start-up had set.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    ShowMessageBox(isVisible() ? this : nullptr, "ErrorBox", QMessageBox::Critical, caption,
+                   ProgramText(App().Lang, error.what()), QMessageBox::Ok);
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace kalm::gui

@@ -1,0 +1,326 @@
+// The main window's lists and entry: the rows of LangA, the entry of the row shown, the word
+// box's lookup, the keyboard paths between the box and the lists, following a translation, the
+// history of the words shown and the screen reader's entry text.
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <optional>
+
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "languages/learner_captions.h"
+#include "languages/slot_text.h"
+#include "languages/text_tables.h"
+#include "lists/entry_reading.h"
+#include "ordering/sort_key.h"
+#include "program/identity.h"
+
+namespace kalm::gui {
+
+namespace {
+
+// Shows and enables the two lists and restores the cursor when list building ends, also
+// when it ends with an error.
+class ListBuildScope {
+public:
+    ListBuildScope(QWidget* a, QWidget* b) : m_a(a), m_b(b) {
+        // A hidden list would hand its focus on to the word box, whose leaving later runs
+        // the start-word search on what the box still holds; the list keeps it instead.
+        QWidget* focused = m_a->window()->focusWidget();
+        if (focused == m_a || focused == m_b) {
+            m_focused = focused;
+            m_focused->clearFocus();
+        }
+        for (QWidget* w : {m_a, m_b}) {
+            w->hide();
+            w->setEnabled(false);
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~ListBuildScope() {
+        // The word list comes back last, into the place it had: shown while the other list
+        // was still hidden, it would be laid out for a wider column and then again.
+        for (QWidget* w : {m_b, m_a}) {
+            w->show();
+            w->setEnabled(true);
+        }
+        if (m_focused) m_focused->setFocus(Qt::OtherFocusReason);
+        QApplication::restoreOverrideCursor();
+    }
+    ListBuildScope(const ListBuildScope&) = delete;
+    ListBuildScope& operator=(const ListBuildScope&) = delete;
+
+private:
+    QWidget* m_a;
+    QWidget* m_b;
+    QPointer<QWidget> m_focused;
+};
+
+}  // namespace
+
+void TfrmListMenu::BuildList() {
+    {
+        ListBuildScope scope(lbLangA, lbLangB);
+        m_showingEntry = true;
+        m_rowsModel->Clear();
+        m_linesModel->Clear();
+        WordListRows rows;
+        try {
+            rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
+        } catch (...) {
+            m_showingEntry = false;
+            throw;
+        }
+        m_rowsModel->SetRows(std::move(rows), App().LangA);
+        lbLangA->scrollToTop();
+        m_showingEntry = false;
+    }
+    // The new rows are on screen before the caller goes on (a swap writes the settings next).
+    lbLangA->repaint();
+    lbLangB->repaint();
+}
+
+void TfrmListMenu::DispWord(int32_t row) {
+    m_linesModel->Clear();
+    const WordListRows& rows = m_rowsModel->Rows();
+    if (row < 0 || row >= rows.RowCount()) return;
+    const BlockSlots blockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar};
+    m_linesModel->SetLines(
+        HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]));
+    NoteShown(row);
+}
+
+void TfrmListMenu::SelectRow(int32_t row) {
+    const QModelIndex index = m_rowsModel->index(row, 0);
+    if (!index.isValid()) return;
+    m_showingEntry = true;
+    lbLangA->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_showingEntry = false;
+}
+
+int32_t TfrmListMenu::LocStart(const std::string& text) {
+    lbLangA->scrollToTop();
+    const std::string startKey = SortKey(App().LangA, text);
+    const std::optional<int32_t> row = StartRowOf(m_rowsModel->Rows(), startKey);
+    if (!row) return 0;
+    SelectRow(*row);
+    lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*row), 0), QAbstractItemView::PositionAtTop);
+    return *row;
+}
+
+int32_t TfrmListMenu::FirstSelectedRow() const {
+    const QModelIndexList selected = lbLangA->selectionModel()->selectedRows();
+    int32_t first = -1;
+    for (const QModelIndex& index : selected) {
+        if (first < 0 || index.row() < first) first = index.row();
+    }
+    return first;
+}
+
+void TfrmListMenu::FormActivate() {
+    // Clearing runs the change handler only when the box held something.
+    if (!edStart->text().isEmpty()) edStart->clear();
+}
+
+bool TfrmListMenu::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TfrmListMenu::edStartChange() {
+    m_stepSource = StepSource::Typing;
+    Guarded([&] {
+        const std::string typed = SlotBytes(App().LangA, edStart->text());
+        DispWord(LocStart(std::string(TrimControls(typed))));
+    });
+    m_stepSource = StepSource::Other;
+}
+
+void TfrmListMenu::lbLangAClick() {
+    Guarded([&] {
+        const int32_t row = FirstSelectedRow();
+        if (row >= 0) DispWord(row);
+    });
+}
+
+bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (LearnerEventFilter(watched, event)) return true;
+    // Leaving the box for another control runs the start-word search; the window merely
+    // losing activation or opening a menu does not.
+    if (watched == edStart && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
+            edStartChange();
+    }
+    // With no row selected (a rebuilt list), Down selects the first row, not the one after
+    // the row the view keeps as its current one.
+    if (watched == lbLangA && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
+            FirstSelectedRow() < 0 && m_rowsModel->rowCount() > 0) {
+            Guarded([&] {
+                lbLangA->scrollToTop();
+                SelectRow(0);
+                DispWord(0);
+            });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == lbLangA->viewport() || watched == lbLangB->viewport())) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton) GoBack();
+        if (button == Qt::ForwardButton) GoForward();
+        return button == Qt::BackButton || button == Qt::ForwardButton;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
+        // On to the row the list shows: the box's word was looked up as it was typed, and the
+        // list may have moved on from it since.
+        m_boxToList = true;
+        lbLangA->setFocus(Qt::OtherFocusReason);
+        m_boxToList = false;
+        return true;
+    }
+    if ((watched == lbLangA || watched == lbLangB) && key == Qt::Key_Escape) {
+        FocusWordBox();
+        return true;
+    }
+    if (watched == lbLangB && enter) {
+        FollowLine(lbLangB->currentIndex().row());
+        return true;
+    }
+    if (watched == lbLangA && enter && m_linesModel->rowCount() > 0) {
+        // On to the entry: its first line that leads somewhere, else its first line.
+        int target = 0;
+        for (int r = 0; r < m_linesModel->rowCount(); ++r) {
+            if (m_linesModel->Line(r)->Role != LineRole::Text) {
+                target = r;
+                break;
+            }
+        }
+        lbLangB->setFocus(Qt::OtherFocusReason);
+        lbLangB->setCurrentIndex(m_linesModel->index(target, 0));
+        return true;
+    }
+    return false;
+}
+
+void TfrmListMenu::NoteShown(int32_t row) {
+    DescribeRow(row);
+    // What the last follow could not find no longer concerns the word shown now.
+    if (!m_notInList.isEmpty() && StatusBar1->currentMessage() == m_notInList)
+        StatusBar1->clearMessage();
+    m_notInList.clear();
+    if (m_restoringStep) return;
+    const WordListRows& rows = m_rowsModel->Rows();
+    m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
+                    m_stepSource);
+    m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
+    m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
+}
+
+void TfrmListMenu::GoBack() {
+    if (const std::optional<WordStep> step = m_history.Back()) GoTo(*step);
+}
+
+void TfrmListMenu::GoForward() {
+    if (const std::optional<WordStep> step = m_history.Forward()) GoTo(*step);
+}
+
+void TfrmListMenu::GoTo(const WordStep& step) {
+    m_restoringStep = true;
+    Guarded([&] {
+        const AppState& app = App();
+        if (app.LangA != step.LangA || app.LangB != step.LangB) {
+            if (app.LangA == step.LangB && app.LangB == step.LangA) {
+                SwapLanguages();
+            } else {
+                ShowPair(step.LangA, step.LangB);
+            }
+        }
+        const WordListRows& rows = m_rowsModel->Rows();
+        int32_t row = -1;
+        for (int32_t r = 0; r < rows.RowCount() && row < 0; ++r) {
+            if (rows.RowMap[static_cast<size_t>(r)] == step.Entry) row = r;
+        }
+        if (row < 0 && step.Row < rows.RowCount()) row = step.Row;
+        if (row < 0) return;
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+    });
+    m_restoringStep = false;
+    m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
+    m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
+}
+
+void TfrmListMenu::FollowLine(int row) {
+    const DisplayLine* line = m_linesModel->Line(row);
+    if (!line) return;
+    const std::optional<FollowTarget> target = FollowTargetOf(*line);
+    if (!target) return;
+    Guarded([&] {
+        const AppState& app = App();
+        const std::string& word = target->Word;
+        // Only a row with the word's key is shown; the swap waits until the other list is
+        // known to hold one.
+        const bool listed = target->InLanguageB
+                                ? ListHoldsWord(app.LangB, app.LangA, app.SearchText, word)
+                                : FollowRowOf(m_rowsModel->Rows(), app.LangA, word).has_value();
+        if (!listed) {
+            ShowNotInList(target->InLanguageB ? app.LangB : app.LangA, word);
+            return;
+        }
+        if (target->InLanguageB) SwapLanguages();
+        const std::optional<int32_t> shown = FollowRowOf(m_rowsModel->Rows(), App().LangA, word);
+        if (!shown) return;
+        const QSignalBlocker quiet(edStart);
+        edStart->setText(SlotText(App().LangA, word));
+        SelectRow(*shown);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*shown), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(*shown);
+    });
+}
+
+void TfrmListMenu::ShowNotInList(int listSlot, const std::string& word) {
+    const int lang = App().Lang;
+    m_notInList = SlotText(lang, NotInListText(Languages(), lang, listSlot));
+    m_notInList.replace(QStringLiteral("<word>"), SlotText(listSlot, word), Qt::CaseInsensitive);
+    StatusBar1->showMessage(m_notInList);
+}
+
+void TfrmListMenu::FocusWordBox() {
+    edStart->setFocus(Qt::ShortcutFocusReason);
+    edStart->selectAll();
+}
+
+void TfrmListMenu::DescribeRow(int32_t row) {
+    std::vector<std::string> lines;
+    for (const QString& line : m_linesModel->Lines()) lines.push_back(line.toUtf8().toStdString());
+    const std::string spoken = SpokenEntryText(lines);
+    m_rowsModel->SetReadEntry(
+        row, QString::fromUtf8(spoken.data(), static_cast<qsizetype>(spoken.size())));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(lbLangA, QAccessible::NameChanged);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+}  // namespace kalm::gui
