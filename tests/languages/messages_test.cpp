@@ -15,6 +15,7 @@
 #include "languages/builtin_texts.h"
 #include "languages/captions.h"
 #include "languages/language_config.h"
+#include "languages/older_language_file.h"
 #include "languages/text_tables.h"
 
 namespace kalm {
@@ -135,22 +136,13 @@ TEST(MessageTableTest, DocumentedTableAgreesWithTheTable) {
 // A language file written before the later messages existed (140 of them, as the viewer's
 // files have) shows its own texts and the built-in English for every later one.
 TEST(MessageTableTest, OlderLanguageFileShowsTheBuiltInEnglishForLaterMessages) {
-    std::string folder = (fs::temp_directory_path() / "kalm-messages-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    std::string lines;
-    for (int n = 1; n <= 140; ++n)
-        lines += "M" + std::to_string(n) + ",own " + std::to_string(n) + "\r\n";
-    std::ofstream(fs::path(folder) / "Kalmoria.C01", std::ios::binary) << lines;
-    ResetLanguages();
-    uint8_t groupCount = 0;
-    LoadLanguageConfig(folder + "/", groupCount);
+    const test::OlderLanguageFile older(140);
+    ASSERT_TRUE(older.Made());
     for (const MessageInfo& row : MessageTable) {
         const std::string expected =
             row.id <= 140 ? "own " + std::to_string(row.id) : std::string(row.english);
         EXPECT_EQ(ShownMessage(Languages(), row.id, 1), expected) << row.id;
     }
-    ResetLanguages();
-    fs::remove_all(folder);
 }
 
 // Every name of messages.h has its row.
