@@ -1,6 +1,7 @@
 // "kalmview --print WORD" on the real executable, with no display: what it prints and its
 // exit codes.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,6 +23,29 @@ class CommandPrintTest : public QObject {
 
     QTemporaryDir m_dir;
     QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    struct Run {
+        int code = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    static Run Print(const QString& folder, const QStringList& arguments) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No display at all: the look-up must not need one.
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder);
+        program.start(folder + QStringLiteral("/kalmviewennl"), arguments);
+        Run run;
+        if (!program.waitForFinished(60000)) return run;
+        run.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+        run.out = program.readAllStandardOutput();
+        run.err = program.readAllStandardError();
+        return run;
+    }
 
 private slots:
     void initTestCase() {
@@ -64,19 +88,10 @@ private slots:
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, holds);
         QFETCH(QByteArray, err);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // No display at all: the look-up must not need one.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(m_dir.path());
-        program.start(Path(QStringLiteral("kalmviewennl")), arguments);
-        QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        const QByteArray printed = program.readAllStandardOutput();
-        const QByteArray errors = program.readAllStandardError();
-        QVERIFY2(program.exitCode() == code, errors.constData());
+        const Run run = Print(m_dir.path(), arguments);
+        const QByteArray& printed = run.out;
+        const QByteArray& errors = run.err;
+        QVERIFY2(run.code == code, errors.constData());
         if (holds.isEmpty()) {
             QCOMPARE(printed, out);
         } else {
@@ -85,6 +100,33 @@ private slots:
             QVERIFY(!printed.contains("*****"));
         }
         QVERIFY2(errors.contains(err), errors.constData());
+    }
+
+    // The German sample words, whose nouns hold a gender, with the grammar lines on and off.
+    void grammarLinesAsTheSettingSays_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("on") << QByteArray("1") << true;
+        QTest::newRow("off") << QByteArray("0") << false;
+    }
+
+    void grammarLinesAsTheSettingSays() {
+        QFETCH(QByteArray, setting);
+        QFETCH(bool, shown);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDir sample(QStringLiteral(KALM_SAMPLE_DATA_DIR));
+        for (const QString& file : sample.entryList({QStringLiteral("Kalmoria.*")}, QDir::Files))
+            QVERIFY(QFile::copy(sample.filePath(file), folder.filePath(file)));
+        QVERIFY(Write(folder.filePath("Kalmduoennl.INI"),
+                      "[Kalmduoennl]\r\nLang=1\r\nLangA=3\r\nLangB=1\r\n[Kalmviewennl]\r\n"
+                      "ShowGrammar=" +
+                          setting + "\r\n"));
+        QVERIFY(QFile::link(QStringLiteral(KALM_PROGRAM), folder.filePath("kalmviewennl")));
+        const Run run = Print(folder.path(), {QStringLiteral("--print"), QStringLiteral("haus")});
+        QVERIFY2(run.code == 0, run.err.constData());
+        QVERIFY2(run.out.startsWith("Haus\n"), run.out.constData());
+        QCOMPARE(run.out.contains("    Gender: neuter\n"), shown);
     }
 };
 
