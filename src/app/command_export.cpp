@@ -25,9 +25,6 @@
 
 namespace kalm::gui {
 
-namespace {
-
-// The dictionaries of the pair in the settings file, loaded as the window's start-up loads them.
 void LoadSettingsPair(const char* argv0, const FolderChoice& folder) {
     DeriveIdentity(argv0);
     if (!folder.Folder.empty()) App().AppDir = folder.Folder;
@@ -36,6 +33,8 @@ void LoadSettingsPair(const char* argv0, const FolderChoice& folder) {
     // Without a window the wait for an import has no one to tell.
     LoadPair(App().AppDir, {App().LangA, App().LangB}, nullptr);
 }
+
+namespace {
 
 ExportSheet PairSheet(bool study) {
     const AppState& app = App();

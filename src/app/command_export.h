@@ -13,6 +13,10 @@ namespace kalm::gui {
 // Writes what `option` asks for from the files of `folder`, the identity taken from `argv0`,
 // and gives the exit code: 0 when the file was written, 2 with a message on the error stream
 // otherwise. `argc` and `argv` go to the application object a PDF needs.
+// The dictionaries of the pair in the settings file of `folder`, loaded as the window's
+// start-up loads them, the identity taken from `argv0`. Throws as LoadPair does.
+void LoadSettingsPair(const char* argv0, const FolderChoice& folder);
+
 int RunCommandLineExport(const ExportOption& option, const FolderChoice& folder, int argc,
                          char* argv[]);
 

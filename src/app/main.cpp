@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/command_export.h"
+#include "app/command_print.h"
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "app/termination_signals.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
         kalm::ChooseProgramFolder(kalm::GatherFolderFacts(startPath, command.Folder));
     // --export writes a file from the folder's files and ends, without a window or the guard.
     if (command.Export) return kalm::gui::RunCommandLineExport(*command.Export, folder, argc, argv);
+    // --print looks a word up and ends the same way.
+    if (command.Print) return kalm::gui::RunCommandLinePrint(*command.Print, folder, argv[0]);
     kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings
     // the running window forward and ends here, before any window exists.

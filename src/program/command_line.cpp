@@ -31,6 +31,7 @@ constexpr std::array Options{
                    if (!c.Export) c.Export = ExportOption{};
                    c.Export->Study = true;
                }},
+    OptionSpec{"--print", 1, [](CommandLine& c, const auto& v) { c.Print = v[0]; }},
 };
 
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
@@ -171,6 +172,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         spec->Apply(command, values);
         if (command.Action != CommandAction::Run) return command;
     }
+    if (command.Print && command.Export) return Fail("--print and --export cannot be combined");
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -199,6 +201,9 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
                "OUTPUT and end, without a window; FORMAT is " +
                FormatList(formats, true)) +
            "  --study        with --export: write the study list (the starred words)\n"
+           "  --print WORD   print the entries of WORD in the pair of the settings file\n"
+           "                 as UTF-8 and end, without a window; the exit code is 1 when\n"
+           "                 no headword is WORD\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

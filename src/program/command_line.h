@@ -40,6 +40,7 @@ struct CommandLine {
     std::optional<std::string> Folder;   // --folder DIR, as given
     bool Minimized = false;              // --minimized
     std::optional<ExportOption> Export;  // --export FORMAT OUTPUT, with --study
+    std::optional<std::string> Print;    // --print WORD: the word, as given (UTF-8)
     std::string Error;                   // what was wrong, for UsageError
 };
 

@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = UsageText("kalmview", Formats);
     for (const char* option :
-         {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--help", "--version",
-          "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+         {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--print WORD",
+          "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -205,6 +205,44 @@ TEST(CommandLine, ExportOptions) {
         }
         EXPECT_EQ(command.Action, CommandAction::Run);
         EXPECT_EQ(command.Export, c.expected);
+    }
+}
+
+struct PrintCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> expected;
+    const char* error;  // the start of the error text; empty when the line runs
+};
+
+TEST(CommandLine, PrintOptions) {
+    const PrintCase cases[] = {
+        {"none", {"--minimized"}, std::nullopt, ""},
+        {"word", {"--print", "bank"}, "bank", ""},
+        {"word_after_equals", {"--print=caf\xC3\xA9"}, "caf\xC3\xA9", ""},
+        {"with_folder", {"--folder", "/d", "--print", "bank"}, "bank", ""},
+        {"word_missing", {"--print"}, std::nullopt, "option '--print' needs a value"},
+        {"word_empty", {"--print", ""}, std::nullopt, "option '--print' needs a value"},
+        {"later_option_unknown",
+         {"--print", "bank", "--in-translations"},
+         std::nullopt,
+         "unknown option '--in-translations'"},
+        {"second_word", {"--print", "bank", "cat"}, std::nullopt, "unexpected argument 'cat'"},
+        {"with_export",
+         {"--print", "bank", "--export", "csv", "o.csv"},
+         std::nullopt,
+         "--print and --export cannot be combined"},
+    };
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine command = ParseCommandLine(c.args, Formats);
+        if (*c.error != '\0') {
+            EXPECT_EQ(command.Action, CommandAction::UsageError);
+            EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
+            continue;
+        }
+        EXPECT_EQ(command.Action, CommandAction::Run);
+        EXPECT_EQ(command.Print, c.expected);
     }
 }
 

@@ -1,0 +1,37 @@
+#include "lists/word_lookup.h"
+
+#include "ordering/sort_key.h"
+#include "platform/codepage.h"
+
+namespace kalm {
+
+namespace {
+
+std::string LineText(const DisplayLine& line) {
+    std::string text = DecodeToUtf8(CodePageOfSlot(line.Slot), line.Text);
+    if (!line.Value.empty()) text += DecodeToUtf8(CodePageOfSlot(line.ValueSlot), line.Value);
+    return text + '\n';
+}
+
+}  // namespace
+
+std::string LookedUpText(const LanguageTables& tables, const WordListRows& rows, BlockSlots slots,
+                         std::string_view word) {
+    const std::string bytes = EncodeFromUtf8(CodePageOfSlot(slots.LangA), word);
+    // The sort key keeps the byte a character outside the code page becomes, and no headword
+    // holds it; the check says so rather than relying on it.
+    if (bytes.find(UnmappableByte) != std::string::npos) return {};
+    const std::string key = SortKey(slots.LangA, bytes);
+    std::string text;
+    for (size_t row = 0; row < rows.RowMap.size(); ++row) {
+        if (rows.RowKeys[row] != key) continue;
+        if (!text.empty()) text += '\n';
+        text += DecodeToUtf8(CodePageOfSlot(slots.LangA), rows.Headwords[row]) + '\n';
+        for (const DisplayLine& line : HeadwordGroupLines(tables, slots, rows.RowMap[row])) {
+            if (line.Text != "*****" || !line.Value.empty()) text += LineText(line);
+        }
+    }
+    return text;
+}
+
+}  // namespace kalm
