@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/windowless_run.h"
+
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
@@ -41,27 +43,10 @@ class CommandLineTest : public QObject {
         return ::lstat(NativePath(name).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
     }
 
-    struct Run {
-        int code = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = kalm::test::WindowlessRun;
 
     Run Export(const QStringList& arguments) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // No display at all: the export must not need one.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(m_dir.path());
-        program.start(Path(QStringLiteral("kalmviewennl")), arguments);
-        Run run;
-        if (!program.waitForFinished(60000)) return run;
-        run.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-        run.out = program.readAllStandardOutput();
-        run.err = program.readAllStandardError();
-        return run;
+        return kalm::test::RunWithoutDisplay(m_dir.path(), arguments);
     }
 
 private slots:

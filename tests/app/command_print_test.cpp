@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/windowless_run.h"
+
 namespace {
 
 const QString FixtureDir = QStringLiteral(KALM_TEST_DATA_DIR "/app/");
@@ -24,27 +26,10 @@ class CommandPrintTest : public QObject {
     QTemporaryDir m_dir;
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-    struct Run {
-        int code = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = kalm::test::WindowlessRun;
 
     static Run Print(const QString& folder, const QStringList& arguments) {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // No display at all: the look-up must not need one.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder);
-        program.start(folder + QStringLiteral("/kalmviewennl"), arguments);
-        Run run;
-        if (!program.waitForFinished(60000)) return run;
-        run.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-        run.out = program.readAllStandardOutput();
-        run.err = program.readAllStandardError();
-        return run;
+        return kalm::test::RunWithoutDisplay(folder, arguments);
     }
 
 private slots:
