@@ -160,6 +160,22 @@ TEST(CommandLine, HelpNamesEveryOption) {
     }
 }
 
+// Each case's line is refused with its error, or runs with `expected` in the field `parsed`.
+template <typename Case, size_t N, typename Field>
+void ExpectParsed(const Case (&cases)[N], Field CommandLine::*parsed) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine command = ParseCommandLine(c.args, Formats);
+        if (*c.error != '\0') {
+            EXPECT_EQ(command.Action, CommandAction::UsageError);
+            EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
+            continue;
+        }
+        EXPECT_EQ(command.Action, CommandAction::Run);
+        EXPECT_EQ(command.*parsed, c.expected);
+    }
+}
+
 struct ExportCase {
     const char* name;
     std::vector<std::string> args;
@@ -195,17 +211,7 @@ TEST(CommandLine, ExportOptions) {
         {"extra_argument", {"--export", "csv", "a", "b"}, std::nullopt, "unexpected argument 'b'"},
         {"study_alone", {"--study"}, std::nullopt, "--study needs --export FORMAT OUTPUT"},
     };
-    for (const ExportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CommandLine command = ParseCommandLine(c.args, Formats);
-        if (*c.error != '\0') {
-            EXPECT_EQ(command.Action, CommandAction::UsageError);
-            EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
-            continue;
-        }
-        EXPECT_EQ(command.Action, CommandAction::Run);
-        EXPECT_EQ(command.Export, c.expected);
-    }
+    ExpectParsed(cases, &CommandLine::Export);
 }
 
 struct PrintCase {
@@ -233,17 +239,7 @@ TEST(CommandLine, PrintOptions) {
          std::nullopt,
          "--print and --export cannot be combined"},
     };
-    for (const PrintCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CommandLine command = ParseCommandLine(c.args, Formats);
-        if (*c.error != '\0') {
-            EXPECT_EQ(command.Action, CommandAction::UsageError);
-            EXPECT_TRUE(command.Error.starts_with(c.error)) << command.Error;
-            continue;
-        }
-        EXPECT_EQ(command.Action, CommandAction::Run);
-        EXPECT_EQ(command.Print, c.expected);
-    }
+    ExpectParsed(cases, &CommandLine::Print);
 }
 
 // The names handed in are what --export takes, what its error lists and what --help lists.
