@@ -11,7 +11,7 @@ std::string SpokenEntryText(const std::vector<std::string>& lines) {
     bool afterHeading = false;
     for (const std::string& line : lines) {
         const std::string_view trimmed = TrimBlanks(line);
-        if (trimmed == "*****") {
+        if (trimmed == EntryEndLine) {
             if (inSentence) text += ".";
             inSentence = false;
             afterHeading = false;

@@ -202,7 +202,7 @@ void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, B
     appendList(entry.Synonyms, MsgSynonyms, LineRole::Synonym);
     appendList(entry.Antonyms, MsgAntonyms, LineRole::Antonym);
 
-    lines.push_back({"*****", lang});
+    lines.push_back({std::string(EntryEndLine), lang});
 }
 
 std::vector<DisplayLine> HeadwordGroupLines(const LanguageTables& tables, BlockSlots slots,

@@ -134,8 +134,11 @@ struct BlockSlots {
     bool ShowGrammar = false;
 };
 
+// The line that closes each entry block.
+inline constexpr std::string_view EntryEndLine = "*****";
+
 // The block of one decoded entry: word type, translations, categories, synonyms, antonyms
-// and the closing "*****". A code without a name shows its number in decimal.
+// and the closing EntryEndLine. A code without a name shows its number in decimal.
 void AppendEntryBlock(const LanguageTables& tables, const RecordFields& entry, BlockSlots slots,
                       std::vector<DisplayLine>& lines);
 

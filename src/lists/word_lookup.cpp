@@ -28,7 +28,7 @@ std::string LookedUpText(const LanguageTables& tables, const WordListRows& rows,
         if (!text.empty()) text += '\n';
         text += DecodeToUtf8(CodePageOfSlot(slots.LangA), rows.Headwords[row]) + '\n';
         for (const DisplayLine& line : HeadwordGroupLines(tables, slots, rows.RowMap[row])) {
-            if (line.Text != "*****" || !line.Value.empty()) text += LineText(line);
+            if (line.Text != EntryEndLine || !line.Value.empty()) text += LineText(line);
         }
     }
     return text;
