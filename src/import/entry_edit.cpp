@@ -466,10 +466,12 @@ EditWriteResult WriteEntryChanges(std::span<const DataFileEdit> edits) {
             result.Outcome = EditWritten::NoLongerApplies;
             result.MissingFile = edit.Path;
             result.MissingLine = changed.MissingLine;
+            result.ReadBytes.clear();
             result.WrittenBytes.clear();
             return result;
         }
         if (!(read[i] == edit.Loaded)) result.Outcome = EditWritten::WrittenOnNewer;
+        result.ReadBytes.push_back(bytes);
         result.WrittenBytes.push_back(std::move(changed.Bytes));
     }
     for (size_t i = 0; i < edits.size(); ++i) {
@@ -478,6 +480,75 @@ EditWriteResult WriteEntryChanges(std::span<const DataFileEdit> edits) {
     }
     writer.Commit();
     return result;
+}
+
+namespace {
+
+// Replaces the file of each edit by `bytes` when each still holds exactly `expected`; false,
+// with nothing written, otherwise.
+bool PutBytesBack(const std::vector<DataFileEdit>& edits, const std::vector<std::string>& expected,
+                  const std::vector<std::string>& bytes) {
+    std::vector<FileVersion> read(edits.size());
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const std::string now =
+            FileExists(edits[i].Path) ? ReadFileBytes(edits[i].Path, &read[i]) : std::string();
+        if (now != expected[i]) return false;
+    }
+    FileSetWriter writer;
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const std::string& content = bytes[i];
+        writer.Stage(edits[i].Path, [&content](const auto& write) { write(content); }, &read[i]);
+    }
+    writer.Commit();
+    return true;
+}
+
+std::vector<DataFileEdit> Inverse(const std::vector<DataFileEdit>& edits) {
+    std::vector<DataFileEdit> inverse = edits;
+    for (DataFileEdit& edit : inverse) {
+        std::reverse(edit.Changes.begin(), edit.Changes.end());
+        for (RecordChange& change : edit.Changes) std::swap(change.Old, change.New);
+    }
+    return inverse;
+}
+
+// Moves from `from` to `to` (the step's Before and After, in the order of the way taken).
+EditWriteResult Retrace(const std::vector<DataFileEdit>& forward, std::vector<std::string>& from,
+                        std::vector<std::string>& to, bool back) {
+    EditWriteResult result;
+    if (PutBytesBack(forward, from, to)) {
+        result.ReadBytes = from;
+        result.WrittenBytes = to;
+        return result;
+    }
+    std::vector<DataFileEdit> edits = back ? Inverse(forward) : forward;
+    for (DataFileEdit& edit : edits) edit.Loaded = VersionOfFile(edit.Path);
+    result = WriteEntryChanges(edits);
+    if (result.Outcome != EditWritten::NoLongerApplies) {
+        // The files changed meanwhile: the way back starts from what they held now.
+        result.Outcome = EditWritten::WrittenOnNewer;
+        from = result.ReadBytes;
+        to = result.WrittenBytes;
+    }
+    return result;
+}
+
+}  // namespace
+
+EditStep StepOf(std::vector<DataFileEdit> edits, const EditWriteResult& written) {
+    EditStep step;
+    step.Edits = std::move(edits);
+    step.Before = written.ReadBytes;
+    step.After = written.WrittenBytes;
+    return step;
+}
+
+EditWriteResult UndoEditStep(EditStep& step) {
+    return Retrace(step.Edits, step.After, step.Before, true);
+}
+
+EditWriteResult RedoEditStep(EditStep& step) {
+    return Retrace(step.Edits, step.Before, step.After, false);
 }
 
 }  // namespace kalm

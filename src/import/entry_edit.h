@@ -144,6 +144,7 @@ struct EditWriteResult {
     EditWritten Outcome = EditWritten::Written;
     std::string MissingFile;  // with NoLongerApplies: the file and line not found
     std::string MissingLine;
+    std::vector<std::string> ReadBytes;     // per edit, the bytes the file held before
     std::vector<std::string> WrittenBytes;  // per edit, the bytes written (Written*)
 };
 
@@ -151,5 +152,23 @@ struct EditWriteResult {
 // atomically, each only while it is still the version just read (InOutError, ReplaceDeclined
 // among them, and nothing written otherwise). The caller holds the folder's lock alone.
 EditWriteResult WriteEntryChanges(std::span<const DataFileEdit> edits);
+
+// One written edit, kept for undo and redo.
+struct EditStep {
+    std::vector<DataFileEdit> Edits;
+    std::vector<std::string> Before;  // per edit, the file's bytes before and after it
+    std::vector<std::string> After;
+};
+
+// The step of `edits` that `written` (Written or WrittenOnNewer) wrote.
+EditStep StepOf(std::vector<DataFileEdit> edits, const EditWriteResult& written);
+
+// Takes back a step: where every file still holds exactly what the step wrote, their bytes
+// before it come back exactly; otherwise the inverse changes are applied to the files as they
+// are now, when they still apply (NoLongerApplies: nothing written). Redo does the same the
+// other way. Each gives the step as it now stands for the way back. The caller holds the
+// folder's lock alone.
+EditWriteResult UndoEditStep(EditStep& step);
+EditWriteResult RedoEditStep(EditStep& step);
 
 }  // namespace kalm

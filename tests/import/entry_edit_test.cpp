@@ -239,5 +239,52 @@ TEST_F(EntryEditTest, WritingBothFilesAppliesToWhatIsThereNow) {
     EXPECT_EQ(test::ReadRaw(dutch), dutchNow);
 }
 
+TEST_F(EntryEditTest, UndoAndRedoRestoreTheExactBytes) {
+    test::ScratchFolder folder;
+    const std::string english = folder.File("Kalmoria.D01");
+    const std::string dutch = folder.File("Kalmoria.D02");
+    // Bytes no rewrite would keep as they are: a bare LF, a comment, no "#source:" line.
+    const std::string englishBefore = "#R:1\r\n# mine\n" + English("house", "1", "huis") + "\r\n";
+    const std::string dutchBefore = "#R:0\r\n";
+    test::WriteRaw(english, englishBefore);
+    test::WriteRaw(dutch, dutchBefore);
+    std::vector<DataFileEdit> edits = {
+        {1, english, {{"", English("scooter", "1", "autoped")}}, VersionOfFile(english)},
+        {2, dutch, {{"", Dutch("autoped", "1", "scooter")}}, VersionOfFile(dutch)},
+    };
+    EditStep step = StepOf(edits, WriteEntryChanges(edits));
+    const std::string englishAfter = test::ReadRaw(english);
+    const std::string dutchAfter = test::ReadRaw(dutch);
+    ASSERT_NE(englishAfter, englishBefore);
+
+    EXPECT_EQ(UndoEditStep(step).Outcome, EditWritten::Written);
+    EXPECT_EQ(test::ReadRaw(english), englishBefore);
+    EXPECT_EQ(test::ReadRaw(dutch), dutchBefore);
+    EXPECT_EQ(RedoEditStep(step).Outcome, EditWritten::Written);
+    EXPECT_EQ(test::ReadRaw(english), englishAfter);
+    EXPECT_EQ(test::ReadRaw(dutch), dutchAfter);
+
+    // Another program added a word since: undo takes back only the edit's own records.
+    test::AwaitNewerChangeTime(english);
+    const std::string zebra = English("zebra", "1", "zebra");
+    test::WriteRaw(english, englishAfter + zebra + "\r\n");
+    EXPECT_EQ(UndoEditStep(step).Outcome, EditWritten::WrittenOnNewer);
+    EXPECT_EQ(RecordsWithHeadword(test::ReadRaw(english), "scooter"), std::vector<std::string>{});
+    EXPECT_EQ(RecordsWithHeadword(test::ReadRaw(english), "zebra"), std::vector<std::string>{zebra});
+    EXPECT_EQ(test::ReadRaw(dutch), "#R:0\r\n#source: mixed\r\n");
+    // And redo from there puts them back beside it.
+    EXPECT_EQ(RedoEditStep(step).Outcome, EditWritten::Written);
+    EXPECT_EQ(RecordsWithHeadword(test::ReadRaw(english), "scooter").size(), 1u);
+    EXPECT_EQ(RecordsWithHeadword(test::ReadRaw(english), "zebra").size(), 1u);
+
+    // An edit whose record another program removed cannot be taken back: nothing is written.
+    const std::string englishNow = English("house", "1", "huis");
+    test::WriteRaw(english, "#R:1\r\n" + englishNow + "\r\n");
+    const std::string dutchNow = test::ReadRaw(dutch);
+    EXPECT_EQ(UndoEditStep(step).Outcome, EditWritten::NoLongerApplies);
+    EXPECT_EQ(test::ReadRaw(english), "#R:1\r\n" + englishNow + "\r\n");
+    EXPECT_EQ(test::ReadRaw(dutch), dutchNow);
+}
+
 }  // namespace
 }  // namespace kalm
