@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "app/edit_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/study_commands.h"
@@ -47,6 +48,20 @@ const CommandInfo Commands[] = {
     {"Exit1", MsgExit, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
      SeparatorBefore, [](Window& w, bool) { w.Exit1Click(); }},
 
+    // Undo and Redo leave their keys to a text field that has the focus, which undoes its own
+    // typing with them.
+    {"NewWord1", MsgNewWord, Standard(QKeySequence::New, Qt::CTRL | Qt::Key_N), 'N', Edit, NoFlags,
+     [](Window& w, bool) { w.Edits()->NewWord(); }},
+    {"EditWord1", MsgEditWord, Key(Qt::Key_F2), 'E', Edit, NoFlags,
+     [](Window& w, bool) { w.Edits()->EditWord(); }},
+    // Its key, Delete, works in the word list alone (never in a text field).
+    {"DeleteWord1", MsgDeleteWord, NoKey, 'D', Edit, NoFlags,
+     [](Window& w, bool) { w.Edits()->DeleteWord(); }},
+    {"Undo1", MsgUndo, Standard(QKeySequence::Undo, Qt::CTRL | Qt::Key_Z), 'U', Edit,
+     SeparatorBefore | StartsDisabled, [](Window& w, bool) { w.Edits()->Undo(); }},
+    {"Redo1", MsgRedo, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 'R', Edit, StartsDisabled,
+     [](Window& w, bool) { w.Edits()->Redo(); }},
+
     // The word box would take Ctrl+D as "delete the next letter"; here it stars.
     {"Star1", Message(StudyText::Star), Key(Qt::CTRL | Qt::Key_D), 'S', Study,
      Checkable | WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->ToggleStar(); }},
@@ -85,15 +100,16 @@ const CommandInfo Commands[] = {
 
 const MenuInfo Menus[] = {
     {File, "File1", MsgFile, FirstCharacter},  // as the designed caption has it
+    {Edit, "Edit1", MsgEditMenu, 'E'},
     {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
     {View, "View1", MsgViewMenu, 'V'},
     {Go, "Go1", MsgGoMenu, 'G'},
     {Help, "Help", MsgHelp, NoMnemonic},  // its caption shows no letter
 };
 
-// The order in which the menus of the bar take their letters: File, Study and Help first, so
-// that the captions of the Languages, View and Go menus never move theirs.
-constexpr CommandMenu LetterOrder[] = {File, Study, Help, Languages, View, Go};
+// The order in which the menus of the bar take their letters: File, Edit, Study and Help
+// first, so that the captions of the Languages, View and Go menus never move theirs.
+constexpr CommandMenu LetterOrder[] = {File, Edit, Study, Help, Languages, View, Go};
 
 constexpr size_t Index(CommandMenu menu) { return static_cast<size_t>(menu); }
 

@@ -30,6 +30,7 @@ class UpdateCheck;
 
 namespace kalm::gui {
 
+class EditCommands;
 class LanguagesMenu;
 class StudyCommands;
 class WindowCommands;
@@ -52,6 +53,8 @@ public:
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
     StudyCommands* Study() const { return m_study; }
+    // New, edited and deleted words, undo and redo.
+    EditCommands* Edits() const { return m_edits; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -94,6 +97,10 @@ private:
     // toolkit's handler of the running event would.
     void Guarded(const std::function<void()>& work);
     void ShowError(const std::exception& error, const QString& caption);
+
+    // The Edit menu's commands and what they ask of the window (main_window_edit.cpp).
+    void CreateEditCommands();
+    void ReloadShowing(const std::string& headword);
 
     // The start-up and the end (main_window_start.cpp).
     void FormCreate();
@@ -171,6 +178,7 @@ private:
     WindowCommands* m_commands = nullptr;  // the menus and their commands
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
+    EditCommands* m_edits = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;
