@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, and the Debian package made from it with
 # `cpack -G DEB`. Included from the top CMakeLists.txt after the programs are defined.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages Kalmview needs (only those missing), then configures and
 # builds it in build/ with all cores (or KALM_JOBS). Sourced by run.sh and test.sh.
 set -euo pipefail

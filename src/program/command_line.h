@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer's command line: which options there are, what they mean, and the texts of
 // --help and --version. Parsing is pure, so that the program can answer --help, --version

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that writers of one file share: a second holder waits for the first, and a lock
 // file that cannot be made is an error naming it.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs answer --help, --version and a wrong option without a display: started
 // under a chosen name in a temporary folder, with no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM in their environment, so that touching the window system would fail.

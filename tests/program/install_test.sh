@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program, from `cmake --install` into a temporary prefix.
 #   install_test.sh tree BUILD SOURCE CMAKE
 #     every file in place, the sample files as in the source, the icon's pictures in their
