@@ -81,7 +81,9 @@ TEST(FileLock, AFolderOrALinkIsNoLockFile) {
         {"folder", [](const std::string& l, const std::string&) { ::mkdir(l.c_str(), 0700); },
          "Is a folder"},
         {"link_to_a_missing_path",
-         [](const std::string& l, const std::string& t) { ::symlink(t.c_str(), l.c_str()); },
+         [](const std::string& l, const std::string& t) {
+             EXPECT_EQ(::symlink(t.c_str(), l.c_str()), 0);
+         },
          "Is a symbolic link"},
     };
     for (const auto& c : cases) {
