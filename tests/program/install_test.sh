@@ -11,7 +11,7 @@
 #     the Debian package from `cpack -G DEB`: its control fields (the dependencies, the
 #     recommended and suggested packages, description lines of at most 80 characters), the
 #     copyright file and changelog, programs built with the hardening flags, and lintian
-#     --pedantic without an error or a warning (when lintian is installed).
+#     --pedantic without an error, a warning or a pedantic tag (when lintian is installed).
 #   install_test.sh per-user BUILD SOURCE CMAKE
 #     as root: the installed copy in a folder its user may not write, started from PATH by
 #     an unprivileged user under Xvfb, lays out ~/.local/share/kalmview with the sample
@@ -229,11 +229,15 @@ deb_test() {
     echo "package: $(basename "$deb"), fields, copyright, changelog and hardening checked"
 
     if command -v lintian >/dev/null; then
-        local out
-        out="$(lintian --pedantic --info "$deb" 2>&1)" || true
+        local out rc=0
+        out="$(lintian --pedantic --display-info "$deb" 2>&1)" || rc=$?
         echo "$out"
-        ! grep -qE '^[EW]: ' <<<"$out" || fail "lintian: errors or warnings"
-        echo "lintian --pedantic: no error, no warning"
+        # 1 is the verdict on the tags, looked at below; anything else is lintian failing.
+        [ "$rc" -le 1 ] || fail "lintian did not run (exit $rc)"
+        # Informational notes (I:) pass: GCC keeps some messages as overlapping pieces for its
+        # vector loads, in which lintian's spelling check reads words the sources do not hold.
+        ! grep -qE '^[EWP]: ' <<<"$out" || fail "lintian: errors, warnings or pedantic tags"
+        echo "lintian --pedantic: no error, no warning, no pedantic tag"
     else
         echo "lintian not installed: not checked"
     fi
