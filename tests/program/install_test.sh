@@ -64,6 +64,8 @@ tree_test() {
         fail "metadata without the release"
     grep -q '<caption>' "$prefix/share/metainfo/$app.metainfo.xml" ||
         fail "metadata without a screenshot caption"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/$app.metainfo.xml" ||
+        fail "metadata without the project's licence"
 
     if command -v desktop-file-validate >/dev/null; then
         local out
