@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and word-list timings of the real windows, headless, every start a fresh process,
 // against `LC_ALL=C sort --parallel=1` of the same two files measured in the same run.
 //

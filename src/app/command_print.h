@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window-less look-up: "kalmview --print WORD" prints the entries of WORD in the language
 // pair of the settings file and ends, with no window, no display and no instance guard.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps of the program's entry sequence, shared by the program, its tests and its
 // benchmark so that all of them start the windows the same way.

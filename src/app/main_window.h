@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window. Its work lies in one file per job: main_window.cpp builds the controls and
 // names them in the interface language; main_window_start.cpp runs the start-up, reads the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's buttons and menus run: the swap, the interface language, the search,
 // the Languages menu's choices, the zoom and the grammar lines, the update check and the end.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's lists and entry: the rows of LangA, the entry of the row shown, the word
 // box's lookup, the keyboard paths between the box and the lists, following a translation, the
 // history of the words shown and the screen reader's entry text.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up of the main window: the identity, the settings, the pair's load and the first
 // list; the window's first placement, and the orderly end.
 

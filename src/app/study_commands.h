@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The study commands of the main window: starring the shown word, the study list window, the
 // exports of the study list and of the shown list, printing, and speaking.

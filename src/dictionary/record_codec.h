@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding a record line into its slot's WordRecord buffer, clearing it, building the
 // canonical line of a merged record, and the small list operations these share.

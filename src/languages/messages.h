@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every interface text the program shows, declared once: its message number (its line in
 // the language configuration files), its built-in English wording and where it is shown.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words shown during a run, each with its pair, for Back and Forward: the steps of a
 // browser's history, where typing in the word box counts as one step until another kind of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A word looked up without a window: the rows of the left list whose headword is the word
 // (by its SortKey) and the lines the right list shows for each, as UTF-8 text.

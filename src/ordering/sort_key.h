@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two comparison keys: every comparison of words and records goes through them.
 // Keys are 8-bit strings compared byte by byte as unsigned values (std::string's <).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pure parts of the single-instance guard: the name of the block, the names of the files
 // that stand for it, its 8-byte layout, the admission decision and the request a turned-away

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/command_line.h"
 
 #include <algorithm>
@@ -213,8 +215,15 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "files. Qt's own options, such as -platform NAME or -style NAME, are passed on.\n";
 }
 
+// Below the version line, as GNU programs give it.
+constexpr char CopyrightText[] =
+    "Copyright (C) 2026 The Kalmview developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 std::string VersionText(std::string_view programName) {
-    return std::string(programName) + " (Kalmview) " KALM_VERSION "\n";
+    return std::string(programName) + " (Kalmview) " KALM_VERSION "\n" + CopyrightText;
 }
 
 int AnswerCommandLine(const CommandLine& command, std::string_view programName,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's identity, taken from its executable's name, the other small process-wide
 // state, and the settings file that keeps the language choice and the window placement.

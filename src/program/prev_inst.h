@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-instance guard: at most `maximum` instances run per start path. A later start
 // from the same path asks the running instance to come forward and ends at once.

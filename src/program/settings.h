@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every key of the settings file, declared once: its section, its type and its default. All
 // reads and writes of the settings file go through this table, one profile call per key.

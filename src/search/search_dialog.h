@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search dialog: sets the search text that narrows the main window's word list, and
 // keeps the main window's search label in step with it.

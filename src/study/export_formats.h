@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export formats, declared once in ExportFormatsTable (their names on the command line,
 // the suffixes and dialog texts of their files, their writers), and the text exports of a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The study list: the words a learner starred, kept in "<SettingsIdentity>.STUDY" beside the
 // settings file. UTF-8, one word a line: slot A, slot B, the headword, the date it was added

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the study window and the exports show of a headword: its translations into language B,
 // word types, genders, variants and categories, gathered over the entries of its group and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "kalmview --export FORMAT OUTPUT [--study]" on the real executable, with no display: the
 // files it writes and its exit codes.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "kalmview --print WORD" on the real executable, with no display: what it prints and its
 // exit codes.
 

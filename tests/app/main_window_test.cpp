@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, its splash, About box and search dialog, driven by object name on
 // fixture folders in a temporary directory.
 

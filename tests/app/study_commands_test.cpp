@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starring, the study window, the exports and speech on the real main window, driven by object
 // name on a fixture folder in a temporary directory; speech through a recording speaker.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/command_line.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AnswerCase{"RunPrintsNothing", {}, 0, "", ""},
         AnswerCase{"HelpNamesTheProgram", {"--help"}, 0, "Usage: kalmviewdenl [OPTION]...\n", ""},
-        AnswerCase{"VersionLine", {"--version"}, 0, "kalmviewdenl (Kalmview) 1.0\n", ""},
+        AnswerCase{
+            "VersionLine",
+            {"--version"},
+            0,
+            "kalmviewdenl (Kalmview) 1.0\n"
+            "Copyright (C) 2026 The Kalmview developers\n"
+            "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n",
+            ""},
         AnswerCase{
             "UnknownOption", {"--bogus"}, 2, "", "kalmviewdenl: unknown option '--bogus'\n"}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });

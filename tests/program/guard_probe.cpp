@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program that uses the single-instance guard exactly as the viewer's main() does,
 // and reports on standard output what happened to it:
 //   "turned-away answered" / "turned-away no-answer"   (then it ends with exit code 0)

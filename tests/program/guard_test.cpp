@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance guard on real processes, in temporary folders under the names each case
 // needs, with a runtime folder of its own for every case. Each case runs on the viewer itself
 // (beside the sample files) and on a probe program that uses the guard as main() does and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Anki and CSV exports: field quoting by table, and whole files for a small fixture folder
 // (English and Thai, quotes and a tab in headwords, a word without translation) compared with
 // the expected files beside it.
