@@ -1,6 +1,5 @@
 #include "app/entry.h"
 
-
 #include <QApplication>
 #include <QWidget>
 
@@ -36,10 +35,9 @@ void CreateHiddenWindows(TfrmListMenu& listMenu) {
 
 void AnswerLaterStarts(PrevInstListener* guard, TfrmListMenu& listMenu) {
     if (!guard) return;
-    QObject::connect(guard, &PrevInstListener::showRequested, &listMenu,
-                     [&listMenu](const QByteArray& word) {
-                         listMenu.LookUpOutsideText(word.toStdString());
-                     });
+    QObject::connect(
+        guard, &PrevInstListener::showRequested, &listMenu,
+        [&listMenu](const QByteArray& word) { listMenu.LookUpOutsideText(word.toStdString()); });
     guard->setWindow(&listMenu);
 }
 

@@ -17,8 +17,8 @@ public:
     bool Ours() const override { return m_clipboard->ownsSelection(); }
     void Watch(std::function<void()> changed) override {
         QObject::disconnect(m_connection);
-        m_connection = QObject::connect(m_clipboard, &QClipboard::selectionChanged,
-                                        m_clipboard, std::move(changed));
+        m_connection = QObject::connect(m_clipboard, &QClipboard::selectionChanged, m_clipboard,
+                                        std::move(changed));
     }
 
 private:

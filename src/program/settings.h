@@ -9,7 +9,16 @@
 
 namespace kalm {
 
-enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer, Zoom, ShowGrammar, LookupSelection };
+enum class Setting {
+    Lang,
+    LangA,
+    LangB,
+    ListMenu,
+    UpdateServer,
+    Zoom,
+    ShowGrammar,
+    LookupSelection
+};
 
 // Whose section of the settings file a key lives in.
 enum class SettingSection {

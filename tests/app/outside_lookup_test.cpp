@@ -225,7 +225,8 @@ private slots:
         kalm::test::StartWindow(m_exe);
         QVERIFY(!QGuiApplication::clipboard()->supportsSelection());
         Watch()->trigger();
-        QCOMPARE(Status(), QStringLiteral("This desktop does not let programs follow selected text"));
+        QCOMPARE(Status(),
+                 QStringLiteral("This desktop does not let programs follow selected text"));
         QVERIFY(ReadBytes(Settings()).contains("LookupSelection=1\r\n"));
     }
 };

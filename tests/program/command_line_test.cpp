@@ -1,4 +1,3 @@
-#include "platform/lookup_text.h"
 #include "program/command_line.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/lookup_text.h"
 
 namespace kalm {
 namespace {

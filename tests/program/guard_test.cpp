@@ -529,7 +529,8 @@ void GuardTest::showStartsAnInstanceOrHandsTheWordOver() {
     QCOMPARE(socket.st_uid, ::getuid());
     QCOMPARE(socket.st_mode & 077, 0u);
 
-    Instance& second = start(program, {QStringLiteral("--show"), QStringLiteral("caf\u00E9 au lait")});
+    Instance& second =
+        start(program, {QStringLiteral("--show"), QStringLiteral("caf\u00E9 au lait")});
     expectTurnedAway(second);
     expectCameForward(first, "raised token= minimized=0 visible=1 xdg= startup=");
     if (first.kind == Program::Probe)
