@@ -111,6 +111,7 @@ private:
     void SetListsEnabled(bool enabled);
     // The watch of other applications' selected text, on as the settings say.
     void StartSelectionLookup();
+    void MakeSelectionLookup();
     // Which slots have a language file in the program's folder.
     static std::array<bool, LanguageCount + 1> LanguageFiles(const std::string& appDir);
 

@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "app/selection_lookup.h"
+#include "dictionary/progress.h"
 #include "languages/captions.h"
 #include "languages/messages.h"
 #include "languages/slot_text.h"
@@ -65,10 +66,7 @@ void TfrmListMenu::LookUpOutsideText(const std::string& utf8) {
 }
 
 void TfrmListMenu::StartSelectionLookup() {
-    if (!m_selectionLookup) {
-        m_selectionLookup = new SelectionLookup(
-            [this](const QString& text) { LookUpOutsideText(text.toUtf8().toStdString()); }, this);
-    }
+    MakeSelectionLookup();
     const bool on = ReadLookupSelectionSetting();
     QAction* action = m_commands->Action("LookupSelection1");
     const QSignalBlocker quiet(action);
@@ -76,7 +74,19 @@ void TfrmListMenu::StartSelectionLookup() {
     m_selectionLookup->SetOn(on);
 }
 
+void TfrmListMenu::MakeSelectionLookup() {
+    if (m_selectionLookup) return;
+    m_selectionLookup = new SelectionLookup(
+        [this](const QString& text) {
+            // While the splash shows, the lists are still being loaded.
+            if (!Splash().SplashActive) LookUpOutsideText(text.toUtf8().toStdString());
+        },
+        this);
+}
+
 void TfrmListMenu::LookupSelectionClick(bool on) {
+    // A start-up that failed early never read the settings that make the watch.
+    MakeSelectionLookup();
     m_selectionLookup->SetOn(on);
     if (on && !m_selectionLookup->Supported())
         StatusBar1->showMessage(StatusText(MsgNoSelectionWatch, App().LangA));

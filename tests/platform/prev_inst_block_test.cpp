@@ -150,12 +150,12 @@ TEST(RaiseRequestTest, TokensThatCannotTravelAreLeftOut) {
 // The word travels as hexadecimal, so any byte of it (a line break, a zero) arrives as it was
 // sent and can end no line of the request; whether it is a word the receiver decides.
 TEST(RaiseRequestTest, WordRoundTripsAsHexadecimal) {
-    const std::string word = "caf\xC3\xA9\n\0x";
-    const std::string bytes = EncodeRaiseRequest({"", "", std::string(word.data(), 8)});
+    const std::string word("caf\xC3\xA9\n\0x", 8);
+    const std::string bytes = EncodeRaiseRequest({"", "", word});
     EXPECT_EQ(bytes, "KALMVIEW-RAISE 1\nWORD=636166c3a90a0078\n\n");
     const ParsedRaiseRequest parsed = ParseRaiseRequest(bytes);
     EXPECT_EQ(parsed.Status, RaiseRequestStatus::Complete);
-    EXPECT_EQ(parsed.Request.Word, std::string(word.data(), 8));
+    EXPECT_EQ(parsed.Request.Word, word);
     EXPECT_EQ(ParseRaiseRequest("KALMVIEW-RAISE 1\nWORD=4B61\n\n").Request.Word, "Ka");
 }
 
