@@ -59,7 +59,6 @@ int main(int argc, char* argv[]) {
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();
         kalm::gui::TfrmListMenu listMenu(argv[0], folder.Folder);
-        kalm::gui::AnswerLaterStarts(guard, listMenu);
         kalm::gui::CreateHiddenWindows(listMenu);
         kalm::gui::SetApplicationHint();
         kalm::gui::CloseOnTerminationSignal(listMenu);
@@ -69,6 +68,9 @@ int main(int argc, char* argv[]) {
             listMenu.show();
         }
         if (command.Show) listMenu.LookUpOutsideText(*command.Show);
+        // After this start's own word, so that a word a later start handed over meanwhile
+        // is the one shown.
+        kalm::gui::AnswerLaterStarts(guard, listMenu);
         code = application.exec();
         // Before the windows and the application object go, so the guard's socket closes
         // while its lock is still held.
