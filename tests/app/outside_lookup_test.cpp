@@ -137,6 +137,26 @@ private slots:
         QCOMPARE(SelectedWord(), selected);
     }
 
+    // A word that comes while the first instance is still starting waits for its window.
+    void wordBeforeTheWindowIsShownOnceItExists() {
+        QVERIFY(QFile::remove(m_exe));
+        QVERIFY(QFile::copy(QStringLiteral(KALM_PROGRAM), m_exe));
+        QVERIFY(!kalm::PrevInstCheck(QFileInfo(m_exe).canonicalFilePath(), 1, {}));
+        kalm::PrevInstListener* guard = kalm::PrevInstListen();
+        QVERIFY(guard && guard->isListening());
+        QProcess later;
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.start(m_exe, {QStringLiteral("--show"), QStringLiteral("dog")});
+        QVERIFY(later.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(later.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(later.exitCode(), 0);
+
+        kalm::test::StartWindow(m_exe);
+        QCOMPARE(SelectedWord(), QStringLiteral("apple"));
+        kalm::gui::AnswerLaterStarts(guard, *frmListMenu);
+        QCOMPARE(SelectedWord(), QStringLiteral("dog"));
+    }
+
     // Bytes that are no word, as a process of the same user could send them, change nothing.
     void handedOverTextThatIsNoWordIsIgnored_data() {
         QTest::addColumn<QByteArray>("bytes");
