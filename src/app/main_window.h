@@ -3,7 +3,8 @@
 // names them in the interface language; main_window_start.cpp runs the start-up, reads the
 // window's settings and ends the program in order; main_window_lists.cpp fills the two lists
 // and the entry, follows a translation and keeps the history; main_window_commands.cpp holds
-// what the buttons and the menus run.
+// what the buttons and the menus run; main_window_outside.cpp looks up words from other
+// programs.
 
 #include <QMainWindow>
 #include <QPointer>
