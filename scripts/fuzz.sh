@@ -24,7 +24,8 @@ dictionary_of() {
         str_to_int) echo int ;;
         profile) echo profile ;;
         language_config) echo config ;;
-        split_lines | codepage | delimited_text | table_import | update_reply | freedict_entry) echo "" ;;
+        split_lines | codepage | delimited_text | table_import | update_reply | freedict_entry | \
+            handed_word) echo "" ;;
         http_reply) echo http ;;
         wildcard) echo wildcard ;;
         program) echo program ;;

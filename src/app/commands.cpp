@@ -69,6 +69,8 @@ const CommandInfo Commands[] = {
      [](Window& w, bool) { w.ZoomLists(0); }},
     {"ShowGrammar1", MsgShowGrammar, NoKey, 'G', View, SeparatorBefore | Checkable,
      [](Window& w, bool checked) { w.ShowGrammarClick(checked); }},
+    {"LookupSelection1", MsgLookupSelection, NoKey, 'L', View, Checkable,
+     [](Window& w, bool checked) { w.LookupSelectionClick(checked); }},
 
     {"Back1", MsgBack, Standard(QKeySequence::Back, Qt::ALT | Qt::Key_Left), 'B', Go,
      StartsDisabled, [](Window& w, bool) { w.GoBack(); }},

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace kalm {
+class PrevInstListener;
+}
+
 namespace kalm::gui {
 
 class TfrmListMenu;
@@ -18,6 +22,10 @@ void ShowSplash();
 
 // The About box and the search dialog, created hidden after the main window.
 void CreateHiddenWindows(TfrmListMenu& listMenu);
+
+// Brings `listMenu` forward on each request of a later start that `guard` hears, and looks up
+// the word such a start hands over (--show WORD); nothing when `guard` is none.
+void AnswerLaterStarts(PrevInstListener* guard, TfrmListMenu& listMenu);
 
 // "Kalmview Electronic Languages Dictionary - List".
 void SetApplicationHint();

@@ -37,10 +37,11 @@ int main(int argc, char* argv[]) {
     if (command.Print) return kalm::gui::RunCommandLinePrint(*command.Print, folder, argv[0]);
     kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings
-    // the running window forward and ends here, before any window exists.
+    // the running window forward (showing the word of --show) and ends here, before any
+    // window exists.
     if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(
                                 folder, startPath, kalm::CanonicalFilePath(startPath)))),
-                            1, tokens)) {
+                            1, tokens, command.Show.value_or(std::string()))) {
         kalm::PrevInstRelease();
         return 0;
     }
@@ -60,7 +61,6 @@ int main(int argc, char* argv[]) {
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();
         kalm::gui::TfrmListMenu listMenu(argv[0], folder.Folder);
-        if (guard) guard->setWindow(&listMenu);
         kalm::gui::CreateHiddenWindows(listMenu);
         kalm::gui::SetApplicationHint();
         kalm::gui::CloseOnTerminationSignal(listMenu);
@@ -69,6 +69,10 @@ int main(int argc, char* argv[]) {
         } else {
             listMenu.show();
         }
+        if (command.Show) listMenu.LookUpOutsideText(*command.Show);
+        // After this start's own word, so that a word a later start handed over meanwhile
+        // is the one shown.
+        kalm::gui::AnswerLaterStarts(guard, listMenu);
         code = application.exec();
         // Before the windows and the application object go, so the guard's socket closes
         // while its lock is still held.

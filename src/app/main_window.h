@@ -5,7 +5,8 @@
 // names them in the interface language; main_window_start.cpp runs the start-up, reads the
 // window's settings and ends the program in order; main_window_lists.cpp fills the two lists
 // and the entry, follows a translation and keeps the history; main_window_commands.cpp holds
-// what the buttons and the menus run.
+// what the buttons and the menus run; main_window_outside.cpp looks up words from other
+// programs.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,6 +34,7 @@ class UpdateCheck;
 namespace kalm::gui {
 
 class LanguagesMenu;
+class SelectionLookup;
 class StudyCommands;
 class WindowCommands;
 
@@ -50,6 +52,12 @@ public:
     void DispWord(int32_t row);
     int32_t LocStart(const std::string& text);
     void TermAppl();
+
+    // Looks up a word handed in by another program (--show, a watched selection) as UTF-8
+    // bytes: shows it as the word box would, without taking the focus. Text that is no word is
+    // ignored; a word the list's code page cannot hold is reported in the status line
+    // (main_window_outside.cpp).
+    void LookUpOutsideText(const std::string& utf8);
 
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
@@ -81,6 +89,8 @@ public slots:
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
     void ShowGrammarClick(bool show);
+    // View → Look up selected text (main_window_outside.cpp).
+    void LookupSelectionClick(bool on);
 
 protected:
     bool event(QEvent* event) override;
@@ -102,6 +112,9 @@ private:
     void FormClose();
     void ReadLearnerSettings();
     void SetListsEnabled(bool enabled);
+    // The watch of other applications' selected text, on as the settings say.
+    void StartSelectionLookup();
+    void MakeSelectionLookup();
     // Which slots have a language file in the program's folder.
     static std::array<bool, LanguageCount + 1> LanguageFiles(const std::string& appDir);
 
@@ -173,6 +186,7 @@ private:
     WindowCommands* m_commands = nullptr;  // the menus and their commands
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
+    SelectionLookup* m_selectionLookup = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

@@ -147,6 +147,7 @@ void TfrmListMenu::ReadLearnerSettings() {
     showGrammar->blockSignals(true);
     showGrammar->setChecked(m_showGrammar);
     showGrammar->blockSignals(false);
+    StartSelectionLookup();
     ApplyListZoom();
     FollowInterfaceLanguage(app.Lang);
 }

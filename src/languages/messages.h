@@ -90,6 +90,10 @@ enum MessageId : int {
     MsgPastParticiple = 197,
     MsgLevel = 198,
     MsgSearchTitle = 199,
+    MsgLookupSelection = 216,
+    MsgLookedUpFromOutside = 217,
+    MsgOutsideCharacters = 218,
+    MsgNoSelectionWatch = 219,
     MsgFolderWait = 342,
     MsgNotInList = 347,
     MsgLinkToOtherUsersFile = 350,
@@ -200,6 +204,21 @@ inline constexpr auto MessageTable = std::to_array<MessageInfo>({
     {MsgSearchTitle, "Search the word list",
      "title of the search dialog once the interface language has been chosen from the "
      "Languages menu"},
+    {MsgLookupSelection, "Look up selected text",
+     "View menu item: text newly selected in another application is looked up",
+     MessagePurpose::FindingWords},
+    {MsgLookedUpFromOutside, "Looked up from another application: <word>",
+     "status line after a word of `--show` or a selection of another application was looked "
+     "up; `<word>` is the word",
+     MessagePurpose::FindingWords},
+    {MsgOutsideCharacters, "<word> cannot be looked up: <lang> words cannot hold <characters>",
+     "status line when such a word holds characters that language A's code page cannot hold; "
+     "`<lang>` is language A's name, `<characters>` those characters",
+     MessagePurpose::FindingWords},
+    {MsgNoSelectionWatch, "This desktop does not let programs follow selected text",
+     "status line when Look up selected text is turned on where the desktop gives no selection "
+     "(a Wayland desktop without the primary selection)",
+     MessagePurpose::FindingWords},
     {MsgFolderWait, "Waiting: another program is changing the word lists",
      "splash, while the start waits for `Kalmoria.lock` (an import writes the data files)",
      MessagePurpose::DataCorrectness},

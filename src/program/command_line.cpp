@@ -6,6 +6,8 @@
 #include <array>
 #include <ostream>
 
+#include "platform/lookup_text.h"
+
 namespace kalm {
 
 namespace {
@@ -34,7 +36,26 @@ constexpr std::array Options{
                    c.Export->Study = true;
                }},
     OptionSpec{"--print", 1, [](CommandLine& c, const auto& v) { c.Print = v[0]; }},
+    OptionSpec{"--show", 1, [](CommandLine& c, const auto& v) { c.Show = v[0]; }},
 };
+
+// Why the word of --show cannot be looked up, or nothing when it can.
+std::optional<std::string> ShowWordError(LookupVerdict verdict) {
+    switch (verdict) {
+        case LookupVerdict::Word:
+            return std::nullopt;
+        case LookupVerdict::Empty:
+            return "--show needs a word";
+        case LookupVerdict::LineBreak:
+            return "the word of --show holds a line break";
+        case LookupVerdict::TooLong:
+            return "the word of --show is longer than " + std::to_string(MaxLookupCharacters) +
+                   " characters";
+        case LookupVerdict::Malformed:
+            return "the word of --show is no UTF-8 text or holds a control character";
+    }
+    return "--show needs a word";
+}
 
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
 // number of values each takes. Qt takes them with one dash or two.
@@ -175,6 +196,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         if (command.Action != CommandAction::Run) return command;
     }
     if (command.Print && command.Export) return Fail("--print and --export cannot be combined");
+    if (command.Show && (command.Print || command.Export))
+        return Fail("--show cannot be combined with --print or --export");
+    if (command.Show) {
+        const LookupText checked = CheckLookupText(*command.Show);
+        if (const std::optional<std::string> error = ShowWordError(checked.Verdict))
+            return Fail(*error);
+        command.Show = checked.Text;
+    }
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -206,6 +235,9 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "  --print WORD   print the entries of WORD in the pair of the settings file\n"
            "                 as UTF-8 and end, without a window; the exit code is 1 when\n"
            "                 no headword is WORD\n"
+           "  --show WORD    show the entries of WORD in the window: the running instance\n"
+           "                 of this program and folder comes forward with it, else one\n"
+           "                 starts (for a desktop shortcut: --show \"$(xsel -o)\")\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -43,6 +43,7 @@ struct CommandLine {
     bool Minimized = false;              // --minimized
     std::optional<ExportOption> Export;  // --export FORMAT OUTPUT, with --study
     std::optional<std::string> Print;    // --print WORD: the word, as given (UTF-8)
+    std::optional<std::string> Show;     // --show WORD: the word, trimmed (UTF-8)
     std::string Error;                   // what was wrong, for UsageError
 };
 

@@ -218,6 +218,12 @@ bool ReadShowGrammarSetting() { return ReadIntSetting(Setting::ShowGrammar) != 0
 
 void WriteShowGrammarSetting(bool show) { WriteSetting(Setting::ShowGrammar, show ? "1" : "0"); }
 
+bool ReadLookupSelectionSetting() { return ReadIntSetting(Setting::LookupSelection) != 0; }
+
+void WriteLookupSelectionSetting(bool on) {
+    WriteSetting(Setting::LookupSelection, on ? "1" : "0");
+}
+
 Placement ParsePlacement(std::string_view value) {
     Placement placement;
     if (value.size() < 2) return placement;

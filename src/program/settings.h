@@ -11,7 +11,16 @@
 
 namespace kalm {
 
-enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer, Zoom, ShowGrammar };
+enum class Setting {
+    Lang,
+    LangA,
+    LangB,
+    ListMenu,
+    UpdateServer,
+    Zoom,
+    ShowGrammar,
+    LookupSelection
+};
 
 // Whose section of the settings file a key lives in.
 enum class SettingSection {
@@ -33,7 +42,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 7> SettingsTable{{
+inline constexpr std::array<SettingInfo, 8> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -44,6 +53,9 @@ inline constexpr std::array<SettingInfo, 7> SettingsTable{{
     {Setting::Zoom, "Zoom", SettingSection::AppName, SettingType::Integer, "0"},
     // 1: entries show their grammar lines.
     {Setting::ShowGrammar, "ShowGrammar", SettingSection::AppName, SettingType::Integer, "0"},
+    // 1: text newly selected in another application is looked up.
+    {Setting::LookupSelection, "LookupSelection", SettingSection::AppName, SettingType::Integer,
+     "0"},
 }};
 
 // The row of `setting` in SettingsTable.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/lookup_text.h"
+
 namespace kalm {
 namespace {
 
@@ -166,7 +168,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = UsageText("kalmview", Formats);
     for (const char* option :
          {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--print WORD",
-          "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+          "--show WORD", "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -251,6 +253,34 @@ TEST(CommandLine, PrintOptions) {
          "--print and --export cannot be combined"},
     };
     ExpectParsed(cases, &CommandLine::Print);
+}
+
+// --show hands its word to another process, so a word that could not be one is refused here,
+// with the reason, and the blanks around it are dropped.
+TEST(CommandLine, ShowOptions) {
+    const std::string longest(MaxLookupCharacters, 'a');
+    const PrintCase cases[] = {
+        {"none", {"--minimized"}, std::nullopt, ""},
+        {"word", {"--show", "bank"}, "bank", ""},
+        {"trimmed", {"--show", "  caf\xC3\xA9\t"}, "caf\xC3\xA9", ""},
+        {"two_words", {"--show=ice cream"}, "ice cream", ""},
+        {"longest", {"--show", longest}, longest, ""},
+        {"with_minimized", {"--show", "bank", "--minimized"}, "bank", ""},
+        {"too_long", {"--show", longest + "a"}, std::nullopt, "the word of --show is longer"},
+        {"line_break", {"--show", "bank\ncat"}, std::nullopt, "the word of --show holds a line"},
+        {"blank", {"--show", "   "}, std::nullopt, "--show needs a word"},
+        {"not_utf8", {"--show", "caf\xE9"}, std::nullopt, "the word of --show is no UTF-8"},
+        {"control", {"--show", "a\x1B[2J"}, std::nullopt, "the word of --show is no UTF-8"},
+        {"with_print",
+         {"--show", "bank", "--print", "bank"},
+         std::nullopt,
+         "--show cannot be combined"},
+        {"with_export",
+         {"--export", "csv", "o.csv", "--show", "bank"},
+         std::nullopt,
+         "--show cannot be combined"},
+    };
+    ExpectParsed(cases, &CommandLine::Show);
 }
 
 // The names handed in are what --export takes, what its error lists and what --help lists.
