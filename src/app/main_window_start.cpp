@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
@@ -152,6 +153,8 @@ void TfrmListMenu::ReadLearnerSettings() {
 void TfrmListMenu::TermAppl() {
     if (m_terminated) return;
     m_terminated = true;
+    // The words shown since the last write of the history, before the window goes.
+    if (m_historyCommands) m_historyCommands->Finish();
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     try {
         WritePlacement(Setting::ListMenu, App().MainPlacement);
