@@ -66,6 +66,7 @@ TfrmHistory::TfrmHistory(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
     resize(380, 440);
+    m_list->setFocus();
 
     // Enter and a double-click both activate a row; Escape closes, as in every dialog.
     connect(m_list, &QListView::activated, this, [this] { ShowCurrent(); });
