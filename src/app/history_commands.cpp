@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <ctime>
 
 #include "app/linked_file_note.h"
@@ -120,6 +121,8 @@ void HistoryCommands::Finish() {
     }
     const std::vector<HistoryChange> changes = m_recorder.TakeAll();
     if (changes.empty()) return;
+    // The window goes next: an error is no longer for its status line.
+    m_finishing = true;
     Guarded([&] { m_known = UpdateHistoryList(HistoryPath(), LockPath(), changes); });
 }
 
@@ -214,10 +217,15 @@ void HistoryCommands::Guarded(const std::function<void()>& work) {
         work();
     } catch (const std::exception& error) {
         if (NoteLinkedFileLeft(m_host.Window, error)) return;
-        // A write that keeps failing is said once; the words wait for the next write.
+        // Said once per run and text, in the status line rather than a box: nothing the
+        // learner did failed, the program works on, and the words wait for the next write.
         if (!m_reportedErrors.insert(error.what()).second) return;
-        ShowMessageBox(m_host.Window, "HistoryErrorBox", QMessageBox::Critical, Text(MsgHistory),
-                       ProgramText(App().Lang, error.what()), QMessageBox::Ok);
+        const QString text = ProgramText(App().Lang, error.what());
+        QStatusBar* status = m_finishing ? nullptr : m_host.Window->statusBar();
+        if (status)
+            status->showMessage(text);
+        else
+            qWarning("Kalmview: %s", qPrintable(text));
     }
 }
 

@@ -74,7 +74,7 @@ private:
     void Clear();
     void NoteDamage(const HistoryList& list);
     void ReportDamage();
-    // Runs `work`; an error it raises is shown once per run and text.
+    // Runs `work`; an error it raises is said once per run and text.
     void Guarded(const std::function<void()>& work);
 
     HistoryHost m_host;
@@ -88,6 +88,7 @@ private:
     std::vector<std::string> m_damageToReport;
     std::set<std::string> m_reportedErrors;
     QPointer<TfrmHistory> m_window;
+    bool m_finishing = false;
 };
 
 }  // namespace kalm::gui

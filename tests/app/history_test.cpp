@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "app/history_commands.h"
@@ -168,6 +169,21 @@ private slots:
         QTRY_VERIFY(Rows(window).first().startsWith(word + ' '));
         QCOMPARE(HistoryList(window)->currentIndex().row(), 0);
         QTRY_COMPARE(FileWords(), file);
+    }
+
+    // A word its list no longer holds: the pair it was seen in is shown, and the status line
+    // says that the word is not in it.
+    void aWordNoLongerListedIsSaidInTheStatusLine() {
+        Start("2\t1\tvogel\t2026-12-30T09:00:00Z\n");
+        kalm::gui::TfrmHistory* window = OpenHistory();
+        QVERIFY(window);
+        QListView* list = HistoryList(window);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(kalm::App().LangA, 2);
+        QCOMPARE(Child<QStatusBar>("StatusBar1")->currentMessage(),
+                 QStringLiteral("vogel is not in the Dutch list"));
+        QCOMPARE(Rows(window).first(), QStringLiteral("apple   (English \u2013 Dutch)"));
     }
 
     // Clear asks, then empties the window and the file but for its damaged line, which is
