@@ -62,7 +62,7 @@ void HistoryCommands::SetTexts() {
 
 void HistoryCommands::NoteShown(VisitResult visit, bool typed, int langA, int langB,
                                 const std::string& headword) {
-    if (visit == VisitResult::Unchanged) return;
+    if (!m_noting || visit == VisitResult::Unchanged) return;
     const HistoryWord word{langA, langB, DecodeToUtf8(CodePageOfSlot(langA), headword),
                            IsoTimeUtc(std::time(nullptr))};
     m_recorder.Shown(word, typed, visit == VisitResult::ReplacedTyped);

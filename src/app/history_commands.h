@@ -44,6 +44,8 @@ public:
     // steps, `typed` whether the word box showed it.
     void NoteShown(VisitResult visit, bool typed, int langA, int langB,
                    const std::string& headword);
+    // From now on words shown are noted: the word the window opens on is none the learner chose.
+    void StartNoting() { m_noting = true; }
     // A move of Back or Forward: a typed word is final.
     void CloseTyped() { m_recorder.Close(); }
     // Go → History.
@@ -89,6 +91,7 @@ private:
     std::set<std::string> m_reportedErrors;
     QPointer<TfrmHistory> m_window;
     bool m_finishing = false;
+    bool m_noting = false;
 };
 
 }  // namespace kalm::gui

@@ -112,6 +112,7 @@ void TfrmListMenu::FormCreate() {
     SetListsEnabled(true);
     if (hourglass) QApplication::restoreOverrideCursor();
     Guarded([&] { StartLearnerControls(); });
+    m_historyCommands->StartNoting();
 }
 
 void TfrmListMenu::SetListsEnabled(bool enabled) {

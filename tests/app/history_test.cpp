@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -103,8 +104,8 @@ private slots:
         m_dir.reset();
     }
 
-    // The first word of the list, bird, the letters of "cat" (one step: "c" showed café),
-    // café, dog and bird again: newest first, bird moved to the top, café as UTF-8.
+    // Bird, the letters of "cat" (one step: "c" showed café), café, dog and bird again: newest
+    // first, bird moved to the top, café as UTF-8; the word the window opened on is none.
     void wordsShownAreWrittenNewestFirstOnePerStep() {
         Start();
         ClickWord(QStringLiteral("bird"));
@@ -115,22 +116,22 @@ private slots:
         ClickWord(QStringLiteral("caf\u00e9"));
         ClickWord(QStringLiteral("dog"));
         ClickWord(QStringLiteral("bird"));
-        QTRY_COMPARE(FileWords(),
-                     (QStringList{"1 2 bird", "1 2 dog", "1 2 caf\u00e9", "1 2 cat", "1 2 apple"}));
+        QTRY_COMPARE(FileWords(), (QStringList{"1 2 bird", "1 2 dog", "1 2 caf\u00e9", "1 2 cat"}));
         QVERIFY(ReadBytes(HistoryFile()).contains("\n1\t2\tcaf\xC3\xA9\t"));
     }
 
     // A typed word waits while the next letter may still replace it; the end writes it.
     void theEndWritesTheWordStillOpen() {
         Start();
-        QTRY_COMPARE(FileWords(), QStringList{"1 2 apple"});
+        ClickWord(QStringLiteral("bird"));
+        QTRY_COMPARE(FileWords(), QStringList{"1 2 bird"});
         auto* box = Child<QLineEdit>("edStart");
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("dog"));
         QTest::qWait(1500);
-        QCOMPARE(FileWords(), QStringList{"1 2 apple"});
+        QCOMPARE(FileWords(), QStringList{"1 2 bird"});
         frmListMenu->TermAppl();
-        QCOMPARE(FileWords(), (QStringList{"1 2 dog", "1 2 apple"}));
+        QCOMPARE(FileWords(), (QStringList{"1 2 dog", "1 2 bird"}));
     }
 
     void enterShowsTheWordInItsPair_data() {
@@ -139,9 +140,9 @@ private slots:
         QTest::addColumn<int>("langA");
         QTest::addColumn<QStringList>("file");
         QTest::newRow("word of the pair shown")
-            << 1 << "bird" << 1 << QStringList{"1 2 bird", "1 2 apple", "2 1 boek"};
+            << 1 << "bird" << 1 << QStringList{"1 2 bird", "2 1 boek"};
         QTest::newRow("word of the reversed pair switches to it")
-            << 2 << "boek" << 2 << QStringList{"2 1 boek", "1 2 apple", "1 2 bird"};
+            << 0 << "boek" << 2 << QStringList{"2 1 boek", "1 2 bird"};
     }
 
     void enterShowsTheWordInItsPair() {
@@ -149,14 +150,13 @@ private slots:
         QFETCH(QString, word);
         QFETCH(int, langA);
         QFETCH(QStringList, file);
-        Start("1\t2\tbird\t2026-12-30T10:00:00Z\n2\t1\tboek\t2026-12-30T09:00:00Z\n");
+        Start("2\t1\tboek\t2026-12-30T10:00:00Z\n1\t2\tbird\t2026-12-30T09:00:00Z\n");
         kalm::gui::TfrmHistory* window = OpenHistory();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QVERIFY(!window->accessibleName().isEmpty());
         QCOMPARE(Rows(window),
-                 (QStringList{"apple   (English \u2013 Dutch)", "bird   (English \u2013 Dutch)",
-                              "boek   (Dutch \u2013 English)"}));
+                 (QStringList{"boek   (Dutch \u2013 English)", "bird   (English \u2013 Dutch)"}));
         QListView* list = HistoryList(window);
         // The window opens with the focus in its list (keys go straight to it: the headless
         // platform does not always hand the activation over).
@@ -177,13 +177,34 @@ private slots:
         Start("2\t1\tvogel\t2026-12-30T09:00:00Z\n");
         kalm::gui::TfrmHistory* window = OpenHistory();
         QVERIFY(window);
-        QListView* list = HistoryList(window);
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(HistoryList(window), Qt::Key_Return);
         QTRY_COMPARE(kalm::App().LangA, 2);
         QCOMPARE(Child<QStatusBar>("StatusBar1")->currentMessage(),
                  QStringLiteral("vogel is not in the Dutch list"));
-        QCOMPARE(Rows(window).first(), QStringLiteral("apple   (English \u2013 Dutch)"));
+        QCOMPARE(Rows(window), QStringList{"vogel   (Dutch \u2013 English)"});
+    }
+
+    // A history file that cannot be written is said once in the status line, never in a box
+    // in the learner's way, and the window works on.
+    void aFailedWriteIsSaidInTheStatusLine() {
+        MakeFolder();
+        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
+        QVERIFY(QDir().mkdir(HistoryFile()));
+        bool boxShown = false;
+        const QPointer<QTimer> watch =
+            AnswerNextModal([&](QWidget* modal) { boxShown = modal != nullptr; });
+        StartWindow(m_exe);
+        auto* status = Child<QStatusBar>("StatusBar1");
+        ClickWord(QStringLiteral("dog"));
+        QTRY_VERIFY2(status->currentMessage().contains(QStringLiteral("Kalmduoennl.HISTORY")),
+                     qPrintable(status->currentMessage()));
+        status->clearMessage();
+        ClickWord(QStringLiteral("bird"));
+        QTest::qWait(1500);
+        QCOMPARE(status->currentMessage(), QString());
+        QCOMPARE(ShownWord(), QStringLiteral("bird"));
+        QVERIFY(!boxShown);
+        delete watch.data();
     }
 
     // Clear asks, then empties the window and the file but for its damaged line, which is
@@ -203,7 +224,7 @@ private slots:
         QTRY_COMPARE(damageBoxes, 1);
         QVERIFY2(damageText.contains("Kalmduoennl.HISTORY, line 1: junk line"),
                  qPrintable(damageText));
-        QCOMPARE(Rows(window).size(), 2);
+        QCOMPARE(Rows(window).size(), 1);
 
         auto* clear = window->findChild<QPushButton*>(QStringLiteral("btnClearHistory"));
         QVERIFY(clear);
