@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/study_commands.h"
@@ -76,6 +77,9 @@ const CommandInfo Commands[] = {
      StartsDisabled, [](Window& w, bool) { w.GoBack(); }},
     {"Forward1", MsgForward, Standard(QKeySequence::Forward, Qt::ALT | Qt::Key_Right), 'F', Go,
      StartsDisabled, [](Window& w, bool) { w.GoForward(); }},
+    {"History1", MsgHistory, Key(Qt::CTRL | Qt::Key_H), 'H', Go,
+     SeparatorBefore | WholeWindow | OverWordBox,
+     [](Window& w, bool) { w.History()->ShowHistory(); }},
 
     {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
      NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},

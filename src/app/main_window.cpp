@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
@@ -214,6 +215,11 @@ void TfrmListMenu::CreateControls() {
          [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
         this);
     wordRow->addWidget(m_study->SpeakButton());
+    m_historyCommands = new HistoryCommands(
+        {this, [this](int langA, int langB, const std::string& headword) {
+             ShowHistoryWord(langA, langB, headword);
+         }},
+        this);
     m_commands->WatchWordBox(edStart);
 
     StatusBar1 = new QStatusBar(this);

@@ -33,6 +33,7 @@ class UpdateCheck;
 
 namespace kalm::gui {
 
+class HistoryCommands;
 class LanguagesMenu;
 class SelectionLookup;
 class StudyCommands;
@@ -62,6 +63,8 @@ public:
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
     StudyCommands* Study() const { return m_study; }
+    // The history of the words shown and its window.
+    HistoryCommands* History() const { return m_historyCommands; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -74,6 +77,8 @@ public slots:
     void GoForward();
     void FollowLine(int row);
     void FocusWordBox();
+    // Shows `headword` (bytes of slot `langA`) of the pair `langA`-`langB`, switching to it.
+    void ShowHistoryWord(int langA, int langB, const std::string& headword);
 
     // The buttons and the menus (main_window_commands.cpp).
     void BitBtn9Click();
@@ -187,6 +192,7 @@ private:
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
     SelectionLookup* m_selectionLookup = nullptr;
+    HistoryCommands* m_historyCommands = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

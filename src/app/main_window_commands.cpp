@@ -14,6 +14,7 @@
 #include "app/about.h"
 #include "app/commands.h"
 #include "app/entry.h"
+#include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
@@ -185,6 +186,7 @@ void TfrmListMenu::RetranslateMenus() {
         m_wordLabelKey->setShortcut(QKeySequence(QStringLiteral("Alt+") + letter));
     }
     if (m_study) m_study->SetTexts();
+    if (m_historyCommands) m_historyCommands->SetTexts();
 }
 
 void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {

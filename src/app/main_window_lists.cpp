@@ -16,12 +16,14 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/main_window.h"
 #include "languages/learner_captions.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "lists/entry_reading.h"
 #include "ordering/sort_key.h"
+#include "platform/ascii.h"
 #include "program/identity.h"
 
 namespace kalm::gui {
@@ -229,8 +231,11 @@ void TfrmListMenu::NoteShown(int32_t row) {
     m_notInList.clear();
     if (m_restoringStep) return;
     const WordListRows& rows = m_rowsModel->Rows();
-    m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
-                    m_stepSource);
+    const VisitResult visit = m_history.Visit(
+        {App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]}, m_stepSource);
+    if (m_historyCommands)
+        m_historyCommands->NoteShown(visit, m_stepSource == StepSource::Typing, App().LangA,
+                                     App().LangB, rows.Headwords[static_cast<size_t>(row)]);
     m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
     m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
 }
@@ -244,6 +249,7 @@ void TfrmListMenu::GoForward() {
 }
 
 void TfrmListMenu::GoTo(const WordStep& step) {
+    if (m_historyCommands) m_historyCommands->CloseTyped();
     m_restoringStep = true;
     Guarded([&] {
         const AppState& app = App();
@@ -269,6 +275,45 @@ void TfrmListMenu::GoTo(const WordStep& step) {
     m_restoringStep = false;
     m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
     m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
+}
+
+void TfrmListMenu::ShowHistoryWord(int langA, int langB, const std::string& headword) {
+    Guarded([&] {
+        const AppState& app = App();
+        // The word as it was seen: in its own pair, which Back also returns to.
+        if (app.LangA != langA || app.LangB != langB) {
+            if (app.LangA == langB && app.LangB == langA) {
+                SwapLanguages();
+            } else {
+                ShowPair(langA, langB);
+            }
+        }
+        auto find = [&] {
+            const RowTexts& words = m_rowsModel->Rows().Headwords;
+            for (size_t r = 0; r < words.size(); ++r) {
+                if (words[r] == headword) return static_cast<int32_t>(r);
+            }
+            return int32_t{-1};
+        };
+        int32_t row = App().LangA == langA ? find() : -1;
+        // A word that the search text hides is shown by dropping the search text.
+        if (row < 0 && App().LangA == langA && IsPresent(App().SearchText)) {
+            App().SearchText.clear();
+            BuildForm();
+            BuildList();
+            row = find();
+        }
+        if (row < 0) {
+            ShowNotInList(langA, headword);
+            return;
+        }
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+    });
+    raise();
+    activateWindow();
 }
 
 void TfrmListMenu::FollowLine(int row) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
@@ -113,6 +114,7 @@ void TfrmListMenu::FormCreate() {
     SetListsEnabled(true);
     if (hourglass) QApplication::restoreOverrideCursor();
     Guarded([&] { StartLearnerControls(); });
+    m_historyCommands->StartNoting();
 }
 
 void TfrmListMenu::SetListsEnabled(bool enabled) {
@@ -155,6 +157,8 @@ void TfrmListMenu::ReadLearnerSettings() {
 void TfrmListMenu::TermAppl() {
     if (m_terminated) return;
     m_terminated = true;
+    // The words shown since the last write of the history, before the window goes.
+    if (m_historyCommands) m_historyCommands->Finish();
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     try {
         WritePlacement(Setting::ListMenu, App().MainPlacement);

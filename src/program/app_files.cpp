@@ -20,6 +20,10 @@ std::string StudyFilePath(const std::string& appDir, const std::string& settings
     return appDir + settingsIdentity + ".STUDY";
 }
 
+std::string HistoryFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".HISTORY";
+}
+
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {
     // The lock the settings file's own writes take (platform/profile.cpp).
     return SettingsFilePath(appDir, settingsIdentity) + ".lock";

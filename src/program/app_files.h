@@ -15,7 +15,9 @@ std::string ConfigFilePath(const std::string& appDir, int slot);
 std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity);
 // The study list, "<appDir><settingsIdentity>.STUDY"
 std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity);
-// The lock that writers of the settings file and of the study list share, "<settings file>.lock"
+// The words shown, "<appDir><settingsIdentity>.HISTORY"
+std::string HistoryFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The lock that writers of the settings file, the study list and the history share, "<settings file>.lock"
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity);
 // The event log, "<appDir>Kalmoria.EVT"
 std::string EventLogPath(const std::string& appDir);
