@@ -228,6 +228,17 @@ std::vector<const ReviewLine*> DamagedReviewLines(const ReviewFile& file) {
     return damaged;
 }
 
+std::vector<std::string> NewDamageReports(const ReviewFile& file, std::string_view fileName,
+                                          std::set<std::string>& reported) {
+    std::vector<std::string> reports;
+    for (const ReviewLine* line : DamagedReviewLines(file)) {
+        if (!reported.insert(line->Damaged).second) continue;
+        reports.push_back(std::string(fileName) + ", line " + std::to_string(line->LineNumber) +
+                          ": " + line->Damaged);
+    }
+    return reports;
+}
+
 std::vector<ReviewEvent> ReviewsOfCard(const ReviewFile& file, const CardKey& card) {
     std::vector<ReviewEvent> reviews;
     for (const ReviewLine& line : file.Lines) {
