@@ -126,6 +126,15 @@ std::vector<QueueCard> BuildReviewQueue(const std::vector<QueueCard>& cards, Uni
     return learning;
 }
 
+std::vector<QueueCard> PairReviewQueue(const StudyList& study, const ReviewFile& reviews, int langA,
+                                       int langB, const ReviewSettings& settings, UnixSeconds now) {
+    const std::vector<QueueCard> cards =
+        PairCards(study, reviews, langA, langB, settings.Directions);
+    const UnixSeconds dayStart = ReviewDayStart(now);
+    return BuildReviewQueue(cards, now, dayStart, settings.NewCardsPerDay,
+                            NewCardsGradedSince(cards, reviews, dayStart));
+}
+
 std::optional<UnixSeconds> NextLearningDue(const std::vector<QueueCard>& cards, UnixSeconds now,
                                            UnixSeconds dayStart) {
     const UnixSeconds dayEnd = NextDayStart(dayStart);

@@ -181,6 +181,10 @@ TEST(ReviewQueue, OnlyCardsFirstGradedSinceTheDayBeganCountAsNewToday) {
     // With a limit of 4, the three new cards left of the pair take the two places left.
     EXPECT_EQ(Names(BuildReviewQueue(cards, dayStart + 200, dayStart, 4, 2)),
               (std::vector<std::string>{"a", "b"}));
+    // The same in one call.
+    ReviewSettings settings = ReviewSettingsOf(90, 0, 4, 0, 0);
+    EXPECT_EQ(Names(PairReviewQueue(study, reviews, 1, 2, settings, dayStart + 200)),
+              (std::vector<std::string>{"a", "b"}));
 }
 
 // The settings come from the program's own section; missing keys read as the defaults.
