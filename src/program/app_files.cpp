@@ -24,6 +24,10 @@ std::string HistoryFilePath(const std::string& appDir, const std::string& settin
     return appDir + settingsIdentity + ".HISTORY";
 }
 
+std::string ReviewFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".REVIEW";
+}
+
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {
     // The lock the settings file's own writes take (platform/profile.cpp).
     return SettingsFilePath(appDir, settingsIdentity) + ".lock";

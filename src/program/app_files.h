@@ -17,7 +17,10 @@ std::string SettingsFilePath(const std::string& appDir, const std::string& setti
 std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity);
 // The words shown, "<appDir><settingsIdentity>.HISTORY"
 std::string HistoryFilePath(const std::string& appDir, const std::string& settingsIdentity);
-// The lock that writers of the settings file, the study list and the history share, "<settings file>.lock"
+// The review file of the study list's cards, "<appDir><settingsIdentity>.REVIEW"
+std::string ReviewFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The lock that writers of the settings file, the study list, the history and the review file
+// share, "<settings file>.lock"
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity);
 // The event log, "<appDir>Kalmoria.EVT"
 std::string EventLogPath(const std::string& appDir);

@@ -19,7 +19,12 @@ enum class Setting {
     UpdateServer,
     Zoom,
     ShowGrammar,
-    LookupSelection
+    LookupSelection,
+    DesiredRetention,
+    ReviewFuzz,
+    NewCardsPerDay,
+    ReviewDirections,
+    ReviewTyping,
 };
 
 // Whose section of the settings file a key lives in.
@@ -42,7 +47,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 8> SettingsTable{{
+inline constexpr std::array<SettingInfo, 13> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -56,6 +61,19 @@ inline constexpr std::array<SettingInfo, 8> SettingsTable{{
     // 1: text newly selected in another application is looked up.
     {Setting::LookupSelection, "LookupSelection", SettingSection::AppName, SettingType::Integer,
      "0"},
+    // Review: the chance of recall the scheduler aims at, in percent (70..99).
+    {Setting::DesiredRetention, "DesiredRetention", SettingSection::AppName, SettingType::Integer,
+     "90"},
+    // 1: review intervals are spread a little, so cards learnt together fall due apart.
+    {Setting::ReviewFuzz, "ReviewFuzz", SettingSection::AppName, SettingType::Integer, "0"},
+    // The most cards of the pair graded for the first time in one day.
+    {Setting::NewCardsPerDay, "NewCardsPerDay", SettingSection::AppName, SettingType::Integer,
+     "20"},
+    // The cards of a starred word: 0 both, 1 A to B only, 2 B to A only.
+    {Setting::ReviewDirections, "ReviewDirections", SettingSection::AppName, SettingType::Integer,
+     "0"},
+    // 1: the answer is typed before it is shown.
+    {Setting::ReviewTyping, "ReviewTyping", SettingSection::AppName, SettingType::Integer, "0"},
 }};
 
 // The row of `setting` in SettingsTable.
