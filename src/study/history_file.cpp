@@ -61,11 +61,11 @@ std::optional<HistoryWord> ParseHistoryLine(std::string_view line) {
         start = tab + 1;
     }
     // A CR is never written inside a word's line, so a line holding one is kept as damaged.
-    if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsWellFormedUtf8(line))
+    if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8Text(line))
         return std::nullopt;
     const std::optional<int> langA = SlotNumber(fields[0]);
     const std::optional<int> langB = SlotNumber(fields[1]);
-    std::optional<std::string> headword = UnescapeWordField(fields[2]);
+    std::optional<std::string> headword = UnescapeStudyField(fields[2]);
     if (!langA || !langB || *langA == *langB || !headword || headword->empty() ||
         !IsIsoTimeUtc(fields[3])) {
         return std::nullopt;
@@ -75,7 +75,7 @@ std::optional<HistoryWord> ParseHistoryLine(std::string_view line) {
 
 std::string FormatHistoryLine(const HistoryWord& word) {
     return std::to_string(word.LangA) + "\t" + std::to_string(word.LangB) + "\t" +
-           EscapeWordField(word.Headword) + "\t" + word.Shown;
+           EscapeStudyField(word.Headword) + "\t" + word.Shown;
 }
 
 HistoryList ParseHistoryList(std::string_view bytes) {

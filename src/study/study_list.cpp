@@ -253,10 +253,4 @@ std::string TodayIsoDate() {
     return text;
 }
 
-std::string EscapeWordField(std::string_view text) { return Escape(text); }
-
-std::optional<std::string> UnescapeWordField(std::string_view text) { return Unescape(text); }
-
-bool IsWellFormedUtf8(std::string_view text) { return IsUtf8(text); }
-
 }  // namespace kalm

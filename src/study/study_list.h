@@ -92,11 +92,4 @@ StudyList UpdateStudyList(const std::string& path, const std::string& lockPath,
 // Today's date in the local time zone, YYYY-MM-DD.
 std::string TodayIsoDate();
 
-// The word files beside the study list (the history) write a headword as it does: a
-// backslash, tab, CR or LF escaped; unescaping gives nothing for a stray backslash.
-std::string EscapeWordField(std::string_view text);
-std::optional<std::string> UnescapeWordField(std::string_view text);
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool IsWellFormedUtf8(std::string_view text);
-
 }  // namespace kalm

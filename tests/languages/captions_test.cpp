@@ -146,6 +146,9 @@ TEST_F(CaptionsTest, EmptyTablesGiveEnglishCaptions) {
     t->Messages[114][1] = "Stop?";
     EXPECT_EQ(ShownMessage(*t, 114, 2), "Exit the program?");
     EXPECT_EQ(ShownMessage(*t, 114, 1), "Stop?");
+    // A file that marks the number as not used yet (older than the program) shows the built-in text.
+    t->Messages[114][3] = "-";
+    EXPECT_EQ(ShownMessage(*t, 114, 3), "Exit the program?");
 }
 
 }  // namespace
