@@ -32,6 +32,8 @@ constexpr std::array Options{
                    c.Export->Study = true;
                }},
     OptionSpec{"--print", 1, [](CommandLine& c, const auto& v) { c.Print = v[0]; }},
+    OptionSpec{"--in-translations", 0,
+               [](CommandLine& c, const auto&) { c.InTranslations = true; }},
 };
 
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
@@ -173,6 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         if (command.Action != CommandAction::Run) return command;
     }
     if (command.Print && command.Export) return Fail("--print and --export cannot be combined");
+    if (command.InTranslations && !command.Print)
+        return Fail("--in-translations needs --print WORD");
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -204,6 +208,9 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "  --print WORD   print the entries of WORD in the pair of the settings file\n"
            "                 as UTF-8 and end, without a window; the exit code is 1 when\n"
            "                 no headword is WORD\n"
+           "  --in-translations\n"
+           "                 with --print: print the words that have WORD among their\n"
+           "                 translations (a pattern with * ? [ ] matches them whole)\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"
