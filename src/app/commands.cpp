@@ -72,6 +72,10 @@ const CommandInfo Commands[] = {
      StartsDisabled, [](Window& w, bool) { w.GoBack(); }},
     {"Forward1", MsgForward, Standard(QKeySequence::Forward, Qt::ALT | Qt::Key_Right), 'F', Go,
      StartsDisabled, [](Window& w, bool) { w.GoForward(); }},
+    // Enabled once the translations are gathered, after the window shows.
+    {"FindInTranslations1", MsgFindInTranslations, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 'T', Go,
+     SeparatorBefore | Checkable | StartsDisabled | WholeWindow,
+     [](Window& w, bool checked) { w.FindInTranslationsClick(checked); }},
 
     {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
      NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},

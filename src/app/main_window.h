@@ -32,6 +32,7 @@ namespace kalm::gui {
 
 class LanguagesMenu;
 class StudyCommands;
+class TranslationSearch;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -79,6 +80,9 @@ public slots:
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
     void ShowGrammarClick(bool show);
+    // "Find in translations": the word box and the search then find words by their
+    // translations into language B (main_window_lists.cpp).
+    void FindInTranslationsClick(bool on);
 
 protected:
     bool event(QEvent* event) override;
@@ -112,6 +116,13 @@ private:
     void DescribeRow(int32_t row);
     // Says in the status line that the list of `listSlot` has no row for `word`.
     void ShowNotInList(int listSlot, const std::string& word);
+    // The rows whose translations `word` (8-bit, language B) finds, with the search text as
+    // a pattern of the translations; the row found first is shown.
+    void ShowFoundInTranslations(const std::string& word);
+    // The action's caption and state as the index of the pair shown allows.
+    void ShowTranslationsState();
+    // The slot whose code page the search text and the word box are in.
+    int SearchSlot() const;
 
     // The buttons and the menus (main_window_commands.cpp).
     // The Languages menu and the menus' captions, once the start-up has loaded the pair.
@@ -171,6 +182,8 @@ private:
     WindowCommands* m_commands = nullptr;  // the menus and their commands
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
+    TranslationSearch* m_translations = nullptr;
+    bool m_inTranslations = false;  // not stored: every start begins with it off
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

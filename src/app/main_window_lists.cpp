@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -14,11 +15,15 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "app/translation_search.h"
 #include "app/main_window.h"
+#include "languages/captions.h"
 #include "languages/learner_captions.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "lists/entry_reading.h"
+#include "lists/translation_index.h"
 #include "ordering/sort_key.h"
 #include "program/identity.h"
 
@@ -73,7 +78,9 @@ void TfrmListMenu::BuildList() {
         m_linesModel->Clear();
         WordListRows rows;
         try {
-            rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
+            // Finding in translations, the search text is a pattern of the translations.
+            rows = BuildWordRows(App().LangA, App().LangB,
+                                 m_inTranslations ? std::string() : App().SearchText);
         } catch (...) {
             m_showingEntry = false;
             throw;
@@ -137,8 +144,13 @@ bool TfrmListMenu::event(QEvent* event) {
 void TfrmListMenu::edStartChange() {
     m_stepSource = StepSource::Typing;
     Guarded([&] {
-        const std::string typed = SlotBytes(App().LangA, edStart->text());
-        DispWord(LocStart(std::string(TrimControls(typed))));
+        const std::string typed = SlotBytes(SearchSlot(), edStart->text());
+        const std::string word(TrimControls(typed));
+        if (m_inTranslations) {
+            ShowFoundInTranslations(word);
+        } else {
+            DispWord(LocStart(word));
+        }
     });
     m_stepSource = StepSource::Other;
 }
@@ -303,6 +315,60 @@ void TfrmListMenu::ShowNotInList(int listSlot, const std::string& word) {
     m_notInList = SlotText(lang, NotInListText(Languages(), lang, listSlot));
     m_notInList.replace(QStringLiteral("<word>"), SlotText(listSlot, word), Qt::CaseInsensitive);
     StatusBar1->showMessage(m_notInList);
+}
+
+int TfrmListMenu::SearchSlot() const { return m_inTranslations ? App().LangB : App().LangA; }
+
+void TfrmListMenu::FindInTranslationsClick(bool on) {
+    if (on == m_inTranslations) return;
+    m_inTranslations = on;
+    Guarded([&] {
+        // The headword pattern is no pattern of the translations, nor the box's start word a
+        // translation: both start afresh in the other mode.
+        App().SearchText.clear();
+        lblSearch->clear();
+        StatusBar1->clearMessage();
+        {
+            const QSignalBlocker quiet(edStart);
+            edStart->clear();
+        }
+        ApplySlotFont(edStart, SearchSlot());
+        if (on) {
+            ShowFoundInTranslations({});
+        } else {
+            BuildList();
+        }
+    });
+}
+
+void TfrmListMenu::ShowFoundInTranslations(const std::string& word) {
+    const AppState& app = App();
+    const TranslationIndex* index = m_translations->IndexOf(app.LangA, app.LangB);
+    // Until the index of a new pair is ready the whole list stays; its arrival asks again.
+    if (!index) return;
+    m_linesModel->Clear();
+    m_rowsModel->SetRows(
+        RowsOfEntries(app.LangA, FindInTranslations(*index, {word, app.SearchText})), app.LangA);
+    lbLangA->scrollToTop();
+    const int32_t rows = m_rowsModel->Rows().RowCount();
+    QString found = SlotText(app.Lang, ShownMessage(Languages(), MsgFoundInTranslations, app.Lang));
+    found.replace(QStringLiteral("<count>"), QString::number(rows), Qt::CaseInsensitive);
+    StatusBar1->showMessage(found);
+    if (rows == 0) return;
+    SelectRow(0);
+    DispWord(0);
+}
+
+void TfrmListMenu::ShowTranslationsState() {
+    const AppState& app = App();
+    QAction* action = m_commands->Action("FindInTranslations1");
+    const bool ready = m_translations->IndexOf(app.LangA, app.LangB) != nullptr;
+    action->setEnabled(ready);
+    if (ready) return;
+    const QString waiting =
+        SlotText(app.Lang, ShownMessage(Languages(), MsgFindInTranslationsNotReady, app.Lang));
+    action->setText(waiting);
+    action->setToolTip(waiting);
 }
 
 void TfrmListMenu::FocusWordBox() {
