@@ -1,6 +1,7 @@
 #pragma once
-// The window-less look-up: "kalmview --print WORD [--in-translations]" prints the entries of WORD in the language
-// pair of the settings file and ends, with no window, no display and no instance guard.
+// The window-less look-up: "kalmview --print WORD [--in-translations]" prints the entries of WORD
+// in the language pair of the settings file and ends, with no window, no display and no instance
+// guard.
 
 #include <string>
 

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "app/commands.h"
-#include "app/translation_search.h"
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/translation_search.h"
 #include "app/windows.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"

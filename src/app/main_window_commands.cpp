@@ -152,7 +152,7 @@ void TfrmListMenu::btnSearchClick() {
                 // The pattern just typed is meant for the mode chosen with it.
                 const std::string pattern = App().SearchText;
                 const QString label = lblSearch->text();
-                inTranslations->setChecked(dialog.InTranslations());
+                inTranslations->trigger();
                 App().SearchText = pattern;
                 lblSearch->setText(label);
             }

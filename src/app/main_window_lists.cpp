@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "app/commands.h"
-#include "app/translation_search.h"
 #include "app/main_window.h"
+#include "app/translation_search.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
 #include "languages/messages.h"

@@ -63,10 +63,9 @@ std::pair<size_t, size_t> TranslationIndex::PrefixRange(std::string_view prefix)
     return {low, end};
 }
 
-std::vector<int32_t> TranslationIndex::Find(
-    std::string_view prefixKey, bool whole,
-    const std::vector<const WildcardPattern*>& keyPatterns,
-    const std::vector<std::string>& patternPrefixes) const {
+std::vector<int32_t> TranslationIndex::Find(std::string_view prefixKey, bool whole,
+                                            const std::vector<const WildcardPattern*>& keyPatterns,
+                                            const std::vector<std::string>& patternPrefixes) const {
     std::vector<int32_t> found;
     auto [first, last] = PrefixRange(prefixKey);
     // Every pattern's literal start narrows the range further: the ranges of prefixes are
@@ -137,8 +136,8 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
         const size_t count = TranslationsOf(line, langB, words);
         for (size_t w = 0; w < count; ++w) {
             SortKeyInto(langB, words[w], key);
-            filed.push_back({static_cast<uint32_t>(keys.size()),
-                             static_cast<uint32_t>(key.size()), showing});
+            filed.push_back(
+                {static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), showing});
             keys += key;
         }
     }

@@ -46,11 +46,11 @@ private:
 
     int m_langA = 0;
     int m_langB = 0;
-    std::string m_keyBytes;               // the distinct keys, in order, back to back
-    std::vector<uint32_t> m_keyStarts;    // key k is [m_keyStarts[k], m_keyStarts[k + 1])
-    std::vector<uint32_t> m_firstEntry;   // key k's entries are [m_firstEntry[k], [k + 1])
-    std::vector<int32_t> m_entries;       // row entries, counted from 1
-    int32_t m_lastEntry = 0;              // the highest entry number of language A
+    std::string m_keyBytes;              // the distinct keys, in order, back to back
+    std::vector<uint32_t> m_keyStarts;   // key k is [m_keyStarts[k], m_keyStarts[k + 1])
+    std::vector<uint32_t> m_firstEntry;  // key k's entries are [m_firstEntry[k], [k + 1])
+    std::vector<int32_t> m_entries;      // row entries, counted from 1
+    int32_t m_lastEntry = 0;             // the highest entry number of language A
 };
 
 // The index of the translations into `langB` of the rows of `langA`'s unfiltered list, each

@@ -65,16 +65,15 @@ std::vector<std::string> HeadwordsOf(const WordListRows& rows) {
 TEST_P(TranslationIndexTest, FindsTheRowsInListOrder) {
     const FindCase& c = GetParam();
     const TranslationIndex index = BuildTranslationIndex(1, c.langB);
-    const std::vector<int32_t> entries =
-        FindInTranslations(index, {c.word, c.pattern, c.whole});
+    const std::vector<int32_t> entries = FindInTranslations(index, {c.word, c.pattern, c.whole});
     EXPECT_EQ(HeadwordsOf(RowsOfEntries(1, entries)), c.headwords);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TranslationIndexTest,
     testing::Values(
-        FindCase{"PrefixFindsTheWordAndLongerOnes", 3, "haus", "", false,
-                 {"family doctor", "house"}},
+        FindCase{
+            "PrefixFindsTheWordAndLongerOnes", 3, "haus", "", false, {"family doctor", "house"}},
         FindCase{"CaseIgnored", 3, "HAUS", "", false, {"family doctor", "house"}},
         FindCase{"AccentedTranslationByPlainWord", 3, "kase", "", false, {"cheese"}},
         FindCase{"AccentedWordTyped", 3, "\xC4rg", "", false, {"anger"}},
@@ -83,18 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"LeadingMarkerTypedIgnored", 3, "sich waschen", "", false, {"wash oneself"}},
         FindCase{"LaterTranslationAndSecondEntryOfARow", 3, "ufer", "", false, {"bank"}},
         FindCase{"PunctuationOfTheWordIgnored", 3, "Geb-\xE4u", "", false, {"house"}},
-        FindCase{"EmptyWordListsEveryRow", 3, "", "", false,
+        FindCase{"EmptyWordListsEveryRow",
+                 3,
+                 "",
+                 "",
+                 false,
                  {"anger", "bank", "caf\xE9", "cheese", "family doctor", "house", "meeting",
                   "opinion", "wash oneself"}},
         FindCase{"NoTranslationStartsSo", 3, "zebra", "", false, {}},
         FindCase{"WholeKeyOnly", 3, "Haus", "", true, {"house"}},
         FindCase{"SuffixPatternInTheBox", 3, "*ung", "", false, {"meeting", "opinion"}},
-        FindCase{"PrefixPatternMatchesWholeKeys", 3, "haus*", "", false,
-                 {"family doctor", "house"}},
+        FindCase{
+            "PrefixPatternMatchesWholeKeys", 3, "haus*", "", false, {"family doctor", "house"}},
         FindCase{"PatternWithoutStarIsTheWholeKey", 3, "h?us", "", false, {"house"}},
         FindCase{"AccentedSetFolded", 3, "[j-l]\xE4se", "", false, {"cheese"}},
-        FindCase{"DialogPatternAndTypedPrefixOnOneTranslation", 3, "ver", "*ung", false,
-                 {"meeting"}},
+        FindCase{
+            "DialogPatternAndTypedPrefixOnOneTranslation", 3, "ver", "*ung", false, {"meeting"}},
         FindCase{"DialogPatternAlone", 3, "", "*ung", false, {"meeting", "opinion"}},
         FindCase{"MalformedPatternMatchesNothing", 3, "[", "", false, {}},
         FindCase{"ThaiWholeWord", 5, "\xB9\xE9\xD3", "", false, {"water"}},
@@ -106,7 +109,7 @@ TEST_F(TranslationIndexTest, RowsAreThoseOfTheWholeList) {
     // A run whose first entry has no translation gets its row at the next one, and the same
     // headword after another run gets none: the rows the list builds.
     Store().EntryLines[1] = {
-        "bank`1``````````", "bank`2`````````##Ufer", "bark`1``````````",
+        "bank`1``````````",      "bank`2`````````##Ufer", "bark`1``````````",
         "bank`3`````````##Damm", "bee`1`````````##Biene",
     };
     const WordListRows whole = BuildWordRows(1, 3, "");

@@ -259,7 +259,9 @@ TEST(CommandLine, InTranslationsOption) {
          {"--in-translations", "--export", "csv", "o.csv"},
          false,
          "--in-translations needs --print WORD"},
-        {"takes_no_value", {"--print", "huis", "--in-translations=yes"}, false,
+        {"takes_no_value",
+         {"--print", "huis", "--in-translations=yes"},
+         false,
          "option '--in-translations' takes no value"},
     };
     ExpectParsed(cases, &CommandLine::InTranslations);
