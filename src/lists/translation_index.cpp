@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "ordering/sort_key.h"
+#include "platform/parallel.h"
 
 namespace kalm {
 
@@ -15,92 +17,92 @@ namespace {
 
 bool IsWildcard(char c) { return c == '*' || c == '?' || c == '['; }
 
-// The key bytes a key must start with for a pattern to match it: its literal start.
-std::string LiteralStart(std::string_view keyPattern) {
-    size_t end = 0;
-    while (end < keyPattern.size() && !IsWildcard(keyPattern[end])) ++end;
-    return std::string(keyPattern.substr(0, end));
+constexpr size_t LongestKey = 255;
+constexpr size_t RecordHead = sizeof(int32_t) + 1;
+
+// The row entry (from 1) that shows each entry of `lines` in the unfiltered list of the pair,
+// 0 for none. A run of one headword gets its row at its first entry with a translation into
+// `langB`, unless the row before has that very headword; the row shows the entries from there
+// to the end of the run. Empty when cancelled.
+std::vector<int32_t> RowOfEachEntry(const EntryTable& lines, int langB,
+                                    const std::atomic<bool>* cancel) {
+    const unsigned groupBit = 1u << (langB - 1);
+    std::vector<int32_t> rowOf(lines.size(), 0);
+    // Which entries have a translation is read on several threads first, into the table the
+    // rows end up in; only the walk along the headwords is one pass.
+    ParallelFor(lines.size(), 1 << 14, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            rowOf[i] = (PresentFirstTranslations(lines[i]) & groupBit) != 0;
+        }
+    });
+    std::string_view lastAdded;
+    std::string_view previous;
+    int32_t showing = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if ((i & 4095) == 0 && cancel != nullptr && cancel->load()) return {};
+        const std::string_view headword = HeadwordOf(lines[i]);
+        if (i == 0 || headword != previous) showing = 0;
+        previous = headword;
+        if (rowOf[i] != 0 && headword != lastAdded) {
+            showing = static_cast<int32_t>(i + 1);
+            lastAdded = headword;
+        }
+        rowOf[i] = showing;
+    }
+    return rowOf;
 }
 
-// One translation met while building: where its key lies and the row entry that shows it.
-struct Filed {
-    uint32_t start;
-    uint32_t length;
-    int32_t entry;
-};
+// The bytes a translation's record may take: a key is never longer than its word, but for a
+// number's zeros.
+size_t RoomFor(std::string_view word) {
+    const bool digits = !word.empty() && std::all_of(word.begin(), word.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    const size_t longest = digits ? std::max<size_t>(word.size(), NumericKeyWidth) : word.size();
+    return RecordHead + std::min(longest, LongestKey);
+}
 
 }  // namespace
 
-size_t TranslationIndex::Bytes() const {
-    return m_keyBytes.capacity() + m_keyStarts.capacity() * sizeof(uint32_t) +
-           m_firstEntry.capacity() * sizeof(uint32_t) + m_entries.capacity() * sizeof(int32_t);
+KeyMatcher::KeyMatcher(std::string keyPattern) : m_pattern(keyPattern) {
+    size_t start = 0;
+    while (start < keyPattern.size() && !IsWildcard(keyPattern[start])) ++start;
+    m_start = keyPattern.substr(0, start);
+    // The literal bytes after the last wildcard or set; a byte that may belong to a set ends
+    // them early, which only makes the test weaker.
+    size_t end = keyPattern.size();
+    while (end > start &&
+           std::string_view("*?[]^-").find(keyPattern[end - 1]) == std::string_view::npos) {
+        --end;
+    }
+    if (end > start) m_end = keyPattern.substr(end);
 }
 
-std::pair<size_t, size_t> TranslationIndex::PrefixRange(std::string_view prefix) const {
-    // The keys that start with the prefix are those whose start, cut to its length, equals
-    // it: one run of the ordered keys.
-    auto cut = [&](size_t k) { return Key(k).substr(0, prefix.size()); };
-    size_t low = 0;
-    size_t high = KeyCount();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (cut(middle) < prefix) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    size_t end = low;
-    high = KeyCount();
-    while (end < high) {
-        const size_t middle = end + (high - end) / 2;
-        if (cut(middle) == prefix) {
-            end = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return {low, end};
+bool KeyMatcher::Matches(std::string_view key) const {
+    if (!key.starts_with(m_start) || !key.ends_with(m_end)) return false;
+    return m_pattern.Matches(key);
 }
 
 std::vector<int32_t> TranslationIndex::Find(std::string_view prefixKey, bool whole,
-                                            const std::vector<const WildcardPattern*>& keyPatterns,
-                                            const std::vector<std::string>& patternPrefixes) const {
+                                            const std::vector<const KeyMatcher*>& matchers) const {
     std::vector<int32_t> found;
-    auto [first, last] = PrefixRange(prefixKey);
-    // Every pattern's literal start narrows the range further: the ranges of prefixes are
-    // intervals of the ordered keys, so they meet in one interval.
-    for (const std::string& start : patternPrefixes) {
-        const auto [low, high] = PrefixRange(start);
-        first = std::max(first, low);
-        last = std::min(last, high);
-    }
-    if (first >= last) return found;
-    for (size_t k = first; k < last; ++k) {
-        if (whole && Key(k).size() != prefixKey.size()) continue;
+    const char* p = m_records.data();
+    const char* const end = p + m_records.size();
+    while (p < end) {
+        int32_t entry;
+        std::memcpy(&entry, p, sizeof entry);
+        const std::string_view key(p + RecordHead, static_cast<uint8_t>(p[sizeof entry]));
+        p += RecordHead + key.size();
+        // A row's translations stand together: once it is found, the rest are passed over.
+        if (!found.empty() && found.back() == entry) continue;
+        if (whole ? key != prefixKey : !key.starts_with(prefixKey)) continue;
         bool taken = true;
-        for (const WildcardPattern* pattern : keyPatterns) {
-            if (!pattern->Matches(Key(k))) {
+        for (const KeyMatcher* matcher : matchers) {
+            if (!matcher->Matches(key)) {
                 taken = false;
                 break;
             }
         }
-        if (!taken) continue;
-        found.insert(found.end(), m_entries.begin() + m_firstEntry[k],
-                     m_entries.begin() + m_firstEntry[k + 1]);
-    }
-    // A few are put in order directly; many are marked in a table of the entries, which gives
-    // them in order in one pass.
-    if (found.size() < static_cast<size_t>(m_lastEntry) / 16) {
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
-    }
-    std::vector<uint8_t> marked(static_cast<size_t>(m_lastEntry) + 1, 0);
-    for (const int32_t entry : found) marked[static_cast<size_t>(entry)] = 1;
-    found.clear();
-    for (size_t entry = 1; entry < marked.size(); ++entry) {
-        if (marked[entry] != 0) found.push_back(static_cast<int32_t>(entry));
+        if (taken) found.push_back(entry);
     }
     return found;
 }
@@ -109,69 +111,71 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
     TranslationIndex index;
     if (!IsLanguageSlot(langA) || !IsLanguageSlot(langB)) return index;
     const EntryTable& lines = Store().EntryLines[langA];
-    const unsigned groupBit = 1u << (langB - 1);
-    auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+    const std::vector<int32_t> rowOf = RowOfEachEntry(lines, langB, cancel);
+    if (rowOf.size() != lines.size()) return {};
 
-    std::string keys;
-    std::vector<Filed> filed;
-    std::string key;
-    std::array<std::string_view, MaxTranslations> words;
-    // The rows as the unfiltered list makes them: a run of one headword gets a row at its first
-    // entry with a translation, unless the row before has that very headword; the row shows
-    // the entries from there to the end of the run.
-    std::string_view lastAdded;
-    std::string_view previous;
-    int32_t showing = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if ((i & 4095) == 0 && cancelled()) return {};
-        const std::string_view line = lines[i];
-        const std::string_view headword = HeadwordOf(line);
-        if (i == 0 || headword != previous) showing = 0;
-        previous = headword;
-        if (headword != lastAdded && (PresentFirstTranslations(line) & groupBit) != 0) {
-            showing = static_cast<int32_t>(i + 1);
-            lastAdded = headword;
+    // The entries in pieces, each measured first and then written in place on a thread of
+    // its own, so that nothing grows by doubling: at a real dictionary's size the slack of a
+    // grown buffer weighs as much as the index.
+    constexpr size_t PieceLines = 1 << 14;
+    const size_t pieces = (lines.size() + PieceLines - 1) / PieceLines;
+    std::vector<size_t> countAt(pieces + 1, 0);
+    std::vector<size_t> roomAt(pieces + 1, 0);
+    auto linesOf = [&](size_t piece) {
+        return std::pair(piece * PieceLines, std::min(lines.size(), (piece + 1) * PieceLines));
+    };
+    ParallelFor(pieces, 1, [&](size_t first, size_t last) {
+        std::array<std::string_view, MaxTranslations> words;
+        for (size_t piece = first; piece < last; ++piece) {
+            const auto [begin, end] = linesOf(piece);
+            for (size_t i = begin; i < end; ++i) {
+                if (rowOf[i] == 0) continue;
+                const size_t n = TranslationsOf(lines[i], langB, words);
+                countAt[piece + 1] += n;
+                for (size_t w = 0; w < n; ++w) roomAt[piece + 1] += RoomFor(words[w]);
+            }
         }
-        if (showing == 0) continue;
-        const size_t count = TranslationsOf(line, langB, words);
-        for (size_t w = 0; w < count; ++w) {
-            SortKeyInto(langB, words[w], key);
-            filed.push_back(
-                {static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), showing});
-            keys += key;
-        }
-    }
-    const std::string_view all = keys;
-    auto keyOf = [all](const Filed& f) { return all.substr(f.start, f.length); };
-    std::sort(filed.begin(), filed.end(), [&](const Filed& x, const Filed& y) {
-        const int order = keyOf(x).compare(keyOf(y));
-        return order != 0 ? order < 0 : x.entry < y.entry;
     });
-    if (cancelled()) return {};
-
+    if (cancel != nullptr && cancel->load()) return {};
+    // Each piece writes from the start of its room; the records end where the last one ends.
+    std::vector<size_t> usedAt(pieces, 0);
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        countAt[piece + 1] += countAt[piece];
+        roomAt[piece + 1] += roomAt[piece];
+    }
+    std::string& records = index.m_records;
+    records.resize(roomAt[pieces]);
+    ParallelFor(pieces, 1, [&](size_t first, size_t last) {
+        std::array<std::string_view, MaxTranslations> words;
+        std::string key;
+        for (size_t piece = first; piece < last; ++piece) {
+            char* out = records.data() + roomAt[piece];
+            const auto [begin, end] = linesOf(piece);
+            for (size_t i = begin; i < end; ++i) {
+                if (rowOf[i] == 0) continue;
+                const size_t n = TranslationsOf(lines[i], langB, words);
+                for (size_t w = 0; w < n; ++w) {
+                    SortKeyInto(langB, words[w], key);
+                    if (key.size() > LongestKey) key.resize(LongestKey);
+                    std::memcpy(out, &rowOf[i], sizeof(int32_t));
+                    out[sizeof(int32_t)] = static_cast<char>(key.size());
+                    std::memcpy(out + RecordHead, key.data(), key.size());
+                    out += RecordHead + key.size();
+                }
+            }
+            usedAt[piece] = static_cast<size_t>(out - records.data()) - roomAt[piece];
+        }
+    });
+    // The pieces closed up, front to back (each moves only towards the front).
+    size_t used = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        std::memmove(records.data() + used, records.data() + roomAt[piece], usedAt[piece]);
+        used += usedAt[piece];
+    }
+    records.resize(used);
+    index.m_count = countAt[pieces];
     index.m_langA = langA;
     index.m_langB = langB;
-    index.m_lastEntry = static_cast<int32_t>(lines.size());
-    index.m_entries.reserve(filed.size());
-    std::optional<std::string_view> lastKey;
-    for (const Filed& f : filed) {
-        const std::string_view k = keyOf(f);
-        if (!lastKey || k != *lastKey) {
-            index.m_keyStarts.push_back(static_cast<uint32_t>(index.m_keyBytes.size()));
-            index.m_firstEntry.push_back(static_cast<uint32_t>(index.m_entries.size()));
-            index.m_keyBytes += k;
-            lastKey = k;
-        } else if (index.m_entries.back() == f.entry) {
-            continue;  // the same word twice under one row
-        }
-        index.m_entries.push_back(f.entry);
-    }
-    index.m_keyStarts.push_back(static_cast<uint32_t>(index.m_keyBytes.size()));
-    index.m_firstEntry.push_back(static_cast<uint32_t>(index.m_entries.size()));
-    index.m_keyBytes.shrink_to_fit();
-    index.m_keyStarts.shrink_to_fit();
-    index.m_firstEntry.shrink_to_fit();
-    index.m_entries.shrink_to_fit();
     return index;
 }
 
@@ -208,14 +212,11 @@ std::vector<int32_t> FindInTranslations(const TranslationIndex& index,
                                         const TranslationQuery& query) {
     const int slot = index.LangB();
     std::string prefix;
-    std::vector<std::unique_ptr<WildcardPattern>> owned;
-    std::vector<const WildcardPattern*> patterns;
-    std::vector<std::string> starts;
+    std::vector<std::unique_ptr<KeyMatcher>> owned;
+    std::vector<const KeyMatcher*> matchers;
     auto addPattern = [&](std::string_view text) {
-        const std::string keyPattern = KeyPattern(slot, text);
-        starts.push_back(LiteralStart(keyPattern));
-        owned.push_back(std::make_unique<WildcardPattern>(keyPattern));
-        patterns.push_back(owned.back().get());
+        owned.push_back(std::make_unique<KeyMatcher>(KeyPattern(slot, text)));
+        matchers.push_back(owned.back().get());
     };
     const bool wordIsPattern = IsWildcardPattern(query.Word);
     if (wordIsPattern) {
@@ -224,7 +225,7 @@ std::vector<int32_t> FindInTranslations(const TranslationIndex& index,
         prefix = SortKey(slot, query.Word);
     }
     if (IsPresent(query.Pattern)) addPattern(query.Pattern);
-    return index.Find(prefix, query.Whole && !wordIsPattern, patterns, starts);
+    return index.Find(prefix, query.Whole && !wordIsPattern, matchers);
 }
 
 WordListRows RowsOfEntries(int langA, const std::vector<int32_t>& entries) {

@@ -1,8 +1,9 @@
 #pragma once
 // The reverse lookup: which rows of language A's list have a translation into language B
 // that a typed word starts, or that a wildcard pattern matches, compared by language B's
-// SortKey. The index holds each distinct key once, in key order, with the entries that
-// carry it, so that a prefix is found by halving and a pattern scans each key once.
+// SortKey. The index holds every translation's key once, with the row that shows it, in
+// list order: a look-up reads it front to back, gives the rows in list order without sorting,
+// and a build is one pass over the records.
 
 #include <atomic>
 #include <cstddef>
@@ -16,6 +17,19 @@
 
 namespace kalm {
 
+// A pattern of whole keys (KeyPattern of a search pattern), with the bytes every key it
+// matches must start and end with, so that most keys are passed over without the matcher.
+class KeyMatcher {
+public:
+    explicit KeyMatcher(std::string keyPattern);
+    bool Matches(std::string_view key) const;
+
+private:
+    std::string m_start;
+    std::string m_end;
+    WildcardPattern m_pattern;
+};
+
 class TranslationIndex {
 public:
     TranslationIndex() = default;
@@ -23,34 +37,25 @@ public:
     int LangA() const { return m_langA; }
     int LangB() const { return m_langB; }
     // The translations held, one per word shown under a row (the same word twice counts twice).
-    size_t TranslationCount() const { return m_entries.size(); }
-    size_t KeyCount() const { return m_keyStarts.empty() ? 0 : m_keyStarts.size() - 1; }
+    size_t TranslationCount() const { return m_count; }
     // The bytes the index takes, for the benchmarks.
-    size_t Bytes() const;
+    size_t Bytes() const { return m_records.capacity(); }
 
     // The row entries (counted from 1, ascending: list order, each once) with a translation
     // whose key starts with `prefixKey` (with `whole`: is `prefixKey`) and that every one of
-    // `keyPatterns` (made from KeyPattern) matches whole.
+    // `matchers` matches.
     std::vector<int32_t> Find(std::string_view prefixKey, bool whole,
-                              const std::vector<const WildcardPattern*>& keyPatterns,
-                              const std::vector<std::string>& patternPrefixes) const;
+                              const std::vector<const KeyMatcher*>& matchers) const;
 
 private:
     friend TranslationIndex BuildTranslationIndex(int, int, const std::atomic<bool>*);
-    std::string_view Key(size_t k) const {
-        return std::string_view(m_keyBytes)
-            .substr(m_keyStarts[k], m_keyStarts[k + 1] - m_keyStarts[k]);
-    }
-    // The range of keys that start with `prefix`.
-    std::pair<size_t, size_t> PrefixRange(std::string_view prefix) const;
 
     int m_langA = 0;
     int m_langB = 0;
-    std::string m_keyBytes;              // the distinct keys, in order, back to back
-    std::vector<uint32_t> m_keyStarts;   // key k is [m_keyStarts[k], m_keyStarts[k + 1])
-    std::vector<uint32_t> m_firstEntry;  // key k's entries are [m_firstEntry[k], [k + 1])
-    std::vector<int32_t> m_entries;      // row entries, counted from 1
-    int32_t m_lastEntry = 0;             // the highest entry number of language A
+    size_t m_count = 0;
+    // One record per translation, in list order: the row entry (4 bytes, host order), the
+    // key's length (1 byte; a key is cut to 255 bytes) and the key.
+    std::string m_records;
 };
 
 // The index of the translations into `langB` of the rows of `langA`'s unfiltered list, each
