@@ -19,6 +19,7 @@
 #include "app/translation_search.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
 #include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
@@ -367,7 +368,18 @@ void TfrmListMenu::ShowTranslationsState() {
     if (ready) return;
     const QString waiting =
         SlotText(app.Lang, ShownMessage(Languages(), MsgFindInTranslationsNotReady, app.Lang));
-    action->setText(waiting);
+    // The same letter as the caption it stands in for, which the menu gave it.
+    const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+    const char letter = amp >= 0 && amp + 1 < action->text().size()
+                            ? action->text().at(amp + 1).toLower().toLatin1()
+                            : 't';
+    std::string others;
+    for (const char c : std::string("abcdefghijklmnopqrstuvwxyz")) {
+        if (c != letter) others += c;
+    }
+    std::string taken = others;
+    const std::string marked = WithMnemonic(waiting.toUtf8().toStdString(), letter, taken);
+    action->setText(QString::fromUtf8(marked.data(), static_cast<qsizetype>(marked.size())));
     action->setToolTip(waiting);
 }
 
