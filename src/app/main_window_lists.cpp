@@ -287,6 +287,8 @@ void TfrmListMenu::FollowLine(int row) {
     if (!line) return;
     const std::optional<FollowTarget> target = FollowTargetOf(*line);
     if (!target) return;
+    // Following shows a headword in its list: the list of headwords, not of translations.
+    if (m_inTranslations) m_commands->Action("FindInTranslations1")->trigger();
     Guarded([&] {
         const AppState& app = App();
         const std::string& word = target->Word;
@@ -333,7 +335,6 @@ void TfrmListMenu::FindInTranslationsClick(bool on) {
             const QSignalBlocker quiet(edStart);
             edStart->clear();
         }
-        ApplySlotFont(edStart, SearchSlot());
         if (on) {
             ShowFoundInTranslations({});
         } else {

@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(RowTexts(ListA()), (QStringList{"brother", "butter", "flower", "river", "water"}));
     }
 
+    void followingALineTurnsItOff() {
+        StartReady();
+        Action()->trigger();
+        Type(QStringLiteral("huis"));
+        auto* lines = Child<QListView>("lbLangB");
+        const int row = static_cast<int>(LinesB().indexOf(QStringLiteral("    huis")));
+        QVERIFY(row > 0);
+        lines->setFocus();
+        lines->setCurrentIndex(lines->model()->index(row, 0));
+        QTest::keyClick(lines, Qt::Key_Return);
+        QVERIFY(!Action()->isChecked());
+        QCOMPARE(kalm::App().LangA, 2);
+        QCOMPARE(RowTexts(ListA()).value(SelectedRowOf(ListA())), QStringLiteral("huis"));
+        // The swapped pair's translations are gathered anew.
+        QTRY_VERIFY(Action()->isEnabled());
+    }
+
     void notStored() {
         StartReady();
         Action()->trigger();
