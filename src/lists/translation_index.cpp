@@ -1,10 +1,15 @@
 #include "lists/translation_index.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
@@ -62,6 +67,44 @@ size_t RoomFor(std::string_view word) {
 }
 
 }  // namespace
+
+MappedBytes::MappedBytes(size_t size) : m_size(size) {
+    if (size == 0) return;
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    m_data = static_cast<char*>(mapped);
+    m_mapped = size;
+}
+
+MappedBytes::~MappedBytes() {
+    if (m_data != nullptr) munmap(m_data, m_mapped);
+}
+
+MappedBytes::MappedBytes(MappedBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_mapped(std::exchange(other.m_mapped, 0)) {}
+
+MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
+    if (this != &other) {
+        if (m_data != nullptr) munmap(m_data, m_mapped);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_mapped = std::exchange(other.m_mapped, 0);
+    }
+    return *this;
+}
+
+void MappedBytes::ShrinkTo(size_t size) {
+    if (size >= m_size) return;
+    m_size = size;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t kept = (size + page - 1) / page * page;
+    if (kept >= m_mapped) return;
+    munmap(m_data + kept, m_mapped - kept);
+    m_mapped = kept;
+    if (m_mapped == 0) m_data = nullptr;
+}
 
 KeyMatcher::KeyMatcher(std::string keyPattern) : m_pattern(keyPattern) {
     size_t start = 0;
@@ -143,8 +186,8 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
         countAt[piece + 1] += countAt[piece];
         roomAt[piece + 1] += roomAt[piece];
     }
-    std::string& records = index.m_records;
-    records.resize(roomAt[pieces]);
+    index.m_records = MappedBytes(roomAt[pieces]);
+    MappedBytes& records = index.m_records;
     ParallelFor(pieces, 1, [&](size_t first, size_t last) {
         std::array<std::string_view, MaxTranslations> words;
         std::string key;
@@ -172,7 +215,7 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
         std::memmove(records.data() + used, records.data() + roomAt[piece], usedAt[piece]);
         used += usedAt[piece];
     }
-    records.resize(used);
+    records.ShrinkTo(used);
     index.m_count = countAt[pieces];
     index.m_langA = langA;
     index.m_langB = langB;

@@ -30,6 +30,32 @@ private:
     WildcardPattern m_pattern;
 };
 
+// Bytes mapped from the system for themselves rather than taken from the heap: an index is
+// dropped and another one gathered whenever the pair changes, and mapped pages go back to the
+// system the moment they are let go, whichever thread held them.
+class MappedBytes {
+public:
+    MappedBytes() = default;
+    // `size` writable bytes, zero; throws std::bad_alloc when the system has none.
+    explicit MappedBytes(size_t size);
+    ~MappedBytes();
+    MappedBytes(MappedBytes&& other) noexcept;
+    MappedBytes& operator=(MappedBytes&& other) noexcept;
+    MappedBytes(const MappedBytes&) = delete;
+    MappedBytes& operator=(const MappedBytes&) = delete;
+
+    char* data() { return m_data; }
+    const char* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    // Keeps the first `size` bytes and gives the whole pages after them back.
+    void ShrinkTo(size_t size);
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_mapped = 0;
+};
+
 class TranslationIndex {
 public:
     TranslationIndex() = default;
@@ -39,7 +65,7 @@ public:
     // The translations held, one per word shown under a row (the same word twice counts twice).
     size_t TranslationCount() const { return m_count; }
     // The bytes the index takes, for the benchmarks.
-    size_t Bytes() const { return m_records.capacity(); }
+    size_t Bytes() const { return m_records.size(); }
 
     // The row entries (counted from 1, ascending: list order, each once) with a translation
     // whose key starts with `prefixKey` (with `whole`: is `prefixKey`) and that every one of
@@ -55,7 +81,7 @@ private:
     size_t m_count = 0;
     // One record per translation, in list order: the row entry (4 bytes, host order), the
     // key's length (1 byte; a key is cut to 255 bytes) and the key.
-    std::string m_records;
+    MappedBytes m_records;
 };
 
 // The index of the translations into `langB` of the rows of `langA`'s unfiltered list, each
