@@ -2,23 +2,7 @@
 
 #include <QMetaObject>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace kalm::gui {
-
-namespace {
-
-// The memory of a dropped index goes back to the system at once: an index is as large as a
-// tenth of the records, and one for the next pair is gathered right after.
-void ReturnFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-}  // namespace
 
 TranslationSearch::TranslationSearch(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("TranslationSearch"));
@@ -36,10 +20,7 @@ void TranslationSearch::Stop() {
 void TranslationSearch::Prepare(int langA, int langB) {
     if (langA == m_langA && langB == m_langB && (m_index || m_worker.joinable())) return;
     Stop();
-    if (m_index) {
-        m_index.reset();
-        ReturnFreedMemory();
-    }
+    m_index.reset();
     m_langA = langA;
     m_langB = langB;
     const unsigned generation = ++m_generation;
@@ -63,7 +44,6 @@ void TranslationSearch::Prepare(int langA, int langB) {
 void TranslationSearch::Forget() {
     Stop();
     m_index.reset();
-    ReturnFreedMemory();
     m_langA = 0;
     m_langB = 0;
     ++m_generation;
