@@ -8,6 +8,7 @@
 #include "app/command_export.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
+#include "lists/translation_index.h"
 #include "lists/word_list.h"
 #include "lists/word_lookup.h"
 #include "program/app_files.h"
@@ -16,7 +17,8 @@
 
 namespace kalm::gui {
 
-int RunCommandLinePrint(const std::string& word, const FolderChoice& folder, const char* argv0) {
+int RunCommandLinePrint(const std::string& word, const FolderChoice& folder, const char* argv0,
+                        bool inTranslations) {
     const std::string program(ProgramFileName(argv0 != nullptr ? argv0 : "kalmview"));
     try {
         // A new folder gets the sample files first, as at a start with a window.
@@ -25,7 +27,10 @@ int RunCommandLinePrint(const std::string& word, const FolderChoice& folder, con
         const AppState& app = App();
         const BlockSlots slots{app.LangA, app.LangB, app.Lang, ReadShowGrammarSetting()};
         const std::string text =
-            LookedUpText(Languages(), BuildWordRows(app.LangA, app.LangB, ""), slots, word);
+            inTranslations
+                ? LookedUpInTranslationsText(
+                      Languages(), BuildTranslationIndex(app.LangA, app.LangB), slots, word)
+                : LookedUpText(Languages(), BuildWordRows(app.LangA, app.LangB, ""), slots, word);
         if (text.empty()) return 1;
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
             std::fflush(stdout) != 0) {

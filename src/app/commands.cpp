@@ -80,6 +80,10 @@ const CommandInfo Commands[] = {
     {"History1", MsgHistory, Key(Qt::CTRL | Qt::Key_H), 'H', Go,
      SeparatorBefore | WholeWindow | OverWordBox,
      [](Window& w, bool) { w.History()->ShowHistory(); }},
+    // Enabled once the translations are gathered, after the window shows.
+    {"FindInTranslations1", MsgFindInTranslations, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 'T', Go,
+     SeparatorBefore | Checkable | StartsDisabled | WholeWindow,
+     [](Window& w, bool checked) { w.FindInTranslationsClick(checked); }},
 
     {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
      NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},

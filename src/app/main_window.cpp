@@ -20,6 +20,7 @@
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/translation_search.h"
 #include "app/windows.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
@@ -105,6 +106,11 @@ void TfrmListMenu::CreateControls() {
     auto* menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("AboutMenu"));
     m_commands = new WindowCommands(*this, menu);
+    m_translations = new TranslationSearch(this);
+    connect(m_translations, &TranslationSearch::ready, this, [this] {
+        RetranslateMenus();
+        if (m_inTranslations) edStartChange();
+    });
     setMenuBar(menu);
 
     auto* central = new QWidget(this);
@@ -310,7 +316,7 @@ void TfrmListMenu::BuildForm() {
     ApplySlotFont(lblRecB, lang);
     lblRecB->setText(text(c.RecBCaption));
     ApplySlotFont(lblSearch, lang);
-    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, app.LangA, app.SearchText)
+    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, SearchSlot(), app.SearchText)
                                           : QString());
 
     // Screen readers name each control by its caption or, without one, by its hint.

@@ -37,6 +37,7 @@ class HistoryCommands;
 class LanguagesMenu;
 class SelectionLookup;
 class StudyCommands;
+class TranslationSearch;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -96,6 +97,9 @@ public slots:
     void ShowGrammarClick(bool show);
     // View → Look up selected text (main_window_outside.cpp).
     void LookupSelectionClick(bool on);
+    // "Find in translations": the word box and the search then find words by their
+    // translations into language B (main_window_lists.cpp).
+    void FindInTranslationsClick(bool on);
 
 protected:
     bool event(QEvent* event) override;
@@ -132,6 +136,13 @@ private:
     void DescribeRow(int32_t row);
     // Says in the status line that the list of `listSlot` has no row for `word`.
     void ShowNotInList(int listSlot, const std::string& word);
+    // The rows whose translations `word` (8-bit, language B) finds, with the search text as
+    // a pattern of the translations; the row found first is shown.
+    void ShowFoundInTranslations(const std::string& word);
+    // The action's caption and state as the index of the pair shown allows.
+    void ShowTranslationsState();
+    // The slot whose code page the search text and the word box are in.
+    int SearchSlot() const;
 
     // The buttons and the menus (main_window_commands.cpp).
     // The Languages menu and the menus' captions, once the start-up has loaded the pair.
@@ -193,6 +204,8 @@ private:
     StudyCommands* m_study = nullptr;
     SelectionLookup* m_selectionLookup = nullptr;
     HistoryCommands* m_historyCommands = nullptr;
+    TranslationSearch* m_translations = nullptr;
+    bool m_inTranslations = false;  // not stored: every start begins with it off
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

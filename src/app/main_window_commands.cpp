@@ -20,6 +20,7 @@
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/translation_search.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/load_pair.h"
@@ -145,13 +146,25 @@ void TfrmListMenu::ShowInterfaceIn(int lang) {
 
 void TfrmListMenu::btnSearchClick() {
     Guarded([&] {
+        QAction* inTranslations = m_commands->Action("FindInTranslations1");
         {
-            TfrmSearch dialog(lblSearch, this);
+            TfrmSearch dialog(lblSearch, this, {inTranslations->isEnabled(), m_inTranslations});
             TitleSearchDialog(&dialog);
             frmSearch = &dialog;
-            dialog.exec();
+            if (dialog.exec() == QDialog::Accepted && dialog.InTranslations() != m_inTranslations) {
+                // The pattern just typed is meant for the mode chosen with it.
+                const std::string pattern = App().SearchText;
+                const QString label = lblSearch->text();
+                inTranslations->trigger();
+                App().SearchText = pattern;
+                lblSearch->setText(label);
+            }
         }
-        BuildList();
+        if (m_inTranslations) {
+            edStartChange();
+        } else {
+            BuildList();
+        }
     });
 }
 
@@ -187,6 +200,7 @@ void TfrmListMenu::RetranslateMenus() {
     }
     if (m_study) m_study->SetTexts();
     if (m_historyCommands) m_historyCommands->SetTexts();
+    ShowTranslationsState();
 }
 
 void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
@@ -208,6 +222,11 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
 
 void TfrmListMenu::PairChanged() {
     const AppState& app = App();
+    // Once the window has shown, the translations of each pair shown are gathered.
+    if (m_centred) {
+        m_translations->Prepare(app.LangA, app.LangB);
+        ShowTranslationsState();
+    }
     if (m_languagesMenu) m_languagesMenu->Check(app.LangA, app.LangB, app.Lang);
     // The hint has done its work once the list holds words.
     if (m_rowsModel->Rows().RowCount() != 0 &&
@@ -250,6 +269,7 @@ void TfrmListMenu::LoadPairDictionaries() {
     const AppState& app = App();
     const std::array<int, 2> toLoad = SlotsToLoad(app.LangA, app.LangB, m_loaded);
     if (toLoad[0] == 0) return;
+    m_translations->Forget();
     // The same load as at start-up: hourglass, splash with progress, and an error shown
     // under the start-up error's caption while the splash is still up.
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -18,10 +19,15 @@
 #include "app/commands.h"
 #include "app/history_commands.h"
 #include "app/main_window.h"
+#include "app/translation_search.h"
+#include "languages/captions.h"
 #include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "lists/entry_reading.h"
+#include "lists/translation_index.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "program/identity.h"
@@ -77,7 +83,9 @@ void TfrmListMenu::BuildList() {
         m_linesModel->Clear();
         WordListRows rows;
         try {
-            rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
+            // Finding in translations, the search text is a pattern of the translations.
+            rows = BuildWordRows(App().LangA, App().LangB,
+                                 m_inTranslations ? std::string() : App().SearchText);
         } catch (...) {
             m_showingEntry = false;
             throw;
@@ -141,8 +149,13 @@ bool TfrmListMenu::event(QEvent* event) {
 void TfrmListMenu::edStartChange() {
     m_stepSource = StepSource::Typing;
     Guarded([&] {
-        const std::string typed = SlotBytes(App().LangA, edStart->text());
-        DispWord(LocStart(std::string(TrimControls(typed))));
+        const std::string typed = SlotBytes(SearchSlot(), edStart->text());
+        const std::string word(TrimControls(typed));
+        if (m_inTranslations) {
+            ShowFoundInTranslations(word);
+        } else {
+            DispWord(LocStart(word));
+        }
     });
     m_stepSource = StepSource::Other;
 }
@@ -321,6 +334,8 @@ void TfrmListMenu::FollowLine(int row) {
     if (!line) return;
     const std::optional<FollowTarget> target = FollowTargetOf(*line);
     if (!target) return;
+    // Following shows a headword in its list: the list of headwords, not of translations.
+    if (m_inTranslations) m_commands->Action("FindInTranslations1")->trigger();
     Guarded([&] {
         const AppState& app = App();
         const std::string& word = target->Word;
@@ -350,6 +365,70 @@ void TfrmListMenu::ShowNotInList(int listSlot, const std::string& word) {
     m_notInList = SlotText(lang, NotInListText(Languages(), lang, listSlot));
     m_notInList.replace(QStringLiteral("<word>"), SlotText(listSlot, word), Qt::CaseInsensitive);
     StatusBar1->showMessage(m_notInList);
+}
+
+int TfrmListMenu::SearchSlot() const { return m_inTranslations ? App().LangB : App().LangA; }
+
+void TfrmListMenu::FindInTranslationsClick(bool on) {
+    if (on == m_inTranslations) return;
+    m_inTranslations = on;
+    Guarded([&] {
+        // The headword pattern is no pattern of the translations, nor the box's start word a
+        // translation: both start afresh in the other mode.
+        App().SearchText.clear();
+        lblSearch->clear();
+        StatusBar1->clearMessage();
+        {
+            const QSignalBlocker quiet(edStart);
+            edStart->clear();
+        }
+        if (on) {
+            ShowFoundInTranslations({});
+        } else {
+            BuildList();
+        }
+    });
+}
+
+void TfrmListMenu::ShowFoundInTranslations(const std::string& word) {
+    const AppState& app = App();
+    const TranslationIndex* index = m_translations->IndexOf(app.LangA, app.LangB);
+    // Until the index of a new pair is ready the whole list stays; its arrival asks again.
+    if (!index) return;
+    m_linesModel->Clear();
+    m_rowsModel->SetRows(
+        RowsOfEntries(app.LangA, FindInTranslations(*index, {word, app.SearchText})), app.LangA);
+    lbLangA->scrollToTop();
+    const int32_t rows = m_rowsModel->Rows().RowCount();
+    QString found = SlotText(app.Lang, ShownMessage(Languages(), MsgFoundInTranslations, app.Lang));
+    found.replace(QStringLiteral("<count>"), QString::number(rows), Qt::CaseInsensitive);
+    StatusBar1->showMessage(found);
+    if (rows == 0) return;
+    SelectRow(0);
+    DispWord(0);
+}
+
+void TfrmListMenu::ShowTranslationsState() {
+    const AppState& app = App();
+    QAction* action = m_commands->Action("FindInTranslations1");
+    const bool ready = m_translations->IndexOf(app.LangA, app.LangB) != nullptr;
+    action->setEnabled(ready);
+    if (ready) return;
+    const QString waiting =
+        SlotText(app.Lang, ShownMessage(Languages(), MsgFindInTranslationsNotReady, app.Lang));
+    // The same letter as the caption it stands in for, which the menu gave it.
+    const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+    const char letter = amp >= 0 && amp + 1 < action->text().size()
+                            ? action->text().at(amp + 1).toLower().toLatin1()
+                            : 't';
+    std::string others;
+    for (const char c : std::string("abcdefghijklmnopqrstuvwxyz")) {
+        if (c != letter) others += c;
+    }
+    std::string taken = others;
+    const std::string marked = WithMnemonic(waiting.toUtf8().toStdString(), letter, taken);
+    action->setText(QString::fromUtf8(marked.data(), static_cast<qsizetype>(marked.size())));
+    action->setToolTip(waiting);
 }
 
 void TfrmListMenu::FocusWordBox() {

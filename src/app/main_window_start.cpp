@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/commands.h"
 #include "app/history_commands.h"
@@ -182,6 +183,8 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
     if (m_centred) return;
     // Centred on the desktop when first shown, which replaces a stored left and top.
     m_centred = true;
+    // The translations are gathered once the window is up, so the start never waits for them.
+    QTimer::singleShot(0, this, [this] { PairChanged(); });
     if (QScreen* screen = this->screen()) {
         const QRect room = screen->availableGeometry();
         // Now that the frame is known, the whole window, frame and all, fits the screen.

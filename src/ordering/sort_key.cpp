@@ -171,6 +171,11 @@ void SortKeyInto(int slot, std::string_view text, std::string& key) {
     key.resize(static_cast<size_t>(out - key.data()));
 }
 
+char KeyByteOf(int slot, char c) {
+    if (SlotCharset(slot) > CharsetThreshold) return AsciiUpper(c);
+    return static_cast<char>(FoldTable[static_cast<uint8_t>(c)]);
+}
+
 std::string SortKey(int slot, std::string_view text) {
     std::string key;
     SortKeyInto(slot, text, key);

@@ -21,6 +21,10 @@ std::string SortKey(int slot, std::string_view text);
 // `text` must not view `key`.
 void SortKeyInto(int slot, std::string_view text, std::string& key);
 
+// What SortKey makes of the character `c` of a word of `slot` past its marker and remark:
+// its key byte, or 0 when the key drops it. Lets a pattern be folded as its words are.
+char KeyByteOf(int slot, char c);
+
 // The key of a record line: headword key padded to 30, word type, gender, five categories.
 // Throws ConvertError on a category item that is no integer. Reads CategoryExcluded.
 std::string IdentityKey(int slot, std::string_view line);

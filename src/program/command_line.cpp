@@ -37,6 +37,8 @@ constexpr std::array Options{
                }},
     OptionSpec{"--print", 1, [](CommandLine& c, const auto& v) { c.Print = v[0]; }},
     OptionSpec{"--show", 1, [](CommandLine& c, const auto& v) { c.Show = v[0]; }},
+    OptionSpec{"--in-translations", 0,
+               [](CommandLine& c, const auto&) { c.InTranslations = true; }},
 };
 
 // Why the word of --show cannot be looked up, or nothing when it can.
@@ -204,6 +206,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
             return Fail(*error);
         command.Show = checked.Text;
     }
+    if (command.InTranslations && !command.Print)
+        return Fail("--in-translations needs --print WORD");
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -238,6 +242,9 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "  --show WORD    show the entries of WORD in the window: the running instance\n"
            "                 of this program and folder comes forward with it, else one\n"
            "                 starts (for a desktop shortcut: --show \"$(xsel -o)\")\n"
+           "  --in-translations\n"
+           "                 with --print: print the words that have WORD among their\n"
+           "                 translations (a pattern with * ? [ ] matches them whole)\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -44,6 +44,7 @@ struct CommandLine {
     std::optional<ExportOption> Export;  // --export FORMAT OUTPUT, with --study
     std::optional<std::string> Print;    // --print WORD: the word, as given (UTF-8)
     std::optional<std::string> Show;     // --show WORD: the word, trimmed (UTF-8)
+    bool InTranslations = false;         // --in-translations: WORD is looked for there
     std::string Error;                   // what was wrong, for UsageError
 };
 

@@ -64,9 +64,27 @@ private slots:
         QTest::newRow("suggestions not offered")
             << QStringList{"--print", "bank", "--suggest"} << 2 << QByteArray() << QByteArray()
             << QByteArray("unknown option '--suggest'");
-        QTest::newRow("search in translations not offered")
-            << QStringList{"--print", "bank", "--in-translations"} << 2 << QByteArray()
-            << QByteArray() << QByteArray("unknown option '--in-translations'");
+        QTest::newRow("in translations: the rows of a translation")
+            << QStringList{"--print", "vogel", "--in-translations"} << 0
+            << QByteArray("bird\nnoun:-\n    vogel\nCategories:-\n") << QByteArray()
+            << QByteArray();
+        QTest::newRow("in translations: a later translation, every entry of the row")
+            << QStringList{"--in-translations", "--print", "OEVER"} << 0
+            << QByteArray("bank\nnoun:-\n    bank\n    oever\n")
+            << QByteArray("verb:-\n    vertrouwen\n") << QByteArray();
+        QTest::newRow("in translations: a pattern matches whole keys")
+            << QStringList{"--print", "b?o*", "--in-translations"} << 0
+            << QByteArray("boat\nnoun:-\n    boot\n") << QByteArray("bread\nnoun:-\n    brood\n")
+            << QByteArray();
+        QTest::newRow("in translations: a prefix is no match")
+            << QStringList{"--print", "voge", "--in-translations"} << 1 << QByteArray()
+            << QByteArray() << QByteArray();
+        QTest::newRow("in translations: a headword is no translation")
+            << QStringList{"--print", "bird", "--in-translations"} << 1 << QByteArray()
+            << QByteArray() << QByteArray();
+        QTest::newRow("in translations without --print")
+            << QStringList{"--in-translations"} << 2 << QByteArray() << QByteArray()
+            << QByteArray("--in-translations needs --print WORD");
     }
 
     void prints() {

@@ -243,9 +243,9 @@ TEST(CommandLine, PrintOptions) {
         {"word_missing", {"--print"}, std::nullopt, "option '--print' needs a value"},
         {"word_empty", {"--print", ""}, std::nullopt, "option '--print' needs a value"},
         {"later_option_unknown",
-         {"--print", "bank", "--in-translations"},
+         {"--print", "bank", "--bogus"},
          std::nullopt,
-         "unknown option '--in-translations'"},
+         "unknown option '--bogus'"},
         {"second_word", {"--print", "bank", "cat"}, std::nullopt, "unexpected argument 'cat'"},
         {"with_export",
          {"--print", "bank", "--export", "csv", "o.csv"},
@@ -281,6 +281,29 @@ TEST(CommandLine, ShowOptions) {
          "--show cannot be combined"},
     };
     ExpectParsed(cases, &CommandLine::Show);
+struct InTranslationsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool expected;
+    const char* error;  // the start of the error text; empty when the line runs
+};
+
+TEST(CommandLine, InTranslationsOption) {
+    const InTranslationsCase cases[] = {
+        {"print_alone", {"--print", "huis"}, false, ""},
+        {"after_print", {"--print", "huis", "--in-translations"}, true, ""},
+        {"before_print", {"--in-translations", "--print=huis"}, true, ""},
+        {"without_print", {"--in-translations"}, false, "--in-translations needs --print WORD"},
+        {"with_export",
+         {"--in-translations", "--export", "csv", "o.csv"},
+         false,
+         "--in-translations needs --print WORD"},
+        {"takes_no_value",
+         {"--print", "huis", "--in-translations=yes"},
+         false,
+         "option '--in-translations' takes no value"},
+    };
+    ExpectParsed(cases, &CommandLine::InTranslations);
 }
 
 // The names handed in are what --export takes, what its error lists and what --help lists.
