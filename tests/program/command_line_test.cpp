@@ -281,6 +281,8 @@ TEST(CommandLine, ShowOptions) {
          "--show cannot be combined"},
     };
     ExpectParsed(cases, &CommandLine::Show);
+}
+
 struct InTranslationsCase {
     const char* name;
     std::vector<std::string> args;
