@@ -32,7 +32,8 @@ int main(int argc, char* argv[]) {
     // --export writes a file from the folder's files and ends, without a window or the guard.
     if (command.Export) return kalm::gui::RunCommandLineExport(*command.Export, folder, argc, argv);
     // --print looks a word up and ends the same way.
-    if (command.Print) return kalm::gui::RunCommandLinePrint(*command.Print, folder, argv[0]);
+    if (command.Print)
+        return kalm::gui::RunCommandLinePrint(*command.Print, command.Suggest, folder, argv[0]);
     kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings
     // the running window forward and ends here, before any window exists.

@@ -32,6 +32,7 @@ constexpr std::array Options{
                    c.Export->Study = true;
                }},
     OptionSpec{"--print", 1, [](CommandLine& c, const auto& v) { c.Print = v[0]; }},
+    OptionSpec{"--suggest", 0, [](CommandLine& c, const auto&) { c.Suggest = true; }},
 };
 
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
@@ -173,6 +174,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         if (command.Action != CommandAction::Run) return command;
     }
     if (command.Print && command.Export) return Fail("--print and --export cannot be combined");
+    if (command.Suggest && !command.Print) return Fail("--suggest needs --print WORD");
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -203,7 +205,10 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "  --study        with --export: write the study list (the starred words)\n"
            "  --print WORD   print the entries of WORD in the pair of the settings file\n"
            "                 as UTF-8 and end, without a window; the exit code is 1 when\n"
-           "                 no headword is WORD\n"
+           "                 no headword is WORD, and the headwords close to WORD go to\n"
+           "                 the standard error then\n"
+           "  --suggest      with --print: print the headwords close to WORD instead, one\n"
+           "                 a line, when no headword starts with it\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

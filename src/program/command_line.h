@@ -41,6 +41,7 @@ struct CommandLine {
     bool Minimized = false;              // --minimized
     std::optional<ExportOption> Export;  // --export FORMAT OUTPUT, with --study
     std::optional<std::string> Print;    // --print WORD: the word, as given (UTF-8)
+    bool Suggest = false;                // --suggest, with --print: the headwords close to it
     std::string Error;                   // what was wrong, for UsageError
 };
 

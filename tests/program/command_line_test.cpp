@@ -155,7 +155,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = UsageText("kalmview", Formats);
     for (const char* option :
          {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--print WORD",
-          "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+          "--suggest", "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -240,6 +240,25 @@ TEST(CommandLine, PrintOptions) {
          "--print and --export cannot be combined"},
     };
     ExpectParsed(cases, &CommandLine::Print);
+}
+
+struct SuggestCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool expected;
+    const char* error;  // the start of the error text; empty when the line runs
+};
+
+TEST(CommandLine, SuggestOption) {
+    const SuggestCase cases[] = {
+        {"print_alone", {"--print", "bank"}, false, ""},
+        {"after_print", {"--print", "bnak", "--suggest"}, true, ""},
+        {"before_print", {"--suggest", "--print", "bnak"}, true, ""},
+        {"without_print", {"--suggest"}, false, "--suggest needs --print WORD"},
+        {"takes_no_value", {"--print", "bnak", "--suggest=yes"}, false,
+         "option '--suggest' takes no value"},
+    };
+    ExpectParsed(cases, &CommandLine::Suggest);
 }
 
 // The names handed in are what --export takes, what its error lists and what --help lists.

@@ -1,0 +1,79 @@
+#pragma once
+// Headwords offered when no headword starts with the typed word: those whose SortKey lies
+// within an optimal-string-alignment distance of the typed word's key (edits, and swaps of
+// two neighbouring bytes, each counting 1), nearest first and then in list order.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/word_list.h"
+
+namespace kalm {
+
+inline constexpr size_t MaxSuggestions = 8;
+inline constexpr int SuggestionDistance = 2;
+
+// The optimal-string-alignment distance of `a` and `b` (insertions, deletions, substitutions
+// and transpositions of neighbours, no substring edited twice), or limit + 1 once it is
+// above `limit`.
+int OsaDistance(std::string_view a, std::string_view b, int limit);
+
+// The keys and headwords of a list's rows, copied out of the store, so that a search may
+// run on another thread whatever happens to the store and the list meanwhile.
+class SuggestionIndex {
+public:
+    SuggestionIndex() = default;
+    // Reads the rows' keys and headwords, in pieces on several threads.
+    explicit SuggestionIndex(const WordListRows& rows);
+
+    size_t size() const { return m_keyEnds.size(); }
+    std::string_view Key(size_t row) const { return Piece(m_keys, m_keyEnds, row); }
+    std::string_view Headword(size_t row) const { return Piece(m_headwords, m_headwordEnds, row); }
+
+private:
+    static std::string_view Piece(const std::string& bytes, const std::vector<uint32_t>& ends,
+                                  size_t row) {
+        const size_t begin = row == 0 ? 0 : ends[row - 1];
+        return std::string_view(bytes).substr(begin, ends[row] - begin);
+    }
+
+    std::string m_keys;
+    std::vector<uint32_t> m_keyEnds;
+    std::string m_headwords;
+    std::vector<uint32_t> m_headwordEnds;
+};
+
+struct Suggestion {
+    int32_t Row = 0;       // the row of the list
+    std::string Headword;  // as stored, in the code page of the list's slot
+    int Distance = 0;
+
+    bool operator==(const Suggestion&) const = default;
+};
+
+// Up to MaxSuggestions distinct headwords whose key is within SuggestionDistance of `key`:
+// nearest first, then in row order; a headword that stands in several rows is offered at
+// its first. Nothing for an empty key. Searches pieces of the index on several threads.
+std::vector<Suggestion> SuggestionsFor(const SuggestionIndex& index, std::string_view key);
+
+// Whether the key of some row of `rows` starts with `startKey`: the start-word jump then
+// lands on a word beginning with what was typed.
+bool HasPrefixRow(const WordListRows& rows, std::string_view startKey);
+
+// The suggestions for the typed `word` (in the code page of `slot`, the list's slot): none
+// while some row's key starts with the word's key.
+std::vector<Suggestion> SuggestionsForWord(const WordListRows& rows, int slot,
+                                           std::string_view word);
+
+// SuggestionsForWord for a UTF-8 `word`, turned into the code page of `slot` first: each
+// headword decoded to UTF-8 and ended by "\n". Empty when nothing is offered.
+std::string SuggestedText(const WordListRows& rows, int slot, std::string_view word);
+
+// A search pattern that matches `headword` alone (letter case aside): the wildcard
+// characters in it are turned into sets or, for "[", which no set can hold, into "?".
+std::string PatternOfHeadword(std::string_view headword);
+
+}  // namespace kalm
