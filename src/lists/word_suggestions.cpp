@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "dictionary/record_codec.h"
+#include "dictionary/store.h"
 #include "ordering/sort_key.h"
 #include "platform/codepage.h"
 #include "platform/parallel.h"
@@ -94,51 +96,49 @@ int OsaDistance(std::string_view a, std::string_view b, int limit) {
     return walk.Distance(a);
 }
 
-SuggestionIndex::SuggestionIndex(const WordListRows& rows) {
-    const size_t n = rows.RowMap.size();
+SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap)
+    : m_slot(slot), m_rowMap(std::move(rowMap)) {
+    const size_t n = m_rowMap.size();
+    const EntryTable& lines = Store().EntryLines[slot];
     struct Piece {
         size_t Begin = 0;
         std::string Keys;
-        std::vector<uint32_t> KeyLengths;
-        std::string Headwords;
-        std::vector<uint32_t> HeadwordLengths;
+        std::vector<uint32_t> Lengths;
     };
     std::vector<Piece> pieces;
     std::mutex lock;
     ParallelFor(n, 1 << 14, [&](size_t begin, size_t end) {
         Piece piece;
         piece.Begin = begin;
-        piece.KeyLengths.reserve(end - begin);
-        piece.HeadwordLengths.reserve(end - begin);
+        piece.Lengths.reserve(end - begin);
+        std::string key;
         for (size_t row = begin; row < end; ++row) {
-            const std::string key = rows.RowKeys[row];
-            const std::string headword = rows.Headwords[row];
+            const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
+            key.clear();
+            if (entry < lines.size()) SortKeyInto(slot, HeadwordOf(lines[entry]), key);
             piece.Keys += key;
-            piece.KeyLengths.push_back(static_cast<uint32_t>(key.size()));
-            piece.Headwords += headword;
-            piece.HeadwordLengths.push_back(static_cast<uint32_t>(headword.size()));
+            piece.Lengths.push_back(static_cast<uint32_t>(key.size()));
         }
         const std::lock_guard<std::mutex> hold(lock);
         pieces.push_back(std::move(piece));
     });
     std::sort(pieces.begin(), pieces.end(),
               [](const Piece& a, const Piece& b) { return a.Begin < b.Begin; });
+    size_t bytes = 0;
+    for (const Piece& piece : pieces) bytes += piece.Keys.size();
+    m_keys.reserve(bytes);
     m_keyEnds.reserve(n);
-    m_headwordEnds.reserve(n);
+    uint32_t keyEnd = 0;
     for (const Piece& piece : pieces) {
         m_keys += piece.Keys;
-        m_headwords += piece.Headwords;
+        for (const uint32_t length : piece.Lengths) m_keyEnds.push_back(keyEnd += length);
     }
-    uint32_t keyEnd = 0;
-    uint32_t headwordEnd = 0;
-    for (const Piece& piece : pieces) {
-        for (size_t i = 0; i < piece.KeyLengths.size(); ++i) {
-            keyEnd += piece.KeyLengths[i];
-            headwordEnd += piece.HeadwordLengths[i];
-            m_keyEnds.push_back(keyEnd);
-            m_headwordEnds.push_back(headwordEnd);
-        }
-    }
+}
+
+std::string_view SuggestionIndex::Headword(size_t row) const {
+    const EntryTable& lines = Store().EntryLines[m_slot];
+    const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
+    return entry < lines.size() ? HeadwordOf(lines[entry]) : std::string_view();
 }
 
 std::vector<Suggestion> SuggestionsFor(const SuggestionIndex& index, std::string_view key) {
@@ -192,7 +192,7 @@ std::vector<Suggestion> SuggestionsForWord(const WordListRows& rows, int slot,
                                            std::string_view word) {
     const std::string key = SortKey(slot, word);
     if (HasPrefixRow(rows, key)) return {};
-    return SuggestionsFor(SuggestionIndex(rows), key);
+    return SuggestionsFor(SuggestionIndex(slot, rows.RowMap), key);
 }
 
 std::string SuggestedText(const WordListRows& rows, int slot, std::string_view word) {

@@ -21,29 +21,30 @@ inline constexpr int SuggestionDistance = 2;
 // above `limit`.
 int OsaDistance(std::string_view a, std::string_view b, int limit);
 
-// The keys and headwords of a list's rows, copied out of the store, so that a search may
-// run on another thread whatever happens to the store and the list meanwhile.
+// The keys of a list's rows, copied out of the store, and the entries the rows show, so
+// that a search may run on another thread while the list is rebuilt. The store itself must
+// not change while one runs: a search reads the headwords it offers from it.
 class SuggestionIndex {
 public:
     SuggestionIndex() = default;
-    // Reads the rows' keys and headwords, in pieces on several threads.
-    explicit SuggestionIndex(const WordListRows& rows);
+    // Reads the keys of the rows `rowMap` (as WordListRows::RowMap) of `slot`, in pieces on
+    // several threads.
+    SuggestionIndex(int slot, std::vector<int32_t> rowMap);
 
+    int Slot() const { return m_slot; }
     size_t size() const { return m_keyEnds.size(); }
-    std::string_view Key(size_t row) const { return Piece(m_keys, m_keyEnds, row); }
-    std::string_view Headword(size_t row) const { return Piece(m_headwords, m_headwordEnds, row); }
+    std::string_view Key(size_t row) const {
+        const size_t begin = row == 0 ? 0 : m_keyEnds[row - 1];
+        return std::string_view(m_keys).substr(begin, m_keyEnds[row] - begin);
+    }
+    // The headword of a row, read from the store.
+    std::string_view Headword(size_t row) const;
 
 private:
-    static std::string_view Piece(const std::string& bytes, const std::vector<uint32_t>& ends,
-                                  size_t row) {
-        const size_t begin = row == 0 ? 0 : ends[row - 1];
-        return std::string_view(bytes).substr(begin, ends[row] - begin);
-    }
-
+    int m_slot = 0;
+    std::vector<int32_t> m_rowMap;
     std::string m_keys;
     std::vector<uint32_t> m_keyEnds;
-    std::string m_headwords;
-    std::vector<uint32_t> m_headwordEnds;
 };
 
 struct Suggestion {
