@@ -42,7 +42,8 @@ double BestMs(Body body, int runs = Runs) {
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
         body();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
 }
@@ -90,18 +91,19 @@ void Measure(int langA, int langB, double sortMs) {
     std::sort(searches.begin(), searches.end());
     // The test every letter typed in the word box now makes: the key and the look for a
     // headword that starts with it.
-    const double letterUs =
-        BestMs([&] {
-            for (const std::string& word : words) {
-                if (kalm::HasPrefixRow(rows, kalm::SortKey(langA, word))) std::abort();
-            }
-        }) *
-        1000.0 / static_cast<double>(std::max<size_t>(words.size(), 1));
+    const double letterUs = BestMs([&] {
+                                for (const std::string& word : words) {
+                                    if (kalm::HasPrefixRow(rows, kalm::SortKey(langA, word)))
+                                        std::abort();
+                                }
+                            }) *
+                            1000.0 / static_cast<double>(std::max<size_t>(words.size(), 1));
     const double median = searches.empty() ? 0 : searches[searches.size() / 2];
     const double slowest = searches.empty() ? 0 : searches.back();
     std::printf("%d -> %d   %9zu %9.1f %9.1f %9.2f %9.2f %9.1f %7.3fx %9s %6.1f\n", langA, langB,
                 rows.RowMap.size(), indexMs, letterUs, median, slowest, sortMs, slowest / sortMs,
-                "<= 10 ms", static_cast<double>(offered) / Runs / std::max<size_t>(words.size(), 1));
+                "<= 10 ms",
+                static_cast<double>(offered) / Runs / std::max<size_t>(words.size(), 1));
 }
 
 }  // namespace
@@ -139,11 +141,12 @@ int main(int argc, char** argv) {
             for (int row = 0; row < 376000; ++row)
                 out << Word(random) << "\t" << Word(random) << "\tnoun\n";
         }
-        if (!Run("'" + import + "' '" + table.string() + "' '" + folder + "' > /dev/null")) return 1;
+        if (!Run("'" + import + "' '" + table.string() + "' '" + folder + "' > /dev/null"))
+            return 1;
     }
 
-    const std::string files =
-        "'" + kalm::DataFilePath(folder, slots[0]) + "' '" + kalm::DataFilePath(folder, slots[1]) + "'";
+    const std::string files = "'" + kalm::DataFilePath(folder, slots[0]) + "' '" +
+                              kalm::DataFilePath(folder, slots[1]) + "'";
     const double sortMs = BestMs([&] { Run("LC_ALL=C sort " + files + " > /dev/null"); }, 3);
 
     kalm::LoadLanguageConfig(folder, kalm::Store().GroupCount);

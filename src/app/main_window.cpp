@@ -17,10 +17,12 @@
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/suggestion_list.h"
 #include "app/windows.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "program/identity.h"
@@ -223,6 +225,9 @@ void TfrmListMenu::CreateControls() {
 
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
+    m_suggest = new SuggestionList(edStart, this);
+    m_suggest->View()->installEventFilter(this);
+    connect(m_suggest->View(), &QListView::clicked, this, &TfrmListMenu::TakeSimilarWord);
     lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
     // A row reached by keyboard shows its entry as a click does.
@@ -315,6 +320,8 @@ void TfrmListMenu::BuildForm() {
     btnSeq->setAccessibleName(btnSwitch->toolTip());
     lbLangA->setAccessibleName(lblLangA->text());
     lbLangB->setAccessibleName(lblLangB->text());
+    m_suggest->SetTexts(text(ShownMessage(Languages(), MsgSuggestions, lang)),
+                        text(ShownMessage(Languages(), MsgSuggestionsHint, lang)));
     for (int k = 1; k <= LanguageCount; ++k) {
         BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
     }

@@ -32,6 +32,7 @@ namespace kalm::gui {
 
 class LanguagesMenu;
 class StudyCommands;
+class SuggestionList;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -112,6 +113,17 @@ private:
     void DescribeRow(int32_t row);
     // Says in the status line that the list of `listSlot` has no row for `word`.
     void ShowNotInList(int listSlot, const std::string& word);
+    // The start-word lookup of the word box; a word that no headword starts with offers the
+    // similar words when `offer` is set, and closes their list otherwise.
+    void LookUpWordBox(bool offer);
+    // Says that no word starts with (or, for a search pattern, matches) `word`, and asks for
+    // the words similar to `key`.
+    void OfferSimilarWords(const std::string& word, const std::string& key, bool pattern);
+    // After a search that lists no word: the words similar to the pattern, from every row.
+    void OfferWordsForPattern();
+    void CloseSimilarWords();
+    void TakeSimilarWord();
+    bool SimilarWordsKey(QObject* watched, int key);
 
     // The buttons and the menus (main_window_commands.cpp).
     // The Languages menu and the menus' captions, once the start-up has loaded the pair.
@@ -137,6 +149,9 @@ private:
     bool m_boxToList = false;  // a key of the word box is moving the focus on to the list
     bool m_showGrammar = false;
     QString m_notInList;  // the status line's text of the last word not found by a follow
+    QString m_noMatch;    // the status line's text while no headword starts with the word
+    SuggestionList* m_suggest = nullptr;  // the similar words under the word box
+    bool m_suggestForPattern = false;     // they stand for a search pattern that lists nothing
     int m_zoom = 100;
     // Set once the learner chooses an interface language from the menu: from then on every
     // change of it also retitles the open About box and names the search dialog.

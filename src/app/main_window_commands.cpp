@@ -17,6 +17,7 @@
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/suggestion_list.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/load_pair.h"
@@ -149,6 +150,7 @@ void TfrmListMenu::btnSearchClick() {
             dialog.exec();
         }
         BuildList();
+        OfferWordsForPattern();
     });
 }
 
@@ -246,6 +248,8 @@ void TfrmListMenu::LoadPairDictionaries() {
     const AppState& app = App();
     const std::array<int, 2> toLoad = SlotsToLoad(app.LangA, app.LangB, m_loaded);
     if (toLoad[0] == 0) return;
+    // The similar words are looked for in the store, which the load is about to change.
+    m_suggest->Wait();
     // The same load as at start-up: hourglass, splash with progress, and an error shown
     // under the start-up error's caption while the splash is still up.
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,12 +1,14 @@
 // The main window's lists and entry: the rows of LangA, the entry of the row shown, the word
-// box's lookup, the keyboard paths between the box and the lists, following a translation, the
-// history of the words shown and the screen reader's entry text.
+// box's lookup with the similar words it offers, the keyboard paths between the box and the
+// lists, following a translation, the history of the words shown and the screen reader's entry
+// text.
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -15,12 +17,17 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/suggestion_list.h"
+#include "languages/captions.h"
 #include "languages/learner_captions.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "lists/entry_reading.h"
+#include "lists/word_suggestions.h"
 #include "ordering/sort_key.h"
 #include "program/identity.h"
+#include "search/search_dialog.h"
 
 namespace kalm::gui {
 
@@ -79,6 +86,9 @@ void TfrmListMenu::BuildList() {
             throw;
         }
         m_rowsModel->SetRows(std::move(rows), App().LangA);
+        m_suggestForPattern = false;
+        m_suggest->SetRows(App().LangA, m_rowsModel->Rows().RowMap);
+        CloseSimilarWords();
         lbLangA->scrollToTop();
         m_showingEntry = false;
     }
@@ -134,13 +144,137 @@ bool TfrmListMenu::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TfrmListMenu::edStartChange() {
+void TfrmListMenu::edStartChange() { LookUpWordBox(true); }
+
+void TfrmListMenu::LookUpWordBox(bool offer) {
     m_stepSource = StepSource::Typing;
     Guarded([&] {
         const std::string typed = SlotBytes(App().LangA, edStart->text());
-        DispWord(LocStart(std::string(TrimControls(typed))));
+        const std::string word(TrimControls(typed));
+        const std::string key = SortKey(App().LangA, word);
+        // A word that no headword starts with leaves the selection where it is: the list
+        // would otherwise jump to an unrelated word.
+        if (!key.empty() && !HasPrefixRow(m_rowsModel->Rows(), key)) {
+            if (offer) {
+                OfferSimilarWords(word, key, false);
+            } else {
+                m_suggest->Close();
+            }
+            return;
+        }
+        CloseSimilarWords();
+        DispWord(LocStart(word));
     });
     m_stepSource = StepSource::Other;
+}
+
+void TfrmListMenu::OfferSimilarWords(const std::string& word, const std::string& key,
+                                     bool pattern) {
+    const int lang = App().Lang;
+    m_noMatch = SlotText(
+        lang, ShownMessage(Languages(), pattern ? MsgNoWordMatches : MsgNoWordStarts, lang));
+    m_noMatch.replace(QStringLiteral("<word>"), SlotText(App().LangA, word), Qt::CaseInsensitive);
+    StatusBar1->showMessage(m_noMatch);
+    m_suggest->Request(key);
+}
+
+void TfrmListMenu::OfferWordsForPattern() {
+    const AppState& app = App();
+    if (!IsPresent(app.SearchText) || m_rowsModel->rowCount() > 0) return;
+    const WordListRows every = BuildWordRows(app.LangA, app.LangB, "");
+    m_suggest->SetRows(app.LangA, every.RowMap);
+    m_suggestForPattern = true;
+    const std::string word = WordOfPattern(app.SearchText);
+    const std::string key = SortKey(app.LangA, word);
+    if (key.empty()) return;
+    // The box is where the keys into the similar words start. It is cleared now, as the
+    // window's activation after the dialog would clear it, closing them again.
+    {
+        const QSignalBlocker quiet(edStart);
+        edStart->clear();
+    }
+    edStart->setFocus(Qt::OtherFocusReason);
+    OfferSimilarWords(app.SearchText, key, true);
+}
+
+void TfrmListMenu::CloseSimilarWords() {
+    m_suggest->Close();
+    if (!m_noMatch.isEmpty() && StatusBar1->currentMessage() == m_noMatch)
+        StatusBar1->clearMessage();
+    m_noMatch.clear();
+}
+
+void TfrmListMenu::TakeSimilarWord() {
+    const Suggestion* taken = m_suggest->Highlighted();
+    if (!taken) return;
+    const Suggestion chosen = *taken;
+    Guarded([&] {
+        int32_t row = chosen.Row;
+        if (m_suggestForPattern) {
+            // The word comes from the whole list: it becomes the search, which lists it.
+            App().SearchText = PatternOfHeadword(chosen.Headword);
+            lblSearch->setText(SearchLabelText(App().Lang, App().LangA, App().SearchText));
+            BuildList();
+            const RowTexts& headwords = m_rowsModel->Rows().Headwords;
+            row = 0;
+            for (size_t r = 0; r < headwords.size(); ++r) {
+                if (headwords[r] == chosen.Headword) {
+                    row = static_cast<int32_t>(r);
+                    break;
+                }
+            }
+        }
+        CloseSimilarWords();
+        {
+            const QSignalBlocker quiet(edStart);
+            edStart->setText(SlotText(App().LangA, chosen.Headword));
+        }
+        m_boxToList = true;
+        edStart->setFocus(Qt::OtherFocusReason);
+        m_boxToList = false;
+        if (row >= m_rowsModel->rowCount()) return;
+        m_stepSource = StepSource::Typing;
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+        m_stepSource = StepSource::Other;
+    });
+}
+
+// The keys of the word box and of the similar words while their list is open: Down and Page
+// Down go into it, Enter takes the highlighted word, Escape closes it, and Up from its first
+// word goes back to the box.
+bool TfrmListMenu::SimilarWordsKey(QObject* watched, int key) {
+    QListView* view = m_suggest->View();
+    if (!m_suggest->IsOpen() || (watched != edStart && watched != view)) return false;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter) {
+        TakeSimilarWord();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        m_suggest->Close();
+        if (watched == view) {
+            m_boxToList = true;
+            edStart->setFocus(Qt::OtherFocusReason);
+            m_boxToList = false;
+        }
+        return true;
+    }
+    if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown)) {
+        m_boxToList = true;
+        view->setFocus(Qt::OtherFocusReason);
+        m_boxToList = false;
+        return true;
+    }
+    if (watched == view && key == Qt::Key_Up && view->currentIndex().row() <= 0) {
+        m_boxToList = true;
+        edStart->setFocus(Qt::OtherFocusReason);
+        m_boxToList = false;
+        return true;
+    }
+    return false;
 }
 
 void TfrmListMenu::lbLangAClick() {
@@ -157,7 +291,13 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
-            edStartChange();
+            LookUpWordBox(false);
+    }
+    // The similar words close when the focus leaves them for anything but the word box.
+    if (watched == m_suggest->View() && event->type() == QEvent::FocusOut && !m_boxToList) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_suggest->Close();
     }
     // With no row selected (a rebuilt list), Down selects the first row, not the one after
     // the row the view keeps as its current one.
@@ -186,6 +326,7 @@ bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (SimilarWordsKey(watched, key)) return true;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
         // On to the row the list shows: the box's word was looked up as it was typed, and the

@@ -166,8 +166,9 @@ std::vector<Suggestion> SuggestionsFor(const SuggestionIndex& index, std::string
     });
     for (const Match& match : matches) {
         const std::string_view headword = index.Headword(match.Row);
-        const bool offered = std::any_of(chosen.begin(), chosen.end(),
-                                         [&](const Suggestion& s) { return s.Headword == headword; });
+        const bool offered = std::any_of(chosen.begin(), chosen.end(), [&](const Suggestion& s) {
+            return s.Headword == headword;
+        });
         if (offered) continue;
         chosen.push_back({static_cast<int32_t>(match.Row), std::string(headword), match.Distance});
         if (chosen.size() == MaxSuggestions) break;
@@ -201,6 +202,15 @@ std::string SuggestedText(const WordListRows& rows, int slot, std::string_view w
     for (const Suggestion& s : SuggestionsForWord(rows, slot, EncodeFromUtf8(codePage, word)))
         text += DecodeToUtf8(codePage, s.Headword) + '\n';
     return text;
+}
+
+std::string WordOfPattern(std::string_view pattern) {
+    std::string word;
+    for (const char c : pattern) {
+        // "^" negates a set, and would also end the key as the separator of a record line.
+        if (c != '*' && c != '?' && c != '[' && c != ']' && c != '^') word += c;
+    }
+    return word;
 }
 
 std::string PatternOfHeadword(std::string_view headword) {

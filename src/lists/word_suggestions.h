@@ -73,6 +73,10 @@ std::vector<Suggestion> SuggestionsForWord(const WordListRows& rows, int slot,
 // headword decoded to UTF-8 and ended by "\n". Empty when nothing is offered.
 std::string SuggestedText(const WordListRows& rows, int slot, std::string_view word);
 
+// The letters of a search pattern, its wildcard characters left out: what the headwords
+// offered for a pattern that lists no word are compared with.
+std::string WordOfPattern(std::string_view pattern);
+
 // A search pattern that matches `headword` alone (letter case aside): the wildcard
 // characters in it are turned into sets or, for "[", which no set can hold, into "?".
 std::string PatternOfHeadword(std::string_view headword);

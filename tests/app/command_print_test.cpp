@@ -64,8 +64,7 @@ private slots:
             << QByteArray("caf\xC3\xA9\n") << QByteArray() << QByteArray();
         QTest::newRow("suggestions nearest first")
             << QStringList{"--print", "bnak", "--suggest"} << 0
-            << QByteArray("bank\nbark\nboat\nbook\n")
-            << QByteArray() << QByteArray();
+            << QByteArray("bank\nbark\nboat\nbook\n") << QByteArray() << QByteArray();
         QTest::newRow("no suggestions while a headword starts with the word")
             << QStringList{"--suggest", "--print", "ban"} << 1 << QByteArray() << QByteArray()
             << QByteArray();

@@ -62,24 +62,12 @@ protected:
         // English (CP1252) in slot 1 and Thai (CP874) in slot 5, both into Dutch in slot 2,
         // in the order of their keys.
         Store().EntryLines[1] = {
-            "be able`1`````````#kunnen",
-            "bank`1`````````#bank",
-            "Bank`2`````````#oever",
-            "bank`3`````````#rij",
-            "ca`1`````````#x",
-            "caf\xE9`1`````````#caf\xE9",
-            "cb`1`````````#x",
-            "cc`1`````````#x",
-            "cd`1`````````#x",
-            "ce`1`````````#x",
-            "cf`1`````````#x",
-            "cg`1`````````#x",
-            "ch`1`````````#x",
-            "ci`1`````````#x",
-            "House`1`````````#Huis",
-            "house`1`````````#huis",
-            "houses`1`````````#huizen",
-            "mouse`1`````````#muis",
+            "be able`1`````````#kunnen", "bank`1`````````#bank",     "Bank`2`````````#oever",
+            "bank`3`````````#rij",       "ca`1`````````#x",          "caf\xE9`1`````````#caf\xE9",
+            "cb`1`````````#x",           "cc`1`````````#x",          "cd`1`````````#x",
+            "ce`1`````````#x",           "cf`1`````````#x",          "cg`1`````````#x",
+            "ch`1`````````#x",           "ci`1`````````#x",          "House`1`````````#Huis",
+            "house`1`````````#huis",     "houses`1`````````#huizen", "mouse`1`````````#muis",
         };
         Store().EntryLines[5] = {"\xB9\xE9\xD3`1`````````#water"};
     }
@@ -107,16 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
         // further.
         SuggestCase{"Transposition", 1, "huose", {"House", "house", "houses", "mouse"}},
         SuggestCase{"CaseIgnored", 1, "HUOSE", {"House", "house", "houses", "mouse"}},
-        SuggestCase{"AccentsFolded", 1, "k\xE1" "fe", {"caf\xE9"}},
+        SuggestCase{"AccentsFolded",
+                    1,
+                    "k\xE1"
+                    "fe",
+                    {"caf\xE9"}},
         SuggestCase{"LeadingMarkerSkipped", 1, "be abel", {"be able"}},
         SuggestCase{"MarkerOfTheTypedWordToo", 1, "abel", {"be able"}},
         // bank stands in two rows, around Bank: offered once, at its first row.
         SuggestCase{"DistinctHeadwords", 1, "bnak", {"bank", "Bank"}},
         // Nine two-letter words at distance 1: the first eight in list order.
-        SuggestCase{"CapOfEightInListOrder",
-                    1,
-                    "cz",
-                    {"ca", "cb", "cc", "cd", "ce", "cf", "cg", "ch"}},
+        SuggestCase{
+            "CapOfEightInListOrder", 1, "cz", {"ca", "cb", "cc", "cd", "ce", "cf", "cg", "ch"}},
         SuggestCase{"ThaiUnfoldedBytes", 5, "\xE9\xB9\xD3", {"\xB9\xE9\xD3"}},
         SuggestCase{"NothingNear", 1, "zebrafish", {}},
         SuggestCase{"PrefixMatchOffersNothing", 1, "hou", {}},
@@ -141,6 +131,12 @@ TEST(SuggestionsOrder, NearestFirstThenListOrder) {
         {"abcdx", 1}, {"abdce", 1}, {"bcde", 1}, {"abcx", 2}, {"bcdf", 2}};
     EXPECT_EQ(offered, expected);
     ResetStore();
+}
+
+TEST(WordOfPattern, WildcardsLeftOut) {
+    EXPECT_EQ(WordOfPattern("hosue*"), "hosue");
+    EXPECT_EQ(WordOfPattern("h?use"), "huse");
+    EXPECT_EQ(WordOfPattern("[^b]at"), "bat");
 }
 
 TEST(PatternOfHeadword, MatchesTheHeadwordAlone) {

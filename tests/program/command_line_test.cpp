@@ -255,7 +255,9 @@ TEST(CommandLine, SuggestOption) {
         {"after_print", {"--print", "bnak", "--suggest"}, true, ""},
         {"before_print", {"--suggest", "--print", "bnak"}, true, ""},
         {"without_print", {"--suggest"}, false, "--suggest needs --print WORD"},
-        {"takes_no_value", {"--print", "bnak", "--suggest=yes"}, false,
+        {"takes_no_value",
+         {"--print", "bnak", "--suggest=yes"},
+         false,
          "option '--suggest' takes no value"},
     };
     ExpectParsed(cases, &CommandLine::Suggest);
