@@ -33,6 +33,8 @@ void SuggestionList::SetRows(int slot, std::vector<int32_t> rowMap) {
     Close();
     m_slot = slot;
     m_worker.start([this, slot, rows = std::move(rowMap)]() mutable {
+        // The old rows' keys go first, so that the two are never held at once.
+        m_index.reset();
         m_index = std::make_shared<SuggestionIndex>(slot, std::move(rows));
     });
 }

@@ -100,39 +100,32 @@ SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap)
     : m_slot(slot), m_rowMap(std::move(rowMap)) {
     const size_t n = m_rowMap.size();
     const EntryTable& lines = Store().EntryLines[slot];
-    struct Piece {
-        size_t Begin = 0;
-        std::string Keys;
-        std::vector<uint32_t> Lengths;
+    auto keyOf = [&](size_t row, std::string& key) {
+        const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
+        key.clear();
+        if (entry < lines.size()) SortKeyInto(slot, HeadwordOf(lines[entry]), key);
     };
-    std::vector<Piece> pieces;
-    std::mutex lock;
+    // Two passes, the lengths and then the bytes in their place: the keys are held once,
+    // with no copy of them in pieces that the memory's peak would count as well.
+    m_keyEnds.resize(n);
     ParallelFor(n, 1 << 14, [&](size_t begin, size_t end) {
-        Piece piece;
-        piece.Begin = begin;
-        piece.Lengths.reserve(end - begin);
         std::string key;
         for (size_t row = begin; row < end; ++row) {
-            const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
-            key.clear();
-            if (entry < lines.size()) SortKeyInto(slot, HeadwordOf(lines[entry]), key);
-            piece.Keys += key;
-            piece.Lengths.push_back(static_cast<uint32_t>(key.size()));
+            keyOf(row, key);
+            m_keyEnds[row] = static_cast<uint32_t>(key.size());
         }
-        const std::lock_guard<std::mutex> hold(lock);
-        pieces.push_back(std::move(piece));
     });
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Piece& a, const Piece& b) { return a.Begin < b.Begin; });
-    size_t bytes = 0;
-    for (const Piece& piece : pieces) bytes += piece.Keys.size();
-    m_keys.reserve(bytes);
-    m_keyEnds.reserve(n);
     uint32_t keyEnd = 0;
-    for (const Piece& piece : pieces) {
-        m_keys += piece.Keys;
-        for (const uint32_t length : piece.Lengths) m_keyEnds.push_back(keyEnd += length);
-    }
+    for (uint32_t& length : m_keyEnds) length = keyEnd += length;
+    m_keys.resize(keyEnd);
+    ParallelFor(n, 1 << 14, [&](size_t begin, size_t end) {
+        std::string key;
+        for (size_t row = begin; row < end; ++row) {
+            keyOf(row, key);
+            std::memcpy(m_keys.data() + (row == 0 ? 0 : m_keyEnds[row - 1]), key.data(),
+                        key.size());
+        }
+    });
 }
 
 std::string_view SuggestionIndex::Headword(size_t row) const {
