@@ -290,7 +290,9 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
+        // A click into the similar words moves the focus there: it is not leaving the box.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !m_boxToList && QApplication::focusWidget() != m_suggest->View())
             LookUpWordBox(false);
     }
     // The similar words close when the focus leaves them for anything but the word box.

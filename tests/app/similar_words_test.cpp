@@ -143,6 +143,23 @@ private slots:
         QVERIFY(!Similar()->isVisible());
     }
 
+    void aClickTakesAWord() {
+        TypeAndWait(QStringLiteral("huose"), {"house", "horse", "mouse"});
+        const QModelIndex mouse = Similar()->model()->index(2, 0);
+        QTest::mouseClick(Similar()->viewport(), Qt::LeftButton, {},
+                          Similar()->visualRect(mouse).center());
+        QCOMPARE(SelectedWord(), QStringLiteral("mouse"));
+        QCOMPARE(Box()->text(), QStringLiteral("mouse"));
+        QVERIFY(!Similar()->isVisible());
+    }
+
+    void leavingForTheListClosesThem() {
+        TypeAndWait(QStringLiteral("huose"), {"house", "horse", "mouse"});
+        ListA()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!Similar()->isVisible());
+        QCOMPARE(SelectedWord(), QStringLiteral("hand"));
+    }
+
     void upFromTheFirstWordGoesBackToTheBox() {
         TypeAndWait(QStringLiteral("huose"), {"house", "horse", "mouse"});
         QTest::keyClick(Box(), Qt::Key_Down);
