@@ -331,8 +331,8 @@ void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
     const int listed = lbLangA->model()->rowCount();
     for (int r = 0; r < listed && similarShown.size() < 12; r += 997) {
         QString word = lbLangA->model()->index(r, 0).data().toString().toLower();
-        const bool plain = std::all_of(word.begin(), word.end(),
-                                       [](QChar c) { return c >= u'a' && c <= u'z'; });
+        const bool plain =
+            std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
         if (word.size() != 8 || !plain || word[3] == word[4]) continue;
         std::swap(word[3], word[4]);
         edStart->clear();

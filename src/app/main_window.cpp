@@ -226,8 +226,7 @@ void TfrmListMenu::CreateControls() {
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
     m_suggest = new SuggestionList(edStart, this);
-    m_suggest->View()->installEventFilter(this);
-    connect(m_suggest->View(), &QListView::clicked, this, &TfrmListMenu::TakeSimilarWord);
+    connect(m_suggest, &SuggestionList::Taken, this, &TfrmListMenu::TakeSimilarWord);
     lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
     // A row reached by keyboard shows its entry as a click does.

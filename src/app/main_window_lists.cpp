@@ -229,9 +229,7 @@ void TfrmListMenu::TakeSimilarWord() {
             const QSignalBlocker quiet(edStart);
             edStart->setText(SlotText(App().LangA, chosen.Headword));
         }
-        m_boxToList = true;
         edStart->setFocus(Qt::OtherFocusReason);
-        m_boxToList = false;
         if (row >= m_rowsModel->rowCount()) return;
         m_stepSource = StepSource::Typing;
         SelectRow(row);
@@ -242,39 +240,20 @@ void TfrmListMenu::TakeSimilarWord() {
     });
 }
 
-// The keys of the word box and of the similar words while their list is open: Down and Page
-// Down go into it, Enter takes the highlighted word, Escape closes it, and Up from its first
-// word goes back to the box.
+// The word box's keys while the similar words are open: Down and Page Down go into them,
+// Enter takes the highlighted one and Escape closes them.
 bool TfrmListMenu::SimilarWordsKey(QObject* watched, int key) {
-    QListView* view = m_suggest->View();
-    if (!m_suggest->IsOpen() || (watched != edStart && watched != view)) return false;
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter) {
+    if (watched != edStart || !m_suggest->IsOpen()) return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         TakeSimilarWord();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
+    } else if (key == Qt::Key_Escape) {
         m_suggest->Close();
-        if (watched == view) {
-            m_boxToList = true;
-            edStart->setFocus(Qt::OtherFocusReason);
-            m_boxToList = false;
-        }
-        return true;
+    } else if (key == Qt::Key_Down || key == Qt::Key_PageDown) {
+        m_suggest->View()->setFocus(Qt::OtherFocusReason);
+    } else {
+        return false;
     }
-    if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown)) {
-        m_boxToList = true;
-        view->setFocus(Qt::OtherFocusReason);
-        m_boxToList = false;
-        return true;
-    }
-    if (watched == view && key == Qt::Key_Up && view->currentIndex().row() <= 0) {
-        m_boxToList = true;
-        edStart->setFocus(Qt::OtherFocusReason);
-        m_boxToList = false;
-        return true;
-    }
-    return false;
+    return true;
 }
 
 void TfrmListMenu::lbLangAClick() {
@@ -290,17 +269,12 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A click into the similar words moves the focus there: it is not leaving the box.
+        // Going into the similar words is not leaving the box.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             !m_boxToList && QApplication::focusWidget() != m_suggest->View())
             LookUpWordBox(false);
     }
-    // The similar words close when the focus leaves them for anything but the word box.
-    if (watched == m_suggest->View() && event->type() == QEvent::FocusOut && !m_boxToList) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            m_suggest->Close();
-    }
+
     // With no row selected (a rebuilt list), Down selects the first row, not the one after
     // the row the view keeps as its current one.
     if (watched == lbLangA && event->type() == QEvent::KeyPress) {

@@ -1,5 +1,8 @@
 #include "app/suggestion_list.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMetaObject>
@@ -22,6 +25,8 @@ SuggestionList::SuggestionList(QLineEdit* box, QWidget* parent)
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->hide();
+    m_view->installEventFilter(this);
+    connect(m_view, &QListView::clicked, this, &SuggestionList::Taken);
     // One thread, so that the index is built before the requests that follow it and no two
     // requests run at once.
     m_worker.setMaxThreadCount(1);
@@ -101,6 +106,29 @@ const Suggestion* SuggestionList::Highlighted() const {
 }
 
 void SuggestionList::Wait() { m_worker.waitForDone(); }
+
+bool SuggestionList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_view) return false;
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            QApplication::focusWidget() != m_box)
+            Close();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !IsOpen()) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit Taken();
+        return true;
+    }
+    if (key == Qt::Key_Escape) Close();
+    if (key == Qt::Key_Escape || (key == Qt::Key_Up && m_view->currentIndex().row() <= 0)) {
+        m_box->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
 
 void SuggestionList::SetTexts(const QString& name, const QString& hint) {
     m_view->setAccessibleName(name);

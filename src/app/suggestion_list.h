@@ -47,6 +47,13 @@ public:
 signals:
     // The list opened with the headwords found for the last request, or closed.
     void Shown(bool open);
+    // Enter or a click on the highlighted headword.
+    void Taken();
+
+protected:
+    // The list's own keys: Enter takes, Escape closes, and Escape or Up from the first
+    // headword go back to the box. Leaving it for anything but the box closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(uint64_t generation, std::vector<Suggestion> found);
