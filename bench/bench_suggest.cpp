@@ -2,7 +2,7 @@
 // English-German dictionary imported with kalmimport (a generated table of as many words
 // when it is not installed), against `LC_ALL=C sort` of both data files, measured in the
 // same run. For each direction: the rows, the copy of their keys the search reads (once per
-// list), the per-letter test whether a headword starts with the typed word, and the search
+// list, on two threads as the window makes it in the background), the per-letter test whether a headword starts with the typed word, and the search
 // for 8-letter words with two neighbouring letters swapped (target at most 10 ms).
 //
 // Usage: bench_suggest [dictionary]   (default eng-deu)
@@ -80,7 +80,8 @@ std::vector<std::string> TypedWords(const kalm::WordListRows& rows, size_t count
 
 void Measure(int langA, int langB, double sortMs) {
     const kalm::WordListRows rows = kalm::BuildWordRows(langA, langB, "");
-    const double indexMs = BestMs([&] { const kalm::SuggestionIndex index(langA, rows.RowMap); });
+    const double indexMs =
+        BestMs([&] { const kalm::SuggestionIndex index(langA, rows.RowMap, 2); });
     const kalm::SuggestionIndex index(langA, rows.RowMap);
     const std::vector<std::string> words = TypedWords(rows, 25);
     std::vector<double> searches;
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
     }
     kalm::CloseEventLog();
 
-    std::printf("%-8s %9s %9s %9s %9s %9s %9s %8s %9s %6s\n", "pair", "rows", "index ms",
+    std::printf("%-8s %9s %9s %9s %9s %9s %9s %8s %9s %6s\n", "pair", "rows", "index2 ms",
                 "letter us", "median ms", "slowest", "sort ms", "ratio", "target", "found");
     Measure(slots[0], slots[1], sortMs);
     Measure(slots[1], slots[0], sortMs);

@@ -40,7 +40,9 @@ void SuggestionList::SetRows(int slot, std::vector<int32_t> rowMap) {
     m_worker.start([this, slot, rows = std::move(rowMap)]() mutable {
         // The old rows' keys go first, so that the two are never held at once.
         m_index.reset();
-        m_index = std::make_shared<SuggestionIndex>(slot, std::move(rows));
+        // Two threads: a list built in the background leaves the other cores to the window,
+        // which may be building the next list (a swap) meanwhile.
+        m_index = std::make_shared<SuggestionIndex>(slot, std::move(rows), 2);
     });
 }
 

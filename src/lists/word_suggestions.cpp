@@ -96,9 +96,10 @@ int OsaDistance(std::string_view a, std::string_view b, int limit) {
     return walk.Distance(a);
 }
 
-SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap)
+SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap, size_t threads)
     : m_slot(slot), m_rowMap(std::move(rowMap)) {
     const size_t n = m_rowMap.size();
+    const size_t piece = std::max<size_t>(1 << 14, threads == 0 ? 0 : n / threads + 1);
     const EntryTable& lines = Store().EntryLines[slot];
     auto keyOf = [&](size_t row, std::string& key) {
         const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
@@ -108,7 +109,7 @@ SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap)
     // Two passes, the lengths and then the bytes in their place: the keys are held once,
     // with no copy of them in pieces that the memory's peak would count as well.
     m_keyEnds.resize(n);
-    ParallelFor(n, 1 << 14, [&](size_t begin, size_t end) {
+    ParallelFor(n, piece, [&](size_t begin, size_t end) {
         std::string key;
         for (size_t row = begin; row < end; ++row) {
             keyOf(row, key);
@@ -118,7 +119,7 @@ SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap)
     uint32_t keyEnd = 0;
     for (uint32_t& length : m_keyEnds) length = keyEnd += length;
     m_keys.resize(keyEnd);
-    ParallelFor(n, 1 << 14, [&](size_t begin, size_t end) {
+    ParallelFor(n, piece, [&](size_t begin, size_t end) {
         std::string key;
         for (size_t row = begin; row < end; ++row) {
             keyOf(row, key);

@@ -28,8 +28,8 @@ class SuggestionIndex {
 public:
     SuggestionIndex() = default;
     // Reads the keys of the rows `rowMap` (as WordListRows::RowMap) of `slot`, in pieces on
-    // several threads.
-    SuggestionIndex(int slot, std::vector<int32_t> rowMap);
+    // up to `threads` threads (0: as many as ParallelFor takes).
+    SuggestionIndex(int slot, std::vector<int32_t> rowMap, size_t threads = 0);
 
     int Slot() const { return m_slot; }
     size_t size() const { return m_keyEnds.size(); }
