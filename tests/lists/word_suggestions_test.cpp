@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "lists/word_list.h"
+#include "ordering/sort_key.h"
 
 namespace kalm {
 namespace {
@@ -130,6 +133,86 @@ TEST(SuggestionsOrder, NearestFirstThenListOrder) {
     const std::vector<std::pair<std::string, int>> expected{
         {"abcdx", 1}, {"abdce", 1}, {"bcde", 1}, {"abcx", 2}, {"bcdf", 2}};
     EXPECT_EQ(offered, expected);
+    ResetStore();
+}
+
+// The textbook table of the optimal-string-alignment distance, unbounded.
+int FullOsa(const std::string& a, const std::string& b) {
+    std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// A list large enough to be searched in several pieces, of words over few letters, so that
+// neighbours share long beginnings and many are near: the walk that shares and passes over
+// them finds what comparing every key with the full table finds.
+TEST(SuggestionsOfALargeList, AsEveryKeyComparedInFull) {
+    ResetStore();
+    ResetLanguages();
+    std::mt19937 random(20260101u);
+    std::uniform_int_distribution<int> length(1, 9);
+    std::uniform_int_distribution<int> letter(0, 3);
+    auto word = [&] {
+        std::string w;
+        for (int i = length(random); i > 0; --i) w += static_cast<char>('a' + letter(random));
+        return w;
+    };
+    std::vector<std::string> words;
+    for (int i = 0; i < 90000; ++i) words.push_back(word());
+    std::sort(words.begin(), words.end());
+    std::vector<std::string> lines;
+    // Every word twice, the second time capitalised: two headwords of one key.
+    for (const std::string& w : words) {
+        lines.push_back(w + "`1`````````#x");
+        std::string upper = w;
+        upper[0] = static_cast<char>(upper[0] - 32);
+        lines.push_back(upper + "`1`````````#x");
+    }
+    Store().EntryLines[1] = lines;
+    const WordListRows rows = BuildWordRows(1, 2, "");
+    ASSERT_GT(rows.RowMap.size(), size_t{1} << 16);
+    const SuggestionIndex index(1, rows.RowMap);
+    for (int typedWord = 0; typedWord < 12; ++typedWord) {
+        const std::string typed = SortKey(1, word() + "e");
+        std::vector<std::pair<int, size_t>> near;
+        for (size_t row = 0; row < rows.RowMap.size(); ++row) {
+            const int distance = FullOsa(rows.RowKeys[row], typed);
+            if (distance <= SuggestionDistance) near.emplace_back(distance, row);
+        }
+        std::sort(near.begin(), near.end());
+        std::vector<std::string> expected;
+        for (const auto& [distance, row] : near) {
+            const std::string headword = rows.Headwords[row];
+            if (std::find(expected.begin(), expected.end(), headword) != expected.end()) continue;
+            expected.push_back(headword);
+            if (expected.size() == MaxSuggestions) break;
+        }
+        std::vector<std::string> offered;
+        for (const Suggestion& s : SuggestionsFor(index, typed)) offered.push_back(s.Headword);
+        EXPECT_EQ(offered, expected) << typed;
+    }
+    ResetStore();
+}
+
+TEST(HasPrefixRow, KeysOutOfOrder) {
+    ResetStore();
+    ResetLanguages();
+    Store().EntryLines[1] = {"house`1`````````#x", "apple`1`````````#x", "hat`1`````````#x"};
+    const WordListRows rows = BuildWordRows(1, 2, "");
+    EXPECT_TRUE(HasPrefixRow(rows, "AP"));
+    EXPECT_TRUE(HasPrefixRow(rows, "HA"));
+    EXPECT_TRUE(HasPrefixRow(rows, "HOUSE"));
+    EXPECT_FALSE(HasPrefixRow(rows, "HOUSES"));
+    EXPECT_FALSE(HasPrefixRow(rows, "B"));
     ResetStore();
 }
 
