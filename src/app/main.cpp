@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     // --print looks a word up and ends the same way.
     if (command.Print) {
         return kalm::gui::RunCommandLinePrint(*command.Print, folder, argv[0],
-                                              command.InTranslations);
+                                              command.InTranslations, command.Suggest);
     }
     kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings

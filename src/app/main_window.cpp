@@ -21,10 +21,12 @@
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/translation_search.h"
+#include "app/suggestion_list.h"
 #include "app/windows.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "program/identity.h"
@@ -237,6 +239,8 @@ void TfrmListMenu::CreateControls() {
 
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
+    m_suggest = new SuggestionList(edStart, this);
+    connect(m_suggest, &SuggestionList::Taken, this, &TfrmListMenu::TakeSimilarWord);
     lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
     // A row reached by keyboard shows its entry as a click does.
@@ -329,6 +333,8 @@ void TfrmListMenu::BuildForm() {
     btnSeq->setAccessibleName(btnSwitch->toolTip());
     lbLangA->setAccessibleName(lblLangA->text());
     lbLangB->setAccessibleName(lblLangB->text());
+    m_suggest->SetTexts(text(ShownMessage(Languages(), MsgSuggestions, lang)),
+                        text(ShownMessage(Languages(), MsgSuggestionsHint, lang)));
     for (int k = 1; k <= LanguageCount; ++k) {
         BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
     }

@@ -38,6 +38,7 @@ class LanguagesMenu;
 class SelectionLookup;
 class StudyCommands;
 class TranslationSearch;
+class SuggestionList;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -143,6 +144,17 @@ private:
     void ShowTranslationsState();
     // The slot whose code page the search text and the word box are in.
     int SearchSlot() const;
+    // The start-word lookup of the word box; a word that no headword starts with offers the
+    // similar words when `offer` is set, and closes their list otherwise.
+    void LookUpWordBox(bool offer);
+    // Says that no word starts with (or, for a search pattern, matches) `word`, and asks for
+    // the words similar to `key`.
+    void OfferSimilarWords(const std::string& word, const std::string& key, bool pattern);
+    // After a search that lists no word: the words similar to the pattern, from every row.
+    void OfferWordsForPattern();
+    void CloseSimilarWords();
+    void TakeSimilarWord();
+    bool SimilarWordsKey(QObject* watched, int key);
 
     // The buttons and the menus (main_window_commands.cpp).
     // The Languages menu and the menus' captions, once the start-up has loaded the pair.
@@ -168,6 +180,9 @@ private:
     bool m_boxToList = false;  // a key of the word box is moving the focus on to the list
     bool m_showGrammar = false;
     QString m_notInList;  // the status line's text of the last word not found by a follow
+    QString m_noMatch;    // the status line's text while no headword starts with the word
+    SuggestionList* m_suggest = nullptr;  // the similar words under the word box
+    bool m_suggestForPattern = false;     // they stand for a search pattern that lists nothing
     int m_zoom = 100;
     // Set once the learner chooses an interface language from the menu: from then on every
     // change of it also retitles the open About box and names the search dialog.

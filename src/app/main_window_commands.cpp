@@ -21,6 +21,7 @@
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/translation_search.h"
+#include "app/suggestion_list.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/load_pair.h"
@@ -164,6 +165,7 @@ void TfrmListMenu::btnSearchClick() {
             edStartChange();
         } else {
             BuildList();
+            OfferWordsForPattern();
         }
     });
 }
@@ -270,6 +272,8 @@ void TfrmListMenu::LoadPairDictionaries() {
     const std::array<int, 2> toLoad = SlotsToLoad(app.LangA, app.LangB, m_loaded);
     if (toLoad[0] == 0) return;
     m_translations->Forget();
+    // The similar words are looked for in the store, which the load is about to change.
+    m_suggest->Wait();
     // The same load as at start-up: hourglass, splash with progress, and an error shown
     // under the start-up error's caption while the splash is still up.
     QApplication::setOverrideCursor(Qt::WaitCursor);

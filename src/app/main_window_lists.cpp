@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Kalmview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's lists and entry: the rows of LangA, the entry of the row shown, the word
-// box's lookup, the keyboard paths between the box and the lists, following a translation, the
-// history of the words shown and the screen reader's entry text.
+// box's lookup with the similar words it offers, the keyboard paths between the box and the
+// lists, following a translation, the history of the words shown and the screen reader's entry
+// text.
 
 #include <QAccessible>
 #include <QAction>
@@ -19,6 +20,7 @@
 #include "app/commands.h"
 #include "app/history_commands.h"
 #include "app/main_window.h"
+#include "app/suggestion_list.h"
 #include "app/translation_search.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
@@ -28,9 +30,11 @@
 #include "languages/text_tables.h"
 #include "lists/entry_reading.h"
 #include "lists/translation_index.h"
+#include "lists/word_suggestions.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
 #include "program/identity.h"
+#include "search/search_dialog.h"
 
 namespace kalm::gui {
 
@@ -91,6 +95,9 @@ void TfrmListMenu::BuildList() {
             throw;
         }
         m_rowsModel->SetRows(std::move(rows), App().LangA);
+        m_suggestForPattern = false;
+        m_suggest->SetRows(App().LangA, m_rowsModel->Rows().RowMap);
+        CloseSimilarWords();
         lbLangA->scrollToTop();
         m_showingEntry = false;
     }
@@ -146,18 +153,122 @@ bool TfrmListMenu::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TfrmListMenu::edStartChange() {
+void TfrmListMenu::edStartChange() { LookUpWordBox(true); }
+
+void TfrmListMenu::LookUpWordBox(bool offer) {
     m_stepSource = StepSource::Typing;
     Guarded([&] {
         const std::string typed = SlotBytes(SearchSlot(), edStart->text());
         const std::string word(TrimControls(typed));
         if (m_inTranslations) {
+            // Suggestions are for headwords; the translations mode lists what it finds.
+            CloseSimilarWords();
             ShowFoundInTranslations(word);
-        } else {
-            DispWord(LocStart(word));
+            return;
         }
+        const std::string key = SortKey(App().LangA, word);
+        // A word that no headword starts with leaves the selection where it is: the list
+        // would otherwise jump to an unrelated word.
+        if (!key.empty() && !HasPrefixRow(m_rowsModel->Rows(), key)) {
+            if (offer) {
+                OfferSimilarWords(word, key, false);
+            } else {
+                m_suggest->Close();
+            }
+            return;
+        }
+        CloseSimilarWords();
+        DispWord(LocStart(word));
     });
     m_stepSource = StepSource::Other;
+}
+
+void TfrmListMenu::OfferSimilarWords(const std::string& word, const std::string& key,
+                                     bool pattern) {
+    const int lang = App().Lang;
+    m_noMatch = SlotText(
+        lang, ShownMessage(Languages(), pattern ? MsgNoWordMatches : MsgNoWordStarts, lang));
+    m_noMatch.replace(QStringLiteral("<word>"), SlotText(App().LangA, word), Qt::CaseInsensitive);
+    StatusBar1->showMessage(m_noMatch);
+    m_suggest->Request(key);
+}
+
+void TfrmListMenu::OfferWordsForPattern() {
+    const AppState& app = App();
+    if (!IsPresent(app.SearchText) || m_rowsModel->rowCount() > 0) return;
+    const WordListRows every = BuildWordRows(app.LangA, app.LangB, "");
+    m_suggest->SetRows(app.LangA, every.RowMap);
+    m_suggestForPattern = true;
+    const std::string word = WordOfPattern(app.SearchText);
+    const std::string key = SortKey(app.LangA, word);
+    if (key.empty()) return;
+    // The box is where the keys into the similar words start. It is cleared now, as the
+    // window's activation after the dialog would clear it, closing them again.
+    {
+        const QSignalBlocker quiet(edStart);
+        edStart->clear();
+    }
+    edStart->setFocus(Qt::OtherFocusReason);
+    OfferSimilarWords(app.SearchText, key, true);
+}
+
+void TfrmListMenu::CloseSimilarWords() {
+    m_suggest->Close();
+    if (!m_noMatch.isEmpty() && StatusBar1->currentMessage() == m_noMatch)
+        StatusBar1->clearMessage();
+    m_noMatch.clear();
+}
+
+void TfrmListMenu::TakeSimilarWord() {
+    const Suggestion* taken = m_suggest->Highlighted();
+    if (!taken) return;
+    const Suggestion chosen = *taken;
+    Guarded([&] {
+        int32_t row = chosen.Row;
+        if (m_suggestForPattern) {
+            // The word comes from the whole list: it becomes the search, which lists it.
+            App().SearchText = PatternOfHeadword(chosen.Headword);
+            lblSearch->setText(SearchLabelText(App().Lang, App().LangA, App().SearchText));
+            BuildList();
+            const RowTexts& headwords = m_rowsModel->Rows().Headwords;
+            row = 0;
+            for (size_t r = 0; r < headwords.size(); ++r) {
+                if (headwords[r] == chosen.Headword) {
+                    row = static_cast<int32_t>(r);
+                    break;
+                }
+            }
+        }
+        CloseSimilarWords();
+        {
+            const QSignalBlocker quiet(edStart);
+            edStart->setText(SlotText(App().LangA, chosen.Headword));
+        }
+        edStart->setFocus(Qt::OtherFocusReason);
+        if (row >= m_rowsModel->rowCount()) return;
+        m_stepSource = StepSource::Typing;
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+        m_stepSource = StepSource::Other;
+    });
+}
+
+// The word box's keys while the similar words are open: Down and Page Down go into them,
+// Enter takes the highlighted one and Escape closes them.
+bool TfrmListMenu::SimilarWordsKey(QObject* watched, int key) {
+    if (watched != edStart || !m_suggest->IsOpen()) return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        TakeSimilarWord();
+    } else if (key == Qt::Key_Escape) {
+        m_suggest->Close();
+    } else if (key == Qt::Key_Down || key == Qt::Key_PageDown) {
+        m_suggest->View()->setFocus(Qt::OtherFocusReason);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TfrmListMenu::lbLangAClick() {
@@ -173,9 +284,12 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
-            edStartChange();
+        // Going into the similar words is not leaving the box.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !m_boxToList && QApplication::focusWidget() != m_suggest->View())
+            LookUpWordBox(false);
     }
+
     // With no row selected (a rebuilt list), Down selects the first row, not the one after
     // the row the view keeps as its current one.
     if (watched == lbLangA && event->type() == QEvent::KeyPress) {
@@ -203,6 +317,7 @@ bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (SimilarWordsKey(watched, key)) return true;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
         // On to the row the list shows: the box's word was looked up as it was typed, and the

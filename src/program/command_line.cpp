@@ -39,6 +39,7 @@ constexpr std::array Options{
     OptionSpec{"--show", 1, [](CommandLine& c, const auto& v) { c.Show = v[0]; }},
     OptionSpec{"--in-translations", 0,
                [](CommandLine& c, const auto&) { c.InTranslations = true; }},
+    OptionSpec{"--suggest", 0, [](CommandLine& c, const auto&) { c.Suggest = true; }},
 };
 
 // Why the word of --show cannot be looked up, or nothing when it can.
@@ -208,6 +209,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     }
     if (command.InTranslations && !command.Print)
         return Fail("--in-translations needs --print WORD");
+    if (command.Suggest && !command.Print) return Fail("--suggest needs --print WORD");
+    if (command.Suggest && command.InTranslations)
+        return Fail("--suggest and --in-translations cannot be combined");
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -238,13 +242,16 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "  --study        with --export: write the study list (the starred words)\n"
            "  --print WORD   print the entries of WORD in the pair of the settings file\n"
            "                 as UTF-8 and end, without a window; the exit code is 1 when\n"
-           "                 no headword is WORD\n"
+           "                 no headword is WORD, and the headwords close to WORD go to\n"
+           "                 the standard error then\n"
            "  --show WORD    show the entries of WORD in the window: the running instance\n"
            "                 of this program and folder comes forward with it, else one\n"
            "                 starts (for a desktop shortcut: --show \"$(xsel -o)\")\n"
            "  --in-translations\n"
            "                 with --print: print the words that have WORD among their\n"
            "                 translations (a pattern with * ? [ ] matches them whole)\n"
+           "  --suggest      with --print: print the headwords close to WORD instead, one\n"
+           "                 a line, when no headword starts with it\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -45,6 +45,7 @@ struct CommandLine {
     std::optional<std::string> Print;    // --print WORD: the word, as given (UTF-8)
     std::optional<std::string> Show;     // --show WORD: the word, trimmed (UTF-8)
     bool InTranslations = false;         // --in-translations: WORD is looked for there
+    bool Suggest = false;                // --suggest, with --print: the headwords close to it
     std::string Error;                   // what was wrong, for UsageError
 };
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalmview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "kalmview --print WORD" on the real executable, with no display: what it prints and its
-// exit codes.
+// "kalmview --print WORD" and "--print WORD --suggest" on the real executable, with no
+// display: what they print and their exit codes.
 
 #include <QDir>
 #include <QFile>
@@ -61,9 +61,6 @@ private slots:
                                 << QByteArray();
         QTest::newRow("word missing") << QStringList{"--print"} << 2 << QByteArray() << QByteArray()
                                       << QByteArray("needs a value");
-        QTest::newRow("suggestions not offered")
-            << QStringList{"--print", "bank", "--suggest"} << 2 << QByteArray() << QByteArray()
-            << QByteArray("unknown option '--suggest'");
         QTest::newRow("in translations: the rows of a translation")
             << QStringList{"--print", "vogel", "--in-translations"} << 0
             << QByteArray("bird\nnoun:-\n    vogel\nCategories:-\n") << QByteArray()
@@ -85,6 +82,27 @@ private slots:
         QTest::newRow("in translations without --print")
             << QStringList{"--in-translations"} << 2 << QByteArray() << QByteArray()
             << QByteArray("--in-translations needs --print WORD");
+        QTest::newRow("suggestions, UTF-8 out")
+            << QStringList{"--print", "kaf\xC3\xA8", "--suggest"} << 0
+            << QByteArray("caf\xC3\xA9\n") << QByteArray() << QByteArray();
+        QTest::newRow("suggestions nearest first")
+            << QStringList{"--print", "bnak", "--suggest"} << 0
+            << QByteArray("bank\nbark\nboat\nbook\n") << QByteArray() << QByteArray();
+        QTest::newRow("no suggestions while a headword starts with the word")
+            << QStringList{"--suggest", "--print", "ban"} << 1 << QByteArray() << QByteArray()
+            << QByteArray();
+        QTest::newRow("nothing near") << QStringList{"--print", "qqqqqqq", "--suggest"} << 1
+                                      << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("no row, suggestions on the error stream")
+            << QStringList{"--print", "huose"} << 1 << QByteArray() << QByteArray()
+            << QByteArray("house\n");
+        QTest::newRow("suggest without print")
+            << QStringList{"--suggest"} << 2 << QByteArray() << QByteArray()
+            << QByteArray("--suggest needs --print WORD");
+        QTest::newRow("suggestions of translations are none")
+            << QStringList{"--print", "bank", "--in-translations", "--suggest"} << 2
+            << QByteArray() << QByteArray()
+            << QByteArray("--suggest and --in-translations cannot be combined");
     }
 
     void prints() {

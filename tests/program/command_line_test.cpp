@@ -168,7 +168,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = UsageText("kalmview", Formats);
     for (const char* option :
          {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--print WORD",
-          "--show WORD", "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+          "--show WORD", "--suggest", "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -306,6 +306,33 @@ TEST(CommandLine, InTranslationsOption) {
          "option '--in-translations' takes no value"},
     };
     ExpectParsed(cases, &CommandLine::InTranslations);
+}
+
+// A table of --suggest cases: the option with --print, and its errors.
+using SuggestCase = InTranslationsCase;
+
+TEST(CommandLine, SuggestOption) {
+    const SuggestCase cases[] = {
+        {"print_alone", {"--print", "bank"}, false, ""},
+        {"after_print", {"--print", "bnak", "--suggest"}, true, ""},
+        {"before_print", {"--suggest", "--print", "bnak"}, true, ""},
+        {"without_print", {"--suggest"}, false, "--suggest needs --print WORD"},
+        {"takes_no_value",
+         {"--print", "bnak", "--suggest=yes"},
+         false,
+         "option '--suggest' takes no value"},
+    };
+    ExpectParsed(cases, &CommandLine::Suggest);
+}
+
+TEST(CommandLine, SuggestAndInTranslationsAreOneOrTheOther) {
+    const SuggestCase cases[] = {
+        {"both",
+         {"--print", "bnak", "--suggest", "--in-translations"},
+         false,
+         "--suggest and --in-translations cannot be combined"},
+    };
+    ExpectParsed(cases, &CommandLine::Suggest);
 }
 
 // The names handed in are what --export takes, what its error lists and what --help lists.
