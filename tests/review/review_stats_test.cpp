@@ -10,7 +10,7 @@ namespace {
 using namespace kalm;
 
 constexpr UnixSeconds Day = 86400;
-// 2027-01-15 12:00 UTC.
+// 2027-01-14 12:00 UTC.
 constexpr UnixSeconds Now = 1799928000;
 
 CardKey Card(const char* headword, CardDirection direction = CardDirection::AB) {

@@ -1,0 +1,45 @@
+#include "review/review_session.h"
+
+#include <algorithm>
+
+namespace kalm {
+
+ReviewSession StartSession(std::vector<SessionCard> queue) {
+    ReviewSession session;
+    session.Queue = std::move(queue);
+    return session;
+}
+
+std::optional<SessionCard> TakeNextCard(ReviewSession& session, UnixSeconds now) {
+    auto earliest = std::min_element(
+        session.Learning.begin(), session.Learning.end(),
+        [](const SessionCard& a, const SessionCard& b) { return a.Memory.Due < b.Memory.Due; });
+    const bool learningDue = earliest != session.Learning.end() && earliest->Memory.Due <= now;
+    if (!learningDue && !session.Queue.empty()) {
+        SessionCard card = std::move(session.Queue.front());
+        session.Queue.erase(session.Queue.begin());
+        return card;
+    }
+    if (earliest == session.Learning.end()) return std::nullopt;
+    SessionCard card = std::move(*earliest);
+    session.Learning.erase(earliest);
+    return card;
+}
+
+void CardGraded(ReviewSession& session, const CardKey& key, Grade grade, const CardMemory& after) {
+    ++session.Graded[static_cast<size_t>(std::clamp(static_cast<int>(grade), 1, 4) - 1)];
+    if (after.State == CardState::Learning || after.State == CardState::Relearning)
+        session.Learning.push_back({key, after});
+}
+
+int CardsLeft(const ReviewSession& session) {
+    return static_cast<int>(session.Queue.size() + session.Learning.size());
+}
+
+int CardsGraded(const ReviewSession& session) {
+    int total = 0;
+    for (int n : session.Graded) total += n;
+    return total;
+}
+
+}  // namespace kalm
