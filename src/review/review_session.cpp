@@ -1,6 +1,8 @@
 #include "review/review_session.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace kalm {
 
@@ -40,6 +42,25 @@ int CardsGraded(const ReviewSession& session) {
     int total = 0;
     for (int n : session.Graded) total += n;
     return total;
+}
+
+IntervalText ShortInterval(UnixSeconds seconds) {
+    const double minutes = static_cast<double>(std::max<UnixSeconds>(seconds, 0)) / 60.0;
+    const double days = minutes / (24 * 60);
+    auto whole = [](double n) { return std::to_string(std::max<long long>(std::llround(n), 1)); };
+    auto tenths = [](double n) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", n);
+        std::string number = text;
+        if (number.size() > 2 && number.compare(number.size() - 2, 2, ".0") == 0)
+            number.resize(number.size() - 2);
+        return number;
+    };
+    if (minutes < 59.5) return {MsgMinutesShort, whole(minutes)};
+    if (minutes < 23.5 * 60) return {MsgHoursShort, whole(minutes / 60)};
+    if (days < 29.5) return {MsgDaysShort, whole(days)};
+    if (days < 365) return {MsgMonthsShort, tenths(days / 30)};
+    return {MsgYearsShort, tenths(days / 365)};
 }
 
 }  // namespace kalm

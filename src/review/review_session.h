@@ -4,8 +4,10 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "languages/messages.h"
 #include "review/review_types.h"
 
 namespace kalm {
@@ -40,5 +42,15 @@ int CardsLeft(const ReviewSession& session);
 
 // The grades given in the sitting.
 int CardsGraded(const ReviewSession& session);
+
+// An interval as a grade button shows it: the message of its unit ("<n> min", "<n> h", "<n> d",
+// "<n> mo", "<n> y") and the number for "<n>", whole below a month and with one decimal above.
+struct IntervalText {
+    MessageId Unit = MsgMinutesShort;
+    std::string Number;
+
+    bool operator==(const IntervalText&) const = default;
+};
+IntervalText ShortInterval(UnixSeconds seconds);
 
 }  // namespace kalm

@@ -91,3 +91,25 @@ TEST(ReviewSession, LearningCardsComeAgainOnceDueAndBeforeTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShortInterval, ShowsTheUnitAGradeButtonUses) {
+    struct Case {
+        const char* name;
+        kalm::UnixSeconds seconds;
+        kalm::IntervalText text;
+    } cases[] = {
+        {"under a minute is one", 20, {kalm::MsgMinutesShort, "1"}},
+        {"ten minutes", 600, {kalm::MsgMinutesShort, "10"}},
+        {"an hour", 3600, {kalm::MsgHoursShort, "1"}},
+        {"a day", 86400, {kalm::MsgDaysShort, "1"}},
+        {"29 days", 29 * 86400, {kalm::MsgDaysShort, "29"}},
+        {"45 days in months", 45 * 86400, {kalm::MsgMonthsShort, "1.5"}},
+        {"two months even", 60 * 86400, {kalm::MsgMonthsShort, "2"}},
+        {"a year and a bit", 400 * 86400, {kalm::MsgYearsShort, "1.1"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kalm::ShortInterval(c.seconds), c.text) << c.name;
+}
+
+}  // namespace
