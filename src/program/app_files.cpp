@@ -18,6 +18,10 @@ std::string StudyFilePath(const std::string& appDir, const std::string& settings
     return appDir + settingsIdentity + ".STUDY";
 }
 
+std::string ReviewFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".REVIEW";
+}
+
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {
     // The lock the settings file's own writes take (platform/profile.cpp).
     return SettingsFilePath(appDir, settingsIdentity) + ".lock";

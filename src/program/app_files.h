@@ -13,6 +13,8 @@ std::string ConfigFilePath(const std::string& appDir, int slot);
 std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity);
 // The study list, "<appDir><settingsIdentity>.STUDY"
 std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The review file of the study list's cards, "<appDir><settingsIdentity>.REVIEW"
+std::string ReviewFilePath(const std::string& appDir, const std::string& settingsIdentity);
 // The lock that writers of the settings file and of the study list share, "<settings file>.lock"
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity);
 // The event log, "<appDir>Kalmoria.EVT"

@@ -9,7 +9,20 @@
 
 namespace kalm {
 
-enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer, Zoom, ShowGrammar };
+enum class Setting {
+    Lang,
+    LangA,
+    LangB,
+    ListMenu,
+    UpdateServer,
+    Zoom,
+    ShowGrammar,
+    DesiredRetention,
+    ReviewFuzz,
+    NewCardsPerDay,
+    ReviewDirections,
+    ReviewTyping,
+};
 
 // Whose section of the settings file a key lives in.
 enum class SettingSection {
@@ -31,7 +44,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 7> SettingsTable{{
+inline constexpr std::array<SettingInfo, 12> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -42,6 +55,19 @@ inline constexpr std::array<SettingInfo, 7> SettingsTable{{
     {Setting::Zoom, "Zoom", SettingSection::AppName, SettingType::Integer, "0"},
     // 1: entries show their grammar lines.
     {Setting::ShowGrammar, "ShowGrammar", SettingSection::AppName, SettingType::Integer, "0"},
+    // Review: the chance of recall the scheduler aims at, in percent (70..99).
+    {Setting::DesiredRetention, "DesiredRetention", SettingSection::AppName, SettingType::Integer,
+     "90"},
+    // 1: review intervals are spread a little, so cards learnt together fall due apart.
+    {Setting::ReviewFuzz, "ReviewFuzz", SettingSection::AppName, SettingType::Integer, "0"},
+    // The most cards of the pair graded for the first time in one day.
+    {Setting::NewCardsPerDay, "NewCardsPerDay", SettingSection::AppName, SettingType::Integer,
+     "20"},
+    // The cards of a starred word: 0 both, 1 A to B only, 2 B to A only.
+    {Setting::ReviewDirections, "ReviewDirections", SettingSection::AppName, SettingType::Integer,
+     "0"},
+    // 1: the answer is typed before it is shown.
+    {Setting::ReviewTyping, "ReviewTyping", SettingSection::AppName, SettingType::Integer, "0"},
 }};
 
 // The row of `setting` in SettingsTable.

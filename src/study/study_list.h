@@ -37,6 +37,15 @@ struct StudyList {
     std::string LineEnd = "\n";  // of new lines: that of the file's first line
 };
 
+// A headword as a field of the file: backslash, tab, CR and LF escaped.
+std::string EscapeStudyField(std::string_view text);
+
+// A field of the file as its text; nothing when an escape is unknown or cut off.
+std::optional<std::string> UnescapeStudyField(std::string_view field);
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsUtf8Text(std::string_view text);
+
 // A line of the file as a word; nothing when it does not read as one.
 std::optional<StudyWord> ParseStudyLine(std::string_view line);
 
