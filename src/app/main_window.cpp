@@ -18,6 +18,7 @@
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/windows.h"
+#include "review/review_commands.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
@@ -211,6 +212,7 @@ void TfrmListMenu::CreateControls() {
          },
          [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
         this);
+    m_review = new ReviewCommands(this, [this] { return m_showGrammar; }, this);
     wordRow->addWidget(m_study->SpeakButton());
     m_commands->WatchWordBox(edStart);
 

@@ -32,6 +32,7 @@ namespace kalm::gui {
 
 class LanguagesMenu;
 class StudyCommands;
+class ReviewCommands;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -52,6 +53,7 @@ public:
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
     StudyCommands* Study() const { return m_study; }
+    ReviewCommands* Review() const { return m_review; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -171,6 +173,7 @@ private:
     WindowCommands* m_commands = nullptr;  // the menus and their commands
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
+    ReviewCommands* m_review = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

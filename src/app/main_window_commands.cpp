@@ -17,6 +17,7 @@
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "review/review_commands.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/load_pair.h"
@@ -183,6 +184,7 @@ void TfrmListMenu::RetranslateMenus() {
         m_wordLabelKey->setShortcut(QKeySequence(QStringLiteral("Alt+") + letter));
     }
     if (m_study) m_study->SetTexts();
+    if (m_review) m_review->SetTexts();
 }
 
 void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {

@@ -1,6 +1,7 @@
 #include "review/review_stats.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <tuple>
 
@@ -94,6 +95,23 @@ std::optional<double> RetentionOf(std::span<const RetentionDay> days) {
     }
     if (all == 0) return std::nullopt;
     return static_cast<double>(recalled) / static_cast<double>(all);
+}
+
+PairHistory PairHistoryOf(const ReviewFile& file, int langA, int langB) {
+    PairHistory history;
+    auto ofPair = [&](const CardKey& key) { return key.LangA == langA && key.LangB == langB; };
+    for (const ReviewLine& line : file.Lines) {
+        if (line.Review && ofPair(line.Review->Card)) history.Reviews.push_back(*line.Review);
+        if (line.Card && ofPair(line.Card->Card)) history.Cards.push_back(line.Card->Memory);
+    }
+    return history;
+}
+
+int LocalUtcOffset(UnixSeconds time) {
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return 0;
+    return static_cast<int>(local.tm_gmtoff);
 }
 
 }  // namespace kalm

@@ -7,8 +7,10 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "review/review_file.h"
 #include "review/review_types.h"
 #include "review/scheduler.h"
 
@@ -51,5 +53,15 @@ std::vector<RetentionDay> MatureRetentionPerDay(std::span<const ReviewEvent> eve
 
 // The share of recalled reviews over all of `days`, 0..1; nothing when there was none.
 std::optional<double> RetentionOf(std::span<const RetentionDay> days);
+
+// The review lines and the card states of the pair `langA`-`langB` in `file`.
+struct PairHistory {
+    std::vector<ReviewEvent> Reviews;
+    std::vector<CardMemory> Cards;
+};
+PairHistory PairHistoryOf(const ReviewFile& file, int langA, int langB);
+
+// The offset from UTC, in seconds, of the local time zone at `time`.
+int LocalUtcOffset(UnixSeconds time);
 
 }  // namespace kalm
