@@ -1,7 +1,7 @@
 // The statistics window frmStatistics, drawn with Qt Charts. Built as a library of its own
 // that the program loads on demand (see statistics_view.h).
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -15,6 +15,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "review/statistics_view.h"
 
@@ -25,17 +26,6 @@ namespace {
 // The colours of the grades, as learners know them from other review programs.
 const std::array<QColor, 4> GradeColours = {QColor(0xd3, 0x2f, 0x2f), QColor(0xf5, 0x7c, 0x00),
                                             QColor(0x38, 0x8e, 0x3c), QColor(0x19, 0x76, 0xd2)};
-
-// Day labels: counted from today ("-29" .. "Today", or "Today" .. "+29").
-QStringList DayLabels(int days, bool past, const QString& today) {
-    QStringList labels;
-    for (int k = 0; k < days; ++k) {
-        const int offset = past ? k - days + 1 : k;
-        labels << (offset == 0 ? today : (offset > 0 ? QStringLiteral("+%1").arg(offset)
-                                                     : QString::number(offset)));
-    }
-    return labels;
-}
 
 QChartView* MakeView(QWidget* parent, const char* name, QChart* chart, const QString& title) {
     chart->setTitle(title);
@@ -49,19 +39,29 @@ QChartView* MakeView(QWidget* parent, const char* name, QChart* chart, const QSt
     return view;
 }
 
-void AddAxes(QChart* chart, QAbstractSeries* series, const QStringList& days, const QString& dayAxis,
-             const QString& valueAxis, double top, bool whole) {
-    auto* x = new QBarCategoryAxis(chart);
-    x->append(days);
+// The day axis labels every fifth day counted from today ("-25" .. "Today", or "Today" ..
+// "+25"): thirty labels side by side would not fit, and Qt Charts then elides them all.
+void AddAxes(QChart* chart, QAbstractSeries* series, int days, bool past, const QString& today,
+             const QString& dayAxis, const QString& valueAxis, double top) {
+    auto* x = new QCategoryAxis(chart);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setRange(-0.5, days - 0.5);
+    for (int k = 0; k < days; ++k) {
+        const int offset = past ? k - days + 1 : k;
+        if (offset % 5 != 0) continue;
+        x->append(offset == 0 ? today
+                              : (offset > 0 ? QStringLiteral("+%1").arg(offset) : QString::number(offset)),
+                  k);
+    }
     x->setTitleText(dayAxis);
-    x->setLabelsAngle(-60);
+    x->setGridLineVisible(false);
+    // Four steps of whole numbers.
+    if (top > 4) top = std::ceil(top / 4) * 4;
     auto* y = new QValueAxis(chart);
     y->setTitleText(valueAxis);
     y->setRange(0, top);
-    if (whole) {
-        y->setLabelFormat(QStringLiteral("%d"));
-        y->setTickCount(std::min(static_cast<int>(top), 5) + 1);
-    }
+    y->setLabelFormat(QStringLiteral("%d"));
+    y->setTickCount(std::min(static_cast<int>(top), 4) + 1);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -80,8 +80,8 @@ QChart* ReviewsChart(const StatisticsTexts& texts, const StatisticsCharts& chart
     }
     for (const auto& day : charts.Reviews) top = std::max(top, day[0] + day[1] + day[2] + day[3]);
     chart->addSeries(series);
-    AddAxes(chart, series, DayLabels(static_cast<int>(charts.Reviews.size()), true, texts.Today),
-            texts.DayAxis, texts.ReviewsAxis, top, true);
+    AddAxes(chart, series, static_cast<int>(charts.Reviews.size()), true, texts.Today,
+            texts.DayAxis, texts.ReviewsAxis, top);
     return chart;
 }
 
@@ -98,8 +98,8 @@ QChart* DueChart(const StatisticsTexts& texts, const StatisticsCharts& charts) {
     series->append(set);
     chart->addSeries(series);
     chart->legend()->hide();
-    AddAxes(chart, series, DayLabels(static_cast<int>(charts.Due.size()), false, texts.Today),
-            texts.DayAxis, texts.CardsAxis, top, true);
+    AddAxes(chart, series, static_cast<int>(charts.Due.size()), false, texts.Today,
+            texts.DayAxis, texts.CardsAxis, top);
     return chart;
 }
 
@@ -115,8 +115,8 @@ QChart* RetentionChart(const StatisticsTexts& texts, const StatisticsCharts& cha
     series->append(set);
     chart->addSeries(series);
     chart->legend()->hide();
-    AddAxes(chart, series, DayLabels(static_cast<int>(charts.Retention.size()), true, texts.Today),
-            texts.DayAxis, texts.RetentionAxis, 100, false);
+    AddAxes(chart, series, static_cast<int>(charts.Retention.size()), true, texts.Today,
+            texts.DayAxis, texts.RetentionAxis, 100);
     return chart;
 }
 
