@@ -212,7 +212,8 @@ void TfrmListMenu::CreateControls() {
          },
          [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
         this);
-    m_review = new ReviewCommands(this, [this] { return m_showGrammar; }, this);
+    m_review = new ReviewCommands(
+        this, [this] { return m_showGrammar; }, [this] { return m_study->SpeakerInUse(); }, this);
     wordRow->addWidget(m_study->SpeakButton());
     m_commands->WatchWordBox(edStart);
 

@@ -48,8 +48,12 @@ QString WithLanguage(QString text, int lang, int slot) {
 
 }  // namespace
 
-ReviewCommands::ReviewCommands(QWidget* window, std::function<bool()> showGrammar, QObject* parent)
-    : QObject(parent), m_window(window), m_showGrammar(std::move(showGrammar)) {
+ReviewCommands::ReviewCommands(QWidget* window, std::function<bool()> showGrammar,
+                               std::function<Speaker*()> speaker, QObject* parent)
+    : QObject(parent),
+      m_window(window),
+      m_showGrammar(std::move(showGrammar)),
+      m_speaker(std::move(speaker)) {
     setObjectName(QStringLiteral("ReviewCommands"));
 }
 
@@ -88,7 +92,6 @@ void ReviewCommands::ShowReview() {
                                   NewCardsGradedSince(cards, reviews, dayStart)))
                 queue.push_back({card.Card, card.Memory});
 
-            if (!m_speaker) m_speaker = MakeSpeaker();
             if (!m_review) m_review = new TfrmReview(m_window);
             ReviewHost host;
             host.Now = &Now;
@@ -100,7 +103,7 @@ void ReviewCommands::ShowReview() {
                 Guarded([typing] { WriteSetting(Setting::ReviewTyping, typing ? "1" : "0"); },
                         MsgReviewNotSaved);
             };
-            host.Speech = m_speaker.get();
+            host.Speech = m_speaker ? m_speaker() : nullptr;
             m_review->SetTexts(App().Lang);
             m_review->Start(std::move(host), std::move(queue),
                             BlockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar()},

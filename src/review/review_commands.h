@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "review/review_window.h"
 #include "review/statistics_view.h"
@@ -21,8 +20,11 @@ class Speaker;
 class ReviewCommands : public QObject {
     Q_OBJECT
 public:
-    // `window` is the main window; `showGrammar` says whether grammar lines are shown.
-    ReviewCommands(QWidget* window, std::function<bool()> showGrammar, QObject* parent);
+    // `window` is the main window; `showGrammar` says whether grammar lines are shown;
+    // `speaker` gives the window's speaker (none while the engines start), which the review
+    // window shares: one set of speech engines per program.
+    ReviewCommands(QWidget* window, std::function<bool()> showGrammar,
+                   std::function<Speaker*()> speaker, QObject* parent);
     ~ReviewCommands() override;
 
     // Captions in the interface language; after every caption change of the window.
@@ -46,7 +48,7 @@ private:
 
     QWidget* m_window;
     std::function<bool()> m_showGrammar;
-    std::unique_ptr<Speaker> m_speaker;
+    std::function<Speaker*()> m_speaker;
     QPointer<TfrmReview> m_review;
     QPointer<QDialog> m_statistics;
 };
