@@ -91,6 +91,14 @@ void ReviewCommands::ShowReview() {
                  BuildReviewQueue(cards, now, dayStart, settings.NewCardsPerDay,
                                   NewCardsGradedSince(cards, reviews, dayStart)))
                 queue.push_back({card.Card, card.Memory});
+            // Learning cards that fall due later in the review day come again in the sitting.
+            std::vector<SessionCard> later;
+            for (const QueueCard& card : cards) {
+                const bool learning = card.Memory.State == CardState::Learning ||
+                                      card.Memory.State == CardState::Relearning;
+                if (learning && card.Memory.Due > now && card.Memory.Due < dayStart + 86400)
+                    later.push_back({card.Card, card.Memory});
+            }
 
             if (!m_review) m_review = new TfrmReview(m_window);
             ReviewHost host;
@@ -107,7 +115,7 @@ void ReviewCommands::ShowReview() {
             m_review->SetTexts(App().Lang);
             m_review->Start(std::move(host), std::move(queue),
                             BlockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar()},
-                            settings.Scheduler, settings.Typing);
+                            settings.Scheduler, settings.Typing, std::move(later));
             m_review->show();
             m_review->raise();
             m_review->activateWindow();

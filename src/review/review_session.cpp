@@ -6,9 +6,10 @@
 
 namespace kalm {
 
-ReviewSession StartSession(std::vector<SessionCard> queue) {
+ReviewSession StartSession(std::vector<SessionCard> queue, std::vector<SessionCard> later) {
     ReviewSession session;
     session.Queue = std::move(queue);
+    session.Learning = std::move(later);
     return session;
 }
 

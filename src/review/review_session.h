@@ -25,8 +25,9 @@ struct ReviewSession {
     std::array<int, 4> Graded{};        // grades given, by grade - 1
 };
 
-// A sitting over `queue`.
-ReviewSession StartSession(std::vector<SessionCard> queue);
+// A sitting over `queue`, with `later` the learning cards not yet due that fall due while it
+// may still run (they come again like the ones graded in it).
+ReviewSession StartSession(std::vector<SessionCard> queue, std::vector<SessionCard> later = {});
 
 // The card to show at `now`, taken out of the sitting: a learning card that is due, else the
 // next of the queue, else the learning card due first, shown early rather than kept waiting.

@@ -155,11 +155,11 @@ void TfrmReview::SetTexts(int lang) {
 }
 
 void TfrmReview::Start(ReviewHost host, std::vector<SessionCard> queue, BlockSlots pair,
-                       SchedulerSettings settings, bool typing) {
+                       SchedulerSettings settings, bool typing, std::vector<SessionCard> later) {
     m_host = std::move(host);
     m_slots = pair;
     m_settings = settings;
-    m_session = StartSession(std::move(queue));
+    m_session = StartSession(std::move(queue), std::move(later));
     m_current.reset();
     {
         const QSignalBlocker quiet(m_typingBox);

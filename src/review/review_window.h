@@ -42,8 +42,9 @@ public:
     // Captions in the interface language `lang`.
     void SetTexts(int lang);
     // Starts a sitting over `queue` (due cards first, then new ones) of the pair `pair`.
+    // `later` are the learning cards that fall due while the window may be open.
     void Start(ReviewHost host, std::vector<SessionCard> queue, BlockSlots pair,
-               SchedulerSettings settings, bool typing);
+               SchedulerSettings settings, bool typing, std::vector<SessionCard> later = {});
 
     // The grade Enter gives once the answer is shown: Good, or what a typed answer proposed.
     Grade ProposedGrade() const { return m_proposed; }

@@ -113,3 +113,20 @@ TEST(ShortInterval, ShowsTheUnitAGradeButtonUses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReviewSession, LearningCardsOfAnEarlierSittingComeOnceDue) {
+    using namespace kalm;
+    SessionCard waiting{{1, 2, "bank", CardDirection::BA}, {}};
+    waiting.Memory.State = CardState::Learning;
+    waiting.Memory.Due = 500;
+    SessionCard fresh{{1, 2, "apple", CardDirection::AB}, {}};
+    ReviewSession session = StartSession({fresh}, {waiting});
+    EXPECT_EQ(CardsLeft(session), 2);
+    EXPECT_EQ(TakeNextCard(session, 100)->Key.Headword, "apple");
+    EXPECT_EQ(TakeNextCard(session, 110)->Key.Headword, "bank");  // shown early at the end
+    EXPECT_FALSE(TakeNextCard(session, 120).has_value());
+}
+
+}  // namespace
