@@ -39,10 +39,12 @@ std::vector<AnswerPiece> Compare(std::string_view typed, std::string_view answer
     std::vector<AnswerPiece> pieces;
     size_t i = 0, j = 0;
     while (i < typed.size() || j < answer.size()) {
-        if (i < typed.size() && j < answer.size() && AsciiLower(typed[i]) == AsciiLower(answer[j])) {
+        if (i < typed.size() && j < answer.size() &&
+            AsciiLower(typed[i]) == AsciiLower(answer[j])) {
             Append(pieces, AnswerPieceKind::Same, answer[j]);
             ++i, ++j;
-        } else if (j < answer.size() && (i == typed.size() || common[i][j + 1] >= common[i + 1][j])) {
+        } else if (j < answer.size() &&
+                   (i == typed.size() || common[i][j + 1] >= common[i + 1][j])) {
             Append(pieces, AnswerPieceKind::Missing, answer[j++]);
         } else {
             Append(pieces, AnswerPieceKind::Extra, typed[i++]);

@@ -15,12 +15,12 @@
 namespace kalm {
 
 struct CardFace {
-    bool Found = false;                   // the dictionary holds the headword for the pair
-    int PromptSlot = 0;                   // the slot whose code page Prompt is in
-    std::string Prompt;                   // 8-bit
+    bool Found = false;                    // the dictionary holds the headword for the pair
+    int PromptSlot = 0;                    // the slot whose code page Prompt is in
+    std::string Prompt;                    // 8-bit
     std::vector<DisplayLine> PromptLines;  // the grammar lines shown under it, when asked for
     int AnswerSlot = 0;
-    std::vector<std::string> Answers;     // 8-bit, each accepted answer once, in entry order
+    std::vector<std::string> Answers;      // 8-bit, each accepted answer once, in entry order
     std::vector<DisplayLine> AnswerLines;  // the entry blocks of the headword
 };
 

@@ -80,7 +80,8 @@ void ReviewCommands::ShowReview() {
     Guarded(
         [this] {
             const ReviewSettings settings = ReadReviewSettings();
-            const StudyList study = ReadStudyList(StudyFilePath(App().AppDir, App().SettingsIdentity));
+            const StudyList study =
+                ReadStudyList(StudyFilePath(App().AppDir, App().SettingsIdentity));
             const ReviewFile reviews = ReadReviewFile(ReviewPath());
             const std::vector<QueueCard> cards =
                 PairCards(study, reviews, App().LangA, App().LangB, settings.Directions);

@@ -21,9 +21,7 @@ int GradeIndex(Grade grade) { return std::clamp(static_cast<int>(grade), 1, 4) -
 
 using CardId = std::tuple<int, int, std::string, CardDirection>;
 
-CardId IdOf(const CardKey& key) {
-    return {key.LangA, key.LangB, key.Headword, key.Direction};
-}
+CardId IdOf(const CardKey& key) { return {key.LangA, key.LangB, key.Headword, key.Direction}; }
 
 }  // namespace
 
@@ -40,7 +38,8 @@ std::vector<std::array<int, 4>> ReviewsPerDay(std::span<const ReviewEvent> event
     const long long firstDay = LocalDay(now, utcOffset) - days + 1;
     for (const ReviewEvent& event : events) {
         const int index = IndexInWindow(LocalDay(event.Time, utcOffset), firstDay, days);
-        if (index >= 0) ++counts[static_cast<size_t>(index)][static_cast<size_t>(GradeIndex(event.Given))];
+        if (index >= 0)
+            ++counts[static_cast<size_t>(index)][static_cast<size_t>(GradeIndex(event.Given))];
     }
     return counts;
 }

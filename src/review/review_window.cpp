@@ -105,8 +105,10 @@ TfrmReview::TfrmReview(QWidget* parent) : QDialog(parent) {
     resize(520, 460);
 
     connect(m_showAnswer, &QPushButton::clicked, this, [this] {
-        if (m_typing) CheckTyped();
-        else ShowAnswer();
+        if (m_typing)
+            CheckTyped();
+        else
+            ShowAnswer();
     });
     for (size_t g = 0; g < 4; ++g)
         connect(m_grades[g], &QPushButton::clicked, this,
@@ -137,7 +139,8 @@ void TfrmReview::SetTexts(int lang) {
     m_close->setText(Text(MsgClose));
     m_answerBox->setAccessibleName(Text(MsgAnswerBox));
     m_answerBox->setPlaceholderText(Text(MsgAnswerBox));
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_showAnswer, m_typingBox, m_speak, m_close})
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{m_showAnswer, m_typingBox, m_speak, m_close})
         b->setAccessibleName(b->text());
     m_counts->setAccessibleName(Text(MsgCardsLeft).remove(QStringLiteral("<count>")).trimmed());
     m_front->setAccessibleName(caption);
@@ -202,8 +205,10 @@ void TfrmReview::ShowFront() {
     for (QPushButton* b : m_grades) b->setVisible(false);
     m_speak->setEnabled(m_host.Speech != nullptr);
     UpdateCounts();
-    if (m_typing) m_answerBox->setFocus();
-    else m_showAnswer->setFocus();
+    if (m_typing)
+        m_answerBox->setFocus();
+    else
+        m_showAnswer->setFocus();
 }
 
 void TfrmReview::ShowAnswer() {
@@ -220,7 +225,8 @@ void TfrmReview::ShowAnswer() {
         QString after = Text(interval.Unit);
         after.replace(QStringLiteral("<n>"), QString::fromStdString(interval.Number),
                       Qt::CaseInsensitive);
-        m_grades[g]->setText(QStringLiteral("%1 %2\n%3").arg(g + 1).arg(Text(GradeMessages[g]), after));
+        m_grades[g]->setText(
+            QStringLiteral("%1 %2\n%3").arg(g + 1).arg(Text(GradeMessages[g]), after));
         m_grades[g]->setAccessibleDescription(after);
         m_grades[g]->setVisible(true);
     }
@@ -232,17 +238,25 @@ void TfrmReview::CheckTyped() {
     const std::string typed = SlotBytes(m_face.AnswerSlot, m_answerBox->text().trimmed());
     const AnswerCheck check = CheckTypedAnswer(m_face.AnswerSlot, typed, m_face.Answers);
     m_proposed = check.Correct ? Grade::Good : Grade::Again;
-    QString marked = QStringLiteral("<b>%1</b><br>")
-                         .arg((check.Correct ? Text(MsgCorrect) : Text(MsgNotQuite)).toHtmlEscaped());
+    QString marked =
+        QStringLiteral("<b>%1</b><br>")
+            .arg((check.Correct ? Text(MsgCorrect) : Text(MsgNotQuite)).toHtmlEscaped());
     for (const AnswerPiece& piece : check.Pieces) {
         const QString text = SlotText(m_face.AnswerSlot, piece.Text).toHtmlEscaped();
         switch (piece.Kind) {
-            case AnswerPieceKind::Same: marked += text; break;
+            case AnswerPieceKind::Same:
+                marked += text;
+                break;
             case AnswerPieceKind::Extra:
-                marked += QStringLiteral("<span style=\"color:#b00020;text-decoration:line-through\">%1</span>").arg(text);
+                marked +=
+                    QStringLiteral(
+                        "<span style=\"color:#b00020;text-decoration:line-through\">%1</span>")
+                        .arg(text);
                 break;
             case AnswerPieceKind::Missing:
-                marked += QStringLiteral("<span style=\"color:#006400;text-decoration:underline\">%1</span>").arg(text);
+                marked += QStringLiteral(
+                              "<span style=\"color:#006400;text-decoration:underline\">%1</span>")
+                              .arg(text);
                 break;
         }
     }
@@ -262,7 +276,8 @@ void TfrmReview::GradeCard(Grade grade) {
                        ProgramText(m_lang, error.what()), QMessageBox::Ok);
         return;
     }
-    CardGraded(m_session, m_current->Key, grade, Schedule(m_current->Memory, grade, now, m_settings));
+    CardGraded(m_session, m_current->Key, grade,
+               Schedule(m_current->Memory, grade, now, m_settings));
     ShowNext();
 }
 
@@ -329,8 +344,10 @@ void TfrmReview::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (m_current && !m_answerShown && (enter || key == Qt::Key_Space)) {
-        if (m_typing) CheckTyped();
-        else ShowAnswer();
+        if (m_typing)
+            CheckTyped();
+        else
+            ShowAnswer();
         return;
     }
     if (m_current && m_answerShown) {

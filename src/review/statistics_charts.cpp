@@ -1,9 +1,9 @@
 // The statistics window frmStatistics, drawn with Qt Charts. Built as a library of its own
 // that the program loads on demand (see statistics_view.h).
 
-#include <QCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -49,8 +49,9 @@ void AddAxes(QChart* chart, QAbstractSeries* series, int days, bool past, const 
     for (int k = 0; k < days; ++k) {
         const int offset = past ? k - days + 1 : k;
         if (offset % 5 != 0) continue;
-        x->append(offset == 0 ? today
-                              : (offset > 0 ? QStringLiteral("+%1").arg(offset) : QString::number(offset)),
+        x->append(offset == 0
+                      ? today
+                      : (offset > 0 ? QStringLiteral("+%1").arg(offset) : QString::number(offset)),
                   k);
     }
     x->setTitleText(dayAxis);
@@ -98,8 +99,8 @@ QChart* DueChart(const StatisticsTexts& texts, const StatisticsCharts& charts) {
     series->append(set);
     chart->addSeries(series);
     chart->legend()->hide();
-    AddAxes(chart, series, static_cast<int>(charts.Due.size()), false, texts.Today,
-            texts.DayAxis, texts.CardsAxis, top);
+    AddAxes(chart, series, static_cast<int>(charts.Due.size()), false, texts.Today, texts.DayAxis,
+            texts.CardsAxis, top);
     return chart;
 }
 
@@ -136,9 +137,11 @@ public:
             none->setAccessibleName(texts.NoReviews);
             layout->addWidget(none);
         }
-        layout->addWidget(MakeView(this, "chReviews", ReviewsChart(texts, charts), texts.ReviewsTitle), 1);
+        layout->addWidget(
+            MakeView(this, "chReviews", ReviewsChart(texts, charts), texts.ReviewsTitle), 1);
         layout->addWidget(MakeView(this, "chDue", DueChart(texts, charts), texts.DueTitle), 1);
-        layout->addWidget(MakeView(this, "chRetention", RetentionChart(texts, charts), texts.RetentionTitle), 1);
+        layout->addWidget(
+            MakeView(this, "chRetention", RetentionChart(texts, charts), texts.RetentionTitle), 1);
         auto* summary = new QLabel(texts.Summary, this);
         summary->setObjectName(QStringLiteral("lblRetention"));
         summary->setAccessibleName(texts.Summary);
@@ -158,8 +161,8 @@ public:
 
 }  // namespace kalm::gui
 
-extern "C" Q_DECL_EXPORT QDialog* KalmMakeStatisticsWindow(QWidget* parent,
-                                                           const kalm::gui::StatisticsTexts& texts,
-                                                           const kalm::gui::StatisticsCharts& charts) {
+extern "C" Q_DECL_EXPORT QDialog* KalmMakeStatisticsWindow(
+    QWidget* parent, const kalm::gui::StatisticsTexts& texts,
+    const kalm::gui::StatisticsCharts& charts) {
     return new kalm::gui::TfrmStatistics(parent, texts, charts);
 }

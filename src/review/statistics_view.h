@@ -18,7 +18,7 @@ struct StatisticsTexts {
     QString DayAxis, ReviewsAxis, CardsAxis, RetentionAxis;
     QString Today;
     QString NoReviews;
-    QString Summary;  // under the retention chart
+    QString Summary;                // under the retention chart
     std::array<QString, 4> Grades;  // Again, Hard, Good, Easy
     QString Close;
 };

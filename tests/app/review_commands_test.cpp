@@ -2,13 +2,14 @@
 // pair's starred words and writes each grade to the review file at once; Statistics loads
 // the charts library and shows the pair's reviews.
 
+#include "review/review_commands.h"
+
 #include <QAction>
 #include <QChartView>
 #include <QLabel>
 #include <QtTest>
 
 #include "app/main_window.h"
-#include "review/review_commands.h"
 #include "study/speech.h"
 #include "window_test_support.h"
 
@@ -21,8 +22,9 @@ class ReviewCommandsTest : public QObject, FixtureFolder {
 
     void Start(const QByteArray& study) {
         MakeFolder();
-        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"
-                                       "[Kalmviewennl]\r\nReviewDirections=1\r\n"));
+        QVERIFY(WriteBytes(Settings(),
+                           "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"
+                           "[Kalmviewennl]\r\nReviewDirections=1\r\n"));
         QVERIFY(WriteBytes(Path("Kalmduoennl.STUDY"), study));
         StartWindow(m_exe);
     }
@@ -61,7 +63,10 @@ private slots:
         Review()->close();
         QTest::keyClick(kalm::gui::frmListMenu, Qt::Key_R, Qt::ControlModifier);
         QTRY_VERIFY(Review()->isVisible());
-        QVERIFY(Review()->findChild<QLabel*>(QStringLiteral("lblAnswer"))->text().startsWith("Nothing to review"));
+        QVERIFY(Review()
+                    ->findChild<QLabel*>(QStringLiteral("lblAnswer"))
+                    ->text()
+                    .startsWith("Nothing to review"));
     }
 
     void statisticsShowsThePairsReviews() {

@@ -1,9 +1,10 @@
 // The typed-answer check and the order of the cards in a sitting.
 
+#include "review/review_session.h"
+
 #include <gtest/gtest.h>
 
 #include "review/review_cards.h"
-#include "review/review_session.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ TEST(CheckTypedAnswer, AcceptsAnyAnswerBySortKey) {
         {"the first answer", "bank", true, 0},
         {"another answer", "oever", true, 1},
         {"case does not count", "OEVER", true, 1},
-        {"accents do not count", "\xf6" "ever", true, 1},  // o with diaeresis in CP1252
+        {"accents do not count",
+         "\xf6"
+         "ever",
+         true, 1},  // o with diaeresis in CP1252
         {"the remark before it does not count", "vergissen", true, 2},
         {"a wrong letter", "oeber", false, 1},
         {"nearest of the others", "banks", false, 0},
@@ -42,7 +46,10 @@ TEST(CheckTypedAnswer, MarksWhatDiffered) {
         std::vector<AnswerPiece> pieces;
     } cases[] = {
         {"equal, case aside", "Appel", "appel", {{Same, "appel"}}},
-        {"a letter wrong", "apfel", "appel", {{Same, "ap"}, {Missing, "p"}, {Extra, "f"}, {Same, "el"}}},
+        {"a letter wrong",
+         "apfel",
+         "appel",
+         {{Same, "ap"}, {Missing, "p"}, {Extra, "f"}, {Same, "el"}}},
         {"a letter missing", "apel", "appel", {{Same, "ap"}, {Missing, "p"}, {Same, "el"}}},
         {"a letter too many", "appell", "appel", {{Same, "appel"}, {Extra, "l"}}},
         {"nothing typed", "", "appel", {{Missing, "appel"}}},
@@ -74,7 +81,7 @@ TEST(ReviewSession, LearningCardsComeAgainOnceDueAndBeforeTheEnd) {
     EXPECT_EQ(CardsLeft(session), 3);
     EXPECT_EQ(Next(session, 100), "apple");
     CardGraded(session, Card("apple").Key, Grade::Again, InState(CardState::Learning, 160));
-    EXPECT_EQ(CardsLeft(session), 3);  // apple comes again
+    EXPECT_EQ(CardsLeft(session), 3);       // apple comes again
     EXPECT_EQ(Next(session, 110), "bank");  // apple not due yet
     CardGraded(session, Card("bank").Key, Grade::Good, InState(CardState::Review, 100000));
     EXPECT_EQ(CardsLeft(session), 2);

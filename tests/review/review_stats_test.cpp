@@ -1,8 +1,9 @@
 // The data of the statistics charts, over small histories whose counts can be read off.
 
+#include "review/review_stats.h"
+
 #include <gtest/gtest.h>
 
-#include "review/review_stats.h"
 #include "review/scheduler.h"
 
 namespace {
@@ -76,9 +77,7 @@ TEST(DuePerDay, CountsLearnedCardsOnTheirDueDayAndOverdueOnesToday) {
     };
     const CardMemory cards[] = {
         due(Now - 5 * Day),  // overdue
-        due(Now + 3600),
-        due(Now + Day),
-        due(Now + Day + 60, CardState::Relearning),
+        due(Now + 3600),     due(Now + Day), due(Now + Day + 60, CardState::Relearning),
         due(Now + 29 * Day),
         due(Now + 30 * Day),  // after the window
         NewCardMemory(),      // never due by date
@@ -138,7 +137,8 @@ TEST(MatureRetention, CountsOnlyReviewsAfterAnIntervalOf21DaysOrMore) {
     int expectRecalled = 0, expectForgotten = 0;
     const Grade given[] = {Easy, Easy, Again, Good};
     for (size_t k = 0; k < intervals.size(); ++k)
-        if (intervals[k] >= MatureIntervalDays) ++(given[k] == Again ? expectForgotten : expectRecalled);
+        if (intervals[k] >= MatureIntervalDays)
+            ++(given[k] == Again ? expectForgotten : expectRecalled);
     EXPECT_EQ(recalled, expectRecalled);
     EXPECT_EQ(forgotten, expectForgotten);
     EXPECT_EQ(forgotten, 1);  // the Again came after the longest interval

@@ -1,6 +1,8 @@
 // The review window driven by its keys: turning a card, grading it, typing the answer and
 // speaking the word, over the English-Dutch fixture pair.
 
+#include "review/review_window.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +11,6 @@
 
 #include "dictionary/load_pair.h"
 #include "languages/language_config.h"
-#include "review/review_window.h"
 #include "study/speech.h"
 
 using namespace kalm;
@@ -89,7 +90,8 @@ private slots:
         QTest::newRow("Enter, 2 Hard") << int(Qt::Key_Return) << int(Qt::Key_2) << 2 << true;
         QTest::newRow("Space, 3 Good") << int(Qt::Key_Space) << int(Qt::Key_3) << 3 << true;
         QTest::newRow("Space, 4 Easy") << int(Qt::Key_Space) << int(Qt::Key_4) << 4 << false;
-        QTest::newRow("Space, Enter gives Good") << int(Qt::Key_Space) << int(Qt::Key_Return) << 3 << true;
+        QTest::newRow("Space, Enter gives Good")
+            << int(Qt::Key_Space) << int(Qt::Key_Return) << 3 << true;
     }
     void gradeByKey() {
         QFETCH(int, turnKey);

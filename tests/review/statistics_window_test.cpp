@@ -16,8 +16,8 @@ class StatisticsWindowTest : public QObject {
 
 private slots:
     void rendersTheChartsOfItsData() {
-        ReviewCommands::SetStatisticsFolders({QStringLiteral("/nonexistent"),
-                                              QStringLiteral(KALM_STATISTICS_DIR)});
+        ReviewCommands::SetStatisticsFolders(
+            {QStringLiteral("/nonexistent"), QStringLiteral(KALM_STATISTICS_DIR)});
         const MakeStatisticsWindowFunction make = ReviewCommands::LoadStatisticsLibrary();
         QVERIFY(make != nullptr);
 
@@ -65,7 +65,8 @@ private slots:
         const QImage duePicture = due->grab().toImage();
         int dueGood = 0;
         for (int y = 0; y < duePicture.height(); ++y)
-            for (int x = 0; x < duePicture.width(); ++x) dueGood += duePicture.pixelColor(x, y) == good;
+            for (int x = 0; x < duePicture.width(); ++x)
+                dueGood += duePicture.pixelColor(x, y) == good;
         QCOMPARE(dueGood, 0);
     }
 };
