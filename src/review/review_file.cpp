@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <tuple>
 
 #include "platform/file_lock.h"
 #include "platform/linked_file.h"
@@ -126,6 +128,13 @@ std::optional<ReviewEvent> ParseReviewFields(const std::vector<std::string_view>
     return ReviewEvent{std::move(*key), *time, Grade(grade)};
 }
 
+// A card's key as an ordered value, for looking cards up among many lines.
+using CardKeyView = std::tuple<int, int, std::string_view, int>;
+
+CardKeyView ViewOf(const CardKey& card) {
+    return {card.LangA, card.LangB, card.Headword, int(card.Direction)};
+}
+
 }  // namespace
 
 std::string FormatIsoUtc(UnixSeconds time) {
@@ -228,6 +237,17 @@ std::vector<const ReviewLine*> DamagedReviewLines(const ReviewFile& file) {
     return damaged;
 }
 
+std::vector<std::string> NewDamageReports(const ReviewFile& file, std::string_view fileName,
+                                          std::set<std::string>& reported) {
+    std::vector<std::string> reports;
+    for (const ReviewLine* line : DamagedReviewLines(file)) {
+        if (!reported.insert(line->Damaged).second) continue;
+        reports.push_back(std::string(fileName) + ", line " + std::to_string(line->LineNumber) +
+                          ": " + line->Damaged);
+    }
+    return reports;
+}
+
 std::vector<ReviewEvent> ReviewsOfCard(const ReviewFile& file, const CardKey& card) {
     std::vector<ReviewEvent> reviews;
     for (const ReviewLine& line : file.Lines) {
@@ -251,49 +271,33 @@ void AddReview(ReviewFile& file, const ReviewEvent& review, const SchedulerSetti
 }
 
 bool ReplayCardLines(ReviewFile& file, const SchedulerSettings& settings) {
-    // Each card's review lines in file order, and where its first one and its card line are.
+    // Each card's review lines in file order, where its first one is and its card lines.
     struct Seen {
-        CardKey Card;
         std::vector<ReviewEvent> Reviews;
         size_t FirstReview = 0;
-        bool HasCardLine = false;
+        std::vector<size_t> CardLines;
     };
-    std::vector<Seen> cards;
-    auto find = [&](const CardKey& key) -> Seen* {
-        for (Seen& seen : cards) {
-            if (seen.Card == key) return &seen;
-        }
-        return nullptr;
-    };
+    std::map<CardKeyView, Seen> cards;
     for (size_t i = 0; i < file.Lines.size(); ++i) {
         const ReviewLine& line = file.Lines[i];
-        const CardKey* key = line.Card     ? &line.Card->Card
-                             : line.Review ? &line.Review->Card
-                                           : nullptr;
-        if (!key) continue;
-        Seen* seen = find(*key);
-        if (!seen) {
-            cards.push_back(Seen{*key, {}, i, false});
-            seen = &cards.back();
-        }
-        if (line.Card) seen->HasCardLine = true;
+        if (line.Card) cards[ViewOf(line.Card->Card)].CardLines.push_back(i);
         if (line.Review) {
-            if (seen->Reviews.empty()) seen->FirstReview = i;
-            seen->Reviews.push_back(*line.Review);
+            Seen& seen = cards[ViewOf(line.Review->Card)];
+            if (seen.Reviews.empty()) seen.FirstReview = i;
+            seen.Reviews.push_back(*line.Review);
         }
     }
     bool changed = false;
     std::vector<std::pair<size_t, CardRecord>> missing;
-    for (const Seen& seen : cards) {
+    for (const auto& [key, seen] : cards) {
         if (seen.Reviews.empty()) continue;
         const CardMemory memory = Replay(seen.Reviews, settings);
-        if (!seen.HasCardLine) {
-            missing.emplace_back(seen.FirstReview, CardRecord{seen.Card, memory});
-            continue;
-        }
-        for (ReviewLine& line : file.Lines) {
-            if (line.Card && line.Card->Card == seen.Card && line.Card->Memory != memory) {
-                line.Card->Memory = memory;
+        if (seen.CardLines.empty())
+            missing.emplace_back(seen.FirstReview, CardRecord{seen.Reviews.front().Card, memory});
+        for (size_t index : seen.CardLines) {
+            CardMemory& stored = file.Lines[index].Card->Memory;
+            if (stored != memory) {
+                stored = memory;
                 changed = true;
             }
         }

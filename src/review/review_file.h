@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ std::string FormatReviewFile(const ReviewFile& file);
 
 // The damaged lines of `file`; blank lines are none.
 std::vector<const ReviewLine*> DamagedReviewLines(const ReviewFile& file);
+
+// The damaged lines of `file` not yet in `reported` (which takes them in), each as
+// "<fileName>, line <n>: <line>", so a window reports every damaged line once a run.
+std::vector<std::string> NewDamageReports(const ReviewFile& file, std::string_view fileName,
+                                          std::set<std::string>& reported);
 
 // The review lines of `card`, in file order.
 std::vector<ReviewEvent> ReviewsOfCard(const ReviewFile& file, const CardKey& card);

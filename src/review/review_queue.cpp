@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
+#include <string_view>
+#include <tuple>
 
 #include "program/settings.h"
 
@@ -10,6 +13,13 @@ namespace kalm {
 namespace {
 
 constexpr UnixSeconds SecondsPerDay = 86400;
+
+// A card's key as an ordered value, so a file of many lines is read once, not once a card.
+using CardKeyView = std::tuple<int, int, std::string_view, int>;
+
+CardKeyView ViewOf(const CardKey& card) {
+    return {card.LangA, card.LangB, card.Headword, int(card.Direction)};
+}
 
 bool IsLearning(const CardMemory& memory) {
     return memory.State == CardState::Learning || memory.State == CardState::Relearning;
@@ -44,13 +54,18 @@ ReviewSettings ReadReviewSettings() {
 
 std::vector<QueueCard> PairCards(const StudyList& study, const ReviewFile& reviews, int langA,
                                  int langB, ReviewDirections directions) {
+    std::map<CardKeyView, const CardMemory*> stored;
+    for (const ReviewLine& line : reviews.Lines) {
+        if (line.Card) stored.emplace(ViewOf(line.Card->Card), &line.Card->Memory);
+    }
     std::vector<QueueCard> cards;
     for (const StudyWord& word : StudyWordsOfPair(study, langA, langB)) {
         for (CardDirection direction : {CardDirection::AB, CardDirection::BA}) {
             if (directions == ReviewDirections::AToB && direction != CardDirection::AB) continue;
             if (directions == ReviewDirections::BToA && direction != CardDirection::BA) continue;
             CardKey key{langA, langB, word.Headword, direction};
-            CardMemory memory = CardMemoryOf(reviews, key).value_or(NewCardMemory());
+            const auto found = stored.find(ViewOf(key));
+            const CardMemory memory = found != stored.end() ? *found->second : NewCardMemory();
             cards.push_back({std::move(key), memory});
         }
     }
@@ -71,13 +86,15 @@ UnixSeconds ReviewDayStart(UnixSeconds now) {
 
 int NewCardsGradedSince(const std::vector<QueueCard>& cards, const ReviewFile& reviews,
                         UnixSeconds dayStart) {
+    // Only a card's first grade says when it was new.
+    std::map<CardKeyView, UnixSeconds> firstGrade;
+    for (const ReviewLine& line : reviews.Lines) {
+        if (line.Review) firstGrade.emplace(ViewOf(line.Review->Card), line.Review->Time);
+    }
     int count = 0;
     for (const QueueCard& card : cards) {
-        for (const ReviewLine& line : reviews.Lines) {
-            if (!line.Review || !(line.Review->Card == card.Card)) continue;
-            count += line.Review->Time >= dayStart;
-            break;  // only the card's first grade says when it was new
-        }
+        const auto found = firstGrade.find(ViewOf(card.Card));
+        count += found != firstGrade.end() && found->second >= dayStart;
     }
     return count;
 }
@@ -107,6 +124,15 @@ std::vector<QueueCard> BuildReviewQueue(const std::vector<QueueCard>& cards, Uni
     learning.insert(learning.end(), review.begin(), review.end());
     learning.insert(learning.end(), fresh.begin(), fresh.end());
     return learning;
+}
+
+std::vector<QueueCard> PairReviewQueue(const StudyList& study, const ReviewFile& reviews, int langA,
+                                       int langB, const ReviewSettings& settings, UnixSeconds now) {
+    const std::vector<QueueCard> cards =
+        PairCards(study, reviews, langA, langB, settings.Directions);
+    const UnixSeconds dayStart = ReviewDayStart(now);
+    return BuildReviewQueue(cards, now, dayStart, settings.NewCardsPerDay,
+                            NewCardsGradedSince(cards, reviews, dayStart));
 }
 
 std::optional<UnixSeconds> NextLearningDue(const std::vector<QueueCard>& cards, UnixSeconds now,

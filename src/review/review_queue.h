@@ -56,6 +56,11 @@ std::vector<QueueCard> BuildReviewQueue(const std::vector<QueueCard>& cards, Uni
                                         UnixSeconds dayStart, int newCardsPerDay,
                                         int newGradedToday);
 
+// The queue of the pair at `now` in one call: PairCards, the review day of `now`, the new cards
+// graded in it and BuildReviewQueue with the settings' limit and directions.
+std::vector<QueueCard> PairReviewQueue(const StudyList& study, const ReviewFile& reviews, int langA,
+                                       int langB, const ReviewSettings& settings, UnixSeconds now);
+
 // When the next learning or relearning card falls due after `now` within the review day,
 // so the window can ask it again then; nothing when none does.
 std::optional<UnixSeconds> NextLearningDue(const std::vector<QueueCard>& cards, UnixSeconds now,

@@ -32,9 +32,9 @@ struct CardKey {
 
 struct CardMemory {
     CardState State = CardState::New;
-    int Step = 0;           // learning or relearning step reached
-    double Stability = 0;   // days
-    double Difficulty = 0;  // 1..10
+    int Step = 0;            // learning or relearning step reached
+    double Stability = 0;    // days
+    double Difficulty = 0;   // 1..10
     UnixSeconds Due = 0;
     std::optional<UnixSeconds> LastReview;  // none for a new card
 

@@ -101,6 +101,26 @@ std::string AnkiText(const ExportSheet& sheet) {
     return out;
 }
 
+std::string AnkiBasicFront(const ExportRow& row) {
+    std::vector<std::string> notes = row.WordTypes;
+    notes.insert(notes.end(), row.Genders.begin(), row.Genders.end());
+    return notes.empty() ? row.Headword : row.Headword + " (" + JoinWords(notes, ", ") + ")";
+}
+
+std::string AnkiBasicText(const ExportSheet& sheet) {
+    std::string out = "#separator:tab\n#html:false\n#notetype:Basic\n";
+    out += "#deck:Kalmview::" + sheet.EnglishPair + "\n";
+    out += "#columns:Front\tBack\tTags\n#tags column:3\n";
+    for (const ExportRow& row : sheet.Rows) {
+        const std::string front = AnkiBasicFront(row);
+        // A line that begins with "#" would be read as a header or comment line.
+        out += !front.empty() && front[0] == '#' ? Quoted(front) : AnkiField(front);
+        out += '\t' + AnkiField(JoinWords(row.Translations, "; "));
+        out += '\t' + TagsOf(row.Categories) + '\n';
+    }
+    return out;
+}
+
 std::string CsvField(std::string_view text) {
     return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text)
                                                                    : Quoted(text);

@@ -32,6 +32,7 @@ struct ExportSheet {
     std::string LanguageB;
     std::string Date;  // YYYY-MM-DD
     std::vector<ExportRow> Rows;
+    std::string EnglishPair;  // the pair in English names ("English-Dutch"), for Anki's deck
 };
 
 // The slots a sheet is made for: language A, language B and the interface language.

@@ -35,6 +35,7 @@ enum class StudyText : int {
     DamagedLine = MsgDamagedLine,
     Starred = MsgStarred,
     AnkiFiles = MsgAnkiFiles,
+    AnkiBasicFiles = MsgAnkiBasicFiles,
     CsvFiles = MsgCsvFiles,
     PdfFiles = MsgPdfFiles,
     Exported = MsgExported,  // "<count>" becomes the number of words, "<file>" the file's name

@@ -149,6 +149,17 @@ TEST(ReviewFile, CardLinesAreTheReplayOfTheirReviewLines) {
     EXPECT_FALSE(ReplayCardLines(damaged, lower));
 }
 
+// A file as the program writes it (the one the documentation shows, a card line after its
+// first review line, a line with blanks for tabs): its card lines already are the replay.
+TEST(ReviewFile, TheSampleFileNeedsNoChange) {
+    ReviewFile file = ReadReviewFile(KALM_TEST_DATA_DIR "/review/sample.REVIEW");
+    ASSERT_EQ(file.Lines.size(), 6u);
+    EXPECT_FALSE(ReplayCardLines(file, {}));
+    EXPECT_EQ(FormatReviewFile(file), ReadFileBytes(KALM_TEST_DATA_DIR "/review/sample.REVIEW"));
+    ASSERT_EQ(DamagedReviewLines(file).size(), 1u);
+    EXPECT_EQ(DamagedReviewLines(file)[0]->LineNumber, 6);
+}
+
 TEST(ReviewFile, UpdateWritesOnlyOnChangeAndKeepsDamagedLines) {
     test::ScratchFolder folder;
     const std::string path = folder.File("Kalmduoennl.REVIEW");
@@ -162,6 +173,11 @@ TEST(ReviewFile, UpdateWritesOnlyOnChangeAndKeepsDamagedLines) {
               "broken\r\n" + FormatCardLine({House, *CardMemoryOf(file, House)}) + "\r\n" +
                   FormatReviewLine({House, T0, Grade::Easy}) + "\r\n");
     ASSERT_EQ(DamagedReviewLines(ReadReviewFile(path)).size(), 1u);
+    // Reported once a run, however often the file is read again.
+    std::set<std::string> reported;
+    EXPECT_EQ(NewDamageReports(ReadReviewFile(path), "Kalmduoennl.REVIEW", reported),
+              std::vector<std::string>{"Kalmduoennl.REVIEW, line 1: broken"});
+    EXPECT_TRUE(NewDamageReports(ReadReviewFile(path), "Kalmduoennl.REVIEW", reported).empty());
 }
 
 TEST(ReviewFile, ConcurrentWritersInSeveralProcessesLoseNoGrade) {

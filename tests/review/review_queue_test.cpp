@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/scratch_folder.h"
+#include "platform/text_file.h"
+#include "program/identity.h"
+
 namespace kalm {
 namespace {
 
@@ -177,6 +181,30 @@ TEST(ReviewQueue, OnlyCardsFirstGradedSinceTheDayBeganCountAsNewToday) {
     // With a limit of 4, the three new cards left of the pair take the two places left.
     EXPECT_EQ(Names(BuildReviewQueue(cards, dayStart + 200, dayStart, 4, 2)),
               (std::vector<std::string>{"a", "b"}));
+    // The same in one call.
+    ReviewSettings settings = ReviewSettingsOf(90, 0, 4, 0, 0);
+    EXPECT_EQ(Names(PairReviewQueue(study, reviews, 1, 2, settings, dayStart + 200)),
+              (std::vector<std::string>{"a", "b"}));
+}
+
+// The settings come from the program's own section; missing keys read as the defaults.
+TEST(ReviewQueue, SettingsAreReadFromTheProgramsSection) {
+    test::ScratchFolder folder;
+    ResetApp();
+    DeriveIdentityFromPath(folder.File("kalmviewennl"), App());
+    EXPECT_EQ(ReadReviewSettings().Scheduler.DesiredRetention, 0.9);
+    EXPECT_EQ(ReadReviewSettings().NewCardsPerDay, 20);
+    ReplaceFileBytes(App().IniFileName,
+                     "[Kalmduoennl]\r\nNewCardsPerDay=3\r\n[" + App().AppName +
+                         "]\r\nDesiredRetention=85\r\nReviewFuzz=1\r\nReviewDirections=1\r\n"
+                         "ReviewTyping=1\r\n");
+    const ReviewSettings s = ReadReviewSettings();
+    EXPECT_EQ(s.Scheduler.DesiredRetention, 0.85);
+    EXPECT_TRUE(s.Scheduler.Fuzz);
+    EXPECT_EQ(s.NewCardsPerDay, 20);  // the key of the shared section is not the program's
+    EXPECT_EQ(s.Directions, ReviewDirections::AToB);
+    EXPECT_TRUE(s.Typing);
+    ResetApp();
 }
 
 TEST(ReviewQueue, SettingsAreTakenIntoTheirRanges) {
