@@ -239,6 +239,7 @@ inline constexpr auto MessageTable = std::to_array<MessageInfo>({
      "review window, once per line, over the unreadable lines of `<identity>.REVIEW`",
      MessagePurpose::Practising},
     {MsgAnkiBasicFiles, "Anki, Basic note type", "file type in the export dialog",
+     MessagePurpose::Practising},
     {MsgReview, "Review", "Study menu item that opens the review window",
      MessagePurpose::Practising},
     {MsgStatistics, "Statistics", "Study menu item that opens the statistics window",
