@@ -71,9 +71,23 @@ void ReviewCommands::Guarded(const std::function<void()>& work, int caption) {
     try {
         work();
     } catch (const std::exception& error) {
-        ShowMessageBox(m_window, "ReviewErrorBox", QMessageBox::Critical, Text(caption),
+        ShowMessageBox(m_window, "ReviewErrorBox", QMessageBox::Critical,
+                       WithLanguage(Text(caption), App().Lang, App().LangA),
                        ProgramText(App().Lang, error.what()), QMessageBox::Ok);
     }
+}
+
+void ReviewCommands::ReportDamage(const ReviewFile& reviews) {
+    QStringList lines;
+    const QString file = ProgramText(App().Lang, ReviewPath());
+    for (const ReviewLine* line : DamagedReviewLines(reviews)) {
+        if (!m_reportedDamage.insert(line->LineNumber).second) continue;
+        lines << QStringLiteral("%1:%2").arg(file).arg(line->LineNumber);
+    }
+    if (lines.isEmpty()) return;
+    ShowMessageBox(m_window, "ReviewDamageBox", QMessageBox::Warning,
+                   WithLanguage(Text(MsgReviewCaption), App().Lang, App().LangA),
+                   Text(MsgReviewDamagedLine) + '\n' + lines.join('\n'), QMessageBox::Ok);
 }
 
 void ReviewCommands::ShowReview() {
@@ -89,8 +103,7 @@ void ReviewCommands::ShowReview() {
             const UnixSeconds dayStart = ReviewDayStart(now);
             std::vector<SessionCard> queue;
             for (const QueueCard& card :
-                 BuildReviewQueue(cards, now, dayStart, settings.NewCardsPerDay,
-                                  NewCardsGradedSince(cards, reviews, dayStart)))
+                 PairReviewQueue(study, reviews, App().LangA, App().LangB, settings, now))
                 queue.push_back({card.Card, card.Memory});
             // Learning cards that fall due later in the review day come again in the sitting.
             std::vector<SessionCard> later;
@@ -101,6 +114,7 @@ void ReviewCommands::ShowReview() {
                     later.push_back({card.Card, card.Memory});
             }
 
+            ReportDamage(reviews);
             if (!m_review) m_review = new TfrmReview(m_window);
             ReviewHost host;
             host.Now = &Now;

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <set>
 
+#include "review/review_file.h"
 #include "review/review_window.h"
 #include "review/statistics_view.h"
 
@@ -44,6 +46,8 @@ public:
 
 private:
     QString Text(int message) const;
+    // Says once per run which lines of the review file cannot be read (they are kept).
+    void ReportDamage(const ReviewFile& reviews);
     void Guarded(const std::function<void()>& work, int caption);
 
     QWidget* m_window;
@@ -51,6 +55,7 @@ private:
     std::function<Speaker*()> m_speaker;
     QPointer<TfrmReview> m_review;
     QPointer<QDialog> m_statistics;
+    std::set<int> m_reportedDamage;
 };
 
 }  // namespace kalm::gui

@@ -69,6 +69,35 @@ private slots:
                     .startsWith("Nothing to review"));
     }
 
+    void damagedReviewLinesAreReportedOnceAndKept() {
+        Start("1\t2\tapple\t2027-01-01\n");
+        const QByteArray damaged = "review\t1\t2\tapple\tAB\tyesterday\t3\n";
+        QVERIFY(WriteBytes(ReviewFile(), damaged));
+        ShownBox seen;
+        ReadNextBox(seen, QMessageBox::Ok);
+        QTest::keyClick(kalm::gui::frmListMenu, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(seen.Shown);
+        QCOMPARE(seen.Caption, QStringLiteral("Review English"));
+        QVERIFY2(seen.Text.contains("cannot be read") && seen.Text.endsWith(".REVIEW:1"),
+                 qPrintable(seen.Text));
+        QTRY_VERIFY(Review() && Review()->isVisible());
+        QTest::keyClick(Review(), Qt::Key_Space);
+        QTest::keyClick(Review(), Qt::Key_3);
+        QVERIFY(ReadBytes(ReviewFile()).startsWith(damaged));  // kept, the grade added after it
+        // Opened again, the same line is not reported again.
+        Review()->close();
+        ShownBox again;
+        QPointer<QTimer> waiting = AnswerNextModal([&again](QWidget* box) {
+            again.Shown = true;
+            box->close();
+        });
+        Child<QAction>("Review1")->trigger();
+        QTRY_VERIFY(Review()->isVisible());
+        QTest::qWait(50);
+        QVERIFY(!again.Shown);
+        delete waiting;
+    }
+
     void statisticsShowsThePairsReviews() {
         Start("1\t2\tapple\t2027-01-01\n");
         kalm::gui::ReviewCommands::SetStatisticsFolders({QStringLiteral(KALM_STATISTICS_DIR)});
