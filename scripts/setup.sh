@@ -17,7 +17,7 @@ KALM_PACKAGES=(
     qt6-translations-l10n
     clang libclang-rt-14-dev
     desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file lintian
-    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
+    qt6-charts-dev qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
     poppler-utils
     zlib1g-dev dict-freedict-eng-nld
 )

@@ -13,6 +13,7 @@
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/study_commands.h"
+#include "review/review_commands.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
 #include "languages/menu_mnemonic.h"
@@ -57,6 +58,10 @@ const CommandInfo Commands[] = {
      [](Window& w, bool) { w.Study()->ShowStudy(); }},
     {"ExportStudy1", Message(StudyText::ExportStudy), NoKey, 'E', Study, WholeWindow,
      [](Window& w, bool) { w.Study()->ExportStudy(); }},
+    {"Review1", MsgReview, Key(Qt::CTRL | Qt::Key_R), 'R', Study, SeparatorBefore | WholeWindow,
+     [](Window& w, bool) { w.Review()->ShowReview(); }},
+    {"Statistics1", MsgStatistics, NoKey, 'T', Study, WholeWindow,
+     [](Window& w, bool) { w.Review()->ShowStatistics(); }},
     {"Speak1", Message(StudyText::Speak), Key(Qt::Key_F5), 'P', Study,
      SeparatorBefore | WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->Speak(); }},
 

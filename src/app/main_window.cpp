@@ -23,6 +23,7 @@
 #include "app/translation_search.h"
 #include "app/suggestion_list.h"
 #include "app/windows.h"
+#include "review/review_commands.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
@@ -222,6 +223,8 @@ void TfrmListMenu::CreateControls() {
          },
          [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
         this);
+    m_review = new ReviewCommands(
+        this, [this] { return m_showGrammar; }, [this] { return m_study->SpeakerInUse(); }, this);
     wordRow->addWidget(m_study->SpeakButton());
     m_historyCommands = new HistoryCommands(
         {this, [this](int langA, int langB, const std::string& headword) {

@@ -39,6 +39,7 @@ class SelectionLookup;
 class StudyCommands;
 class TranslationSearch;
 class SuggestionList;
+class ReviewCommands;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -67,6 +68,7 @@ public:
     StudyCommands* Study() const { return m_study; }
     // The history of the words shown and its window.
     HistoryCommands* History() const { return m_historyCommands; }
+    ReviewCommands* Review() const { return m_review; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -221,6 +223,7 @@ private:
     HistoryCommands* m_historyCommands = nullptr;
     TranslationSearch* m_translations = nullptr;
     bool m_inTranslations = false;  // not stored: every start begins with it off
+    ReviewCommands* m_review = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

@@ -22,6 +22,7 @@
 #include "app/study_commands.h"
 #include "app/translation_search.h"
 #include "app/suggestion_list.h"
+#include "review/review_commands.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/load_pair.h"
@@ -203,6 +204,7 @@ void TfrmListMenu::RetranslateMenus() {
     if (m_study) m_study->SetTexts();
     if (m_historyCommands) m_historyCommands->SetTexts();
     ShowTranslationsState();
+    if (m_review) m_review->SetTexts();
 }
 
 void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {

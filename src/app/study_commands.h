@@ -66,6 +66,8 @@ public:
 
     // Writes the study list (or the shown list) of the pair to `path`. Throws InOutError.
     void ExportTo(ExportFormat format, const QString& path, bool study);
+    // The speaker, once the engines were started (the review window says words through it).
+    Speaker* SpeakerInUse() const { return m_speaker.get(); }
     // The study window, once shown.
     TfrmStudy* StudyWindow() const { return m_study; }
 
