@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-call cost of the keys and of record decoding and encoding on realistic record lines,
 // with the heap allocations each call makes.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalmimport against sort(1) on the same data: importing the FreeDict English-German
 // dictionary (both directions) into a folder with the sample language files, against
 // `zcat freedict-eng-deu.dict.dz | LC_ALL=C sort --parallel=1 > /dev/null`, measured in the

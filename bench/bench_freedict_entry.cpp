@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one FreeDict entry with very many senses, each its own word: the time per entry
 // should grow with the number of senses, not with its square.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading, sorting and writing back generated data files of several sizes, against
 // `LC_ALL=C sort --parallel=1` of the same file. Each run is a fresh process, so its peak
 // memory is that of the load alone.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running a benchmark's child process (a fresh process per measurement, so that its peak
 // memory and its start are its own) and a reference command, timed from outside.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a FreeDict import kept every headword: the distinct headwords (byte for byte, in
 // the slots' code pages) of every record the dictionary gives, against those of the data
 // files the import wrote; then both files are loaded as the program loads them, which must

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Imports a FreeDict dictionary (default eng-deu) with kalmimport into a scratch folder that
 # holds the sample language files, then counts its headwords against those of the files and
 # loads both (freedict_headwords). Needs the dict-freedict-<pair> package and a build.

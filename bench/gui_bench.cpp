@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and word-list timings of the real windows, headless, every start a fresh process,
 // against `LC_ALL=C sort --parallel=1` of the same two files measured in the same run.
 //
@@ -13,7 +15,8 @@
 // both files sorted and unsorted. Then, in one more start: the wildcard searches from Enter
 // in the search dialog to the list shown, swaps of the languages, typed letters to the entry
 // shown (each up to the first paint of the list that shows the result; median and largest of
-// several, and when the handler is done), and the peak memory beside the files' size plus
+// several, and when the handler is done), the 8th letter of mistyped words to the box painted
+// and to the similar words shown, and the peak memory beside the files' size plus
 // what an empty window takes once it is at rest (its speech engines started). For scale, the
 // start of the window on empty files, which no loading can undercut, is printed too.
 //
@@ -320,6 +323,42 @@ void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
     Settle();
     typed.Print("typed", std::to_string(shownLines));
 
+    // Words of 8 letters from the list with their 4th and 5th letters swapped: the 8th letter
+    // to the box painted, and to the similar words shown under it (found on their own
+    // thread). The list is closed before the 8th letter, so that it opens anew.
+    auto* lbSuggest = listMenu.findChild<QListView*>(QStringLiteral("lbSuggest"));
+    PaintClock letterShown(edStart);
+    CommandTimes letters;
+    std::vector<double> similarShown;
+    const int listed = lbLangA->model()->rowCount();
+    for (int r = 0; r < listed && similarShown.size() < 12; r += 997) {
+        QString word = lbLangA->model()->index(r, 0).data().toString().toLower();
+        const bool plain =
+            std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+        if (word.size() != 8 || !plain || word[3] == word[4]) continue;
+        std::swap(word[3], word[4]);
+        edStart->clear();
+        QTest::keyClicks(edStart, word.left(7));
+        Settle();
+        QTest::keyClick(edStart, Qt::Key_Escape);
+        Settle();
+        letterShown.Start();
+        QTest::keyClick(edStart, word.at(7).toLatin1());
+        const double handled = MillisecondsSince(letterShown.Started());
+        Settle();
+        while (!lbSuggest->isVisible() && MillisecondsSince(letterShown.Started()) < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!lbSuggest->isVisible()) continue;
+        similarShown.push_back(MillisecondsSince(letterShown.Started()));
+        letters.shown.push_back(letterShown.ShownMs());
+        letters.done.push_back(handled);
+    }
+    edStart->clear();
+    Settle();
+    const Spread similar = SpreadOf(similarShown);
+    letters.Print("letter", std::to_string(similarShown.size()));
+    std::printf("similar %.3f %.3f 0 0 %zu\n", similar.median, similar.most, similarShown.size());
+
     CommandTimes swaps;
     std::string swapRows;
     for (int i = 0; i < 8; ++i) {
@@ -577,6 +616,9 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
     };
     command("typed", "typed letter to entry shown", 5,
             "(" + std::to_string(static_cast<int>(commands.Number("rows"))) + " rows)");
+    command("letter", "mistyped 8th letter to box painted", 5,
+            "(" + std::to_string(static_cast<int>(commands.Number("letter", 4))) + " words)");
+    command("similar", "mistyped 8th letter to similar words shown", 10, "");
     command("swap", "swap to list shown", 30,
             "(rows " + commands.values.at("swap").at(4) + " and " +
                 commands.values.at("swap").at(5) + ")");

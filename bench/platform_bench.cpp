@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and rewriting a dictionary-sized file: 400,000 records of about 100 bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

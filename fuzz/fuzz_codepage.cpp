@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page conversions at the window edge. For every code page: decoding gives valid
 // UTF-8 with one character per byte; encoding that again gives the bytes back, each byte the
 // code page leaves undefined as the unmappable byte; encoding any text (valid UTF-8 or not)

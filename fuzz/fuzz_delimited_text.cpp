@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table reader of the import tool, with a comma and with a tab. Without any quote the
 // rows and cells are those of a plain split; whatever the text, line numbers only grow, and
 // writing the cells back quoted and reading them again gives the same cells without faults.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FreeDict entry parser and the records made of an entry, with the sample language files
 // loaded (English and Dutch, then English and Thai). Properties: every word the parser gives
 // is trimmed, holds no line break, tab, tag or note bracket, no double blank and no empty

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check's HTTP reply reader on any bytes, split into pieces as a connection might
 // deliver them (the first byte picks the split): it reads the same as when the bytes come at
 // once, never holds more than its bounds, and ends failed with a reason or done with a status.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // IdentityKey for every slot, folded and unfolded, against the plain reference. The first
 // input byte chooses which category codes the slot leaves out (code c is left out when bit
 // c % 8 is set); the rest is the record line. A category item that is no integer must raise

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language configuration reader over one file. The input is the file; its first byte
 // picks the slot it belongs to. Only the two core errors may come out; a conversion error
 // names the file and the line that holds the bad number; nothing outside the file's own

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadDictionary over a data file in memory (a scratch folder in /dev/shm). The input is the
 // file; its first byte picks the slot, whether the slot is language A (so records without a
 // word for language B are left out) and whether its font is a non-Western one.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile (INI) reader and writer. The input gives a section, a key and a value (each
 // ended by a backslash and one more byte) and then the file's text. A write must be refused
 // exactly for what the format cannot hold; a write of a value the format can hold reads back;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line and the choice of its folder, both pure. The input is split at
 // NUL bytes: the first byte holds the two flags of the program folder, the next seven parts
 // are the folder facts (program folder, bundled samples, --folder, KALMVIEW_FOLDER,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record decoding and the canonical encoding, for every slot, folded and unfolded. The input
 // is one record line. Decoding raises nothing but the conversion error; the canonical line
 // of a decoded record has eleven fields and eight translation groups, decodes without error,

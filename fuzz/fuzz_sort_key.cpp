@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SortKey for every slot, folded and unfolded (font character sets on both sides of the
 // threshold), against the plain reference; the reusing form gives the same key whatever its
 // buffer held before.

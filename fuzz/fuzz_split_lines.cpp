@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8-bit text-file reader: SplitLines against a reference written from the rules, the
 // streaming reader of a file agreeing with it, and lines written by the atomic replace
 // reading back unchanged.

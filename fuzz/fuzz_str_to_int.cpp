@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Integer conversion: TryStrToInt and StrToInt against a reference written from the rules,
 // ProfileStrToInt against its own reference; StrToInt raises only the conversion error.
 

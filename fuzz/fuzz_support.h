@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the fuzz targets: a property check that stops the run with a message, the
 // rule that only the core's two errors may leave a call, and a scratch folder in memory.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building data files from a vocabulary table (tab-separated, words split at ";"), with the
 // sample language files loaded. Only the two core errors may come out. The records of every
 // slot are canonical lines in the strict order a sort makes (no two of one word, SameWord),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure parts of the update check on any bytes: the status line text is one line of at
 // most its limit and "...", without control bytes, valid UTF-8 when the reply was, and the
 // reply itself when that already is such a line; the first word is the text before the first

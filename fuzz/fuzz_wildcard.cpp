@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MatchWildcard against a plain recursive matcher written from the rules, on short inputs;
 // on every input it must end (the run's per-input time-out catches a blow-up). The first
 // input byte gives the subject's length (modulo 32), then come the subject and the pattern.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sort key and the identity key written once more, plainly, step by step from their
 // rules, for the fuzz targets to hold the real ones against.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, and the Debian package made from it with
 # `cpack -G DEB`. Included from the top CMakeLists.txt after the programs are defined.
 
@@ -13,6 +15,22 @@ if(TARGET kalmview)
     install(TARGETS kalmview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS kalmimport RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (`cmake --install --strip`, and the package, which CPack strips) also
+# drops the compilers' version notes in .comment, as Debian's own packages do.
+if(CMAKE_OBJCOPY)
+    set(kalm_programs kalmimport)
+    if(TARGET kalmview)
+        list(APPEND kalm_programs kalmview)
+    endif()
+    foreach(program IN LISTS kalm_programs)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endforeach()
+endif()
 
 # The sample files that a per-user folder starts with (relative to the program:
 # ../share/kalmview/sample).
@@ -64,6 +82,18 @@ endforeach()
 add_custom_target(kalm_man_pages ALL DEPENDS ${man_files})
 install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The package's documentation folder: the copyright file (machine-readable, as Debian
+# wants it) and the changelog, compressed. Further documents of the program go beside them.
+set(KALM_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kalmview)
+install(FILES ${KALM_PACKAGING_DIR}/copyright DESTINATION ${KALM_DOC_DIR})
+configure_file(${KALM_PACKAGING_DIR}/changelog ${KALM_PACKAGING_OUT}/changelog @ONLY)
+add_custom_command(OUTPUT ${KALM_PACKAGING_OUT}/changelog.gz
+    COMMAND gzip -9 -n -c ${KALM_PACKAGING_OUT}/changelog > ${KALM_PACKAGING_OUT}/changelog.gz
+    DEPENDS ${KALM_PACKAGING_OUT}/changelog
+    VERBATIM)
+add_custom_target(kalm_changelog ALL DEPENDS ${KALM_PACKAGING_OUT}/changelog.gz)
+install(FILES ${KALM_PACKAGING_OUT}/changelog.gz DESTINATION ${KALM_DOC_DIR})
+
 # The Debian package: dependencies found from the libraries the programs link.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalmview)
@@ -71,22 +101,38 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kalmview")
 set(CPACK_PACKAGE_CONTACT "Kalmview developers <dev@kalmview.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vocabulary-list viewer for language learners")
+# The long description, as dpkg shows it: lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kalmview shows the vocabulary of two languages side by side: the headwords of one\n\
-language on the left and, for the selected word, its entries with word type,\n\
-translations, categories, synonyms and antonyms on the right. It serves English,\n\
-Dutch, German, French, Thai, Spanish and Italian, and comes with sample lists and\n\
-kalmimport, which builds the lists from a spreadsheet table.")
+    "Kalmview shows the vocabulary of two languages side by side: the headwords of\n\
+one language on the left and, for the selected word, its entries with word\n\
+type, translations, categories, synonyms and antonyms on the right. It serves\n\
+English, Dutch, German, French, Thai, Spanish and Italian, and comes with\n\
+sample lists and kalmimport, which builds the lists from a spreadsheet table\n\
+or a FreeDict dictionary.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalmview.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Thai sample texts need a Thai font; Wayland desktops run it through XWayland without
-# Qt's Wayland plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-thai-tlwg")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+# Qt Charts draws the statistics window, a plugin that the libraries found above do not show.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6charts6")
+# Speech (the speech-dispatcher engine with espeak-ng's voices, Flite for English), Qt's own
+# texts in the interface languages, and a font for the Thai texts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-speech-speechd-plugin, qt6-speech-flite-plugin, speech-dispatcher-espeak-ng, qt6-translations-l10n, fonts-thai-tlwg")
+# The FreeDict dictionaries kalmimport can make lists of: every pair of English, Dutch,
+# German, French, Spanish and Italian that Debian has (it has none with Thai). Wayland
+# desktops run the program through XWayland without Qt's Wayland plugin.
+set(kalm_freedict_pairs
+    eng-nld nld-eng eng-deu deu-eng eng-fra fra-eng eng-spa spa-eng eng-ita ita-eng
+    deu-nld nld-deu deu-fra fra-deu deu-spa spa-deu deu-ita ita-deu
+    fra-nld nld-fra fra-spa fra-ita ita-spa nld-ita nld-spa)
+list(TRANSFORM kalm_freedict_pairs PREPEND "dict-freedict-")
+list(JOIN kalm_freedict_pairs ", " kalm_suggests)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${kalm_suggests}, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_STRIP_FILES ON)
+# The control files with the modes dpkg-deb gives them (lintian checks them).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the folder include graph against src/layers.txt: every include of a project folder
 # in src/<folder>/, tests/<folder>/ and tools/, written "folder/..." or <folder/...>, names its
 # own folder or one listed before it; fuzz/ and bench/ sit above every folder. No include

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that no code in src/ or tools/ builds a message box of its own: every box goes
 # through ShowMessageBox (src/program/plain_text.cpp), which shows its texts as plain text
 # and answers for the user once the program is ending. A box built elsewhere would guess

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs every target for a short,
 # fixed time, starting from its seed corpus in fuzz/corpus/<target>/. Any finding (crash,
 # sanitizer report, failed property, hang) fails the run; the input that caused it is kept
@@ -22,7 +24,8 @@ dictionary_of() {
         str_to_int) echo int ;;
         profile) echo profile ;;
         language_config) echo config ;;
-        split_lines | codepage | delimited_text | table_import | update_reply | freedict_entry) echo "" ;;
+        split_lines | codepage | delimited_text | table_import | update_reply | freedict_entry | \
+            handed_word) echo "" ;;
         http_reply) echo http ;;
         wildcard) echo wildcard ;;
         program) echo program ;;

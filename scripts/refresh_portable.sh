@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays out or refreshes a portable folder: the program linked as kalmviewennl, and copies of
 # the sample files that are missing. A data, language, settings or study file that is
 # already there is never replaced or deleted, so what a learner changed survives.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, then the viewer on the bundled sample data in a portable folder (build/portable:
 # the program linked as kalmviewennl beside copies of the sample files, so data/sample stays
 # pristine). Each run refreshes the program's link and adds missing sample files; what the

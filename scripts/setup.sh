@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages Kalmview needs (only those missing), then configures and
 # builds it in build/ with all cores (or KALM_JOBS). Sourced by run.sh and test.sh.
 set -euo pipefail
@@ -14,8 +16,8 @@ KALM_PACKAGES=(
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
     qt6-translations-l10n
     clang libclang-rt-14-dev
-    desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file
-    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
+    desktop-file-utils appstream librsvg2-bin man-db dpkg-dev file lintian
+    qt6-charts-dev qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
     poppler-utils
     zlib1g-dev dict-freedict-eng-nld
 )

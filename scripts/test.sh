@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, then the whole test suite: the normal build's tests (core and GUI, headless), then
 # each fuzz target for a short time, then the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the tests of the code that runs on several threads under

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy with the checks of .clang-tidy over the sources of src/ and tools/, using the
 # compile commands of build/ (configured first when missing); GCC-only warning options of
 # those commands are passed over. Slow, so not part of test.sh.

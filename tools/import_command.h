@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of kalmimport: a vocabulary table, or a FreeDict dictionary with
 // --freedict, into the data files of a folder.

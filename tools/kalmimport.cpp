@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalmimport: builds the dictionary data files of a folder from a vocabulary table or a
 // FreeDict dictionary.
 

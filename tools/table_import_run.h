@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kalmimport's table import: reads the folder's language configuration and a vocabulary
 // table, builds the records, and replaces the data file of every language with words.

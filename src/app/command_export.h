@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window-less export: "kalmview --export FORMAT OUTPUT [--study]" writes the word list
 // (or the study list) of the language pair in the settings file and ends, with no window and,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commands.h"
 
 #include <QAction>
@@ -8,9 +10,11 @@
 #include <algorithm>
 
 #include "app/edit_commands.h"
+#include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/study_commands.h"
+#include "review/review_commands.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
 #include "languages/menu_mnemonic.h"
@@ -69,6 +73,10 @@ const CommandInfo Commands[] = {
      [](Window& w, bool) { w.Study()->ShowStudy(); }},
     {"ExportStudy1", Message(StudyText::ExportStudy), NoKey, 'E', Study, WholeWindow,
      [](Window& w, bool) { w.Study()->ExportStudy(); }},
+    {"Review1", MsgReview, Key(Qt::CTRL | Qt::Key_R), 'R', Study, SeparatorBefore | WholeWindow,
+     [](Window& w, bool) { w.Review()->ShowReview(); }},
+    {"Statistics1", MsgStatistics, NoKey, 'T', Study, WholeWindow,
+     [](Window& w, bool) { w.Review()->ShowStatistics(); }},
     {"Speak1", Message(StudyText::Speak), Key(Qt::Key_F5), 'P', Study,
      SeparatorBefore | WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->Speak(); }},
 
@@ -82,11 +90,20 @@ const CommandInfo Commands[] = {
      [](Window& w, bool) { w.ZoomLists(0); }},
     {"ShowGrammar1", MsgShowGrammar, NoKey, 'G', View, SeparatorBefore | Checkable,
      [](Window& w, bool checked) { w.ShowGrammarClick(checked); }},
+    {"LookupSelection1", MsgLookupSelection, NoKey, 'L', View, Checkable,
+     [](Window& w, bool checked) { w.LookupSelectionClick(checked); }},
 
     {"Back1", MsgBack, Standard(QKeySequence::Back, Qt::ALT | Qt::Key_Left), 'B', Go,
      StartsDisabled, [](Window& w, bool) { w.GoBack(); }},
     {"Forward1", MsgForward, Standard(QKeySequence::Forward, Qt::ALT | Qt::Key_Right), 'F', Go,
      StartsDisabled, [](Window& w, bool) { w.GoForward(); }},
+    {"History1", MsgHistory, Key(Qt::CTRL | Qt::Key_H), 'H', Go,
+     SeparatorBefore | WholeWindow | OverWordBox,
+     [](Window& w, bool) { w.History()->ShowHistory(); }},
+    // Enabled once the translations are gathered, after the window shows.
+    {"FindInTranslations1", MsgFindInTranslations, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_F), 'T', Go,
+     SeparatorBefore | Checkable | StartsDisabled | WholeWindow,
+     [](Window& w, bool checked) { w.FindInTranslationsClick(checked); }},
 
     {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
      NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of the main window, each declared once in CommandTable: its object name, the
 // message of its caption, its keys, its preferred mnemonic letter, its menu and what it runs.

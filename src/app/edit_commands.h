@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Edit menu's commands: a new word, editing and deleting the shown word, with the reverse
 // entries in language B, and undo and redo of this run's edits. Every change is written at

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/entry.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include "app/windows.h"
 #include "dictionary/progress.h"
 #include "program/about_text.h"
+#include "program/prev_inst.h"
 #include "search/search_dialog.h"
 
 namespace kalm::gui {
@@ -30,6 +33,14 @@ void ShowSplash() {
 void CreateHiddenWindows(TfrmListMenu& listMenu) {
     frmAbout = new TfrmAbout;
     frmSearch = new TfrmSearch(listMenu.SearchLabel(), &listMenu);
+}
+
+void AnswerLaterStarts(PrevInstListener* guard, TfrmListMenu& listMenu) {
+    if (!guard) return;
+    QObject::connect(
+        guard, &PrevInstListener::showRequested, &listMenu,
+        [&listMenu](const QByteArray& word) { listMenu.LookUpOutsideText(word.toStdString()); });
+    guard->setWindow(&listMenu);
 }
 
 void SetApplicationHint() {

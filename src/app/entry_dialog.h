@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entry editor: every field of a record of language A, the translations into each
 // language one word a line, and whether the reverse entries go into language B as well. It

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Languages menu: the language of each list and the interface language, one checkable
 // item per slot that has a language file, named in the interface language, with its flag.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status line's word on a settings or study file left as it is because it is a link that
 // may not be followed: said once per file and run, never as an error box, since the program

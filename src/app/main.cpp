@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QFile>
 #include <clocale>
@@ -32,13 +34,17 @@ int main(int argc, char* argv[]) {
     // --export writes a file from the folder's files and ends, without a window or the guard.
     if (command.Export) return kalm::gui::RunCommandLineExport(*command.Export, folder, argc, argv);
     // --print looks a word up and ends the same way.
-    if (command.Print) return kalm::gui::RunCommandLinePrint(*command.Print, folder, argv[0]);
+    if (command.Print) {
+        return kalm::gui::RunCommandLinePrint(*command.Print, folder, argv[0],
+                                              command.InTranslations, command.Suggest);
+    }
     kalm::gui::CatchTerminationSignals();
     // Single-instance guard: a second start of the same program on the same folder brings
-    // the running window forward and ends here, before any window exists.
+    // the running window forward (showing the word of --show) and ends here, before any
+    // window exists.
     if (kalm::PrevInstCheck(QFile::decodeName(QByteArray::fromStdString(kalm::GuardPath(
                                 folder, startPath, kalm::CanonicalFilePath(startPath)))),
-                            1, tokens)) {
+                            1, tokens, command.Show.value_or(std::string()))) {
         kalm::PrevInstRelease();
         return 0;
     }
@@ -58,7 +64,6 @@ int main(int argc, char* argv[]) {
         kalm::gui::SetApplicationTitle();
         kalm::gui::ShowSplash();
         kalm::gui::TfrmListMenu listMenu(argv[0], folder.Folder);
-        if (guard) guard->setWindow(&listMenu);
         kalm::gui::CreateHiddenWindows(listMenu);
         kalm::gui::SetApplicationHint();
         kalm::gui::CloseOnTerminationSignal(listMenu);
@@ -67,6 +72,10 @@ int main(int argc, char* argv[]) {
         } else {
             listMenu.show();
         }
+        if (command.Show) listMenu.LookUpOutsideText(*command.Show);
+        // After this start's own word, so that a word a later start handed over meanwhile
+        // is the one shown.
+        kalm::gui::AnswerLaterStarts(guard, listMenu);
         code = application.exec();
         // Before the windows and the application object go, so the guard's socket closes
         // while its lock is still held.

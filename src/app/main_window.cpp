@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 #include "app/edit_commands.h"
 
@@ -15,13 +17,18 @@
 #include <QVBoxLayout>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/translation_search.h"
+#include "app/suggestion_list.h"
 #include "app/windows.h"
+#include "review/review_commands.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
 #include "languages/flag_pictures.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "program/identity.h"
@@ -103,6 +110,11 @@ void TfrmListMenu::CreateControls() {
     auto* menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("AboutMenu"));
     m_commands = new WindowCommands(*this, menu);
+    m_translations = new TranslationSearch(this);
+    connect(m_translations, &TranslationSearch::ready, this, [this] {
+        RetranslateMenus();
+        if (m_inTranslations) edStartChange();
+    });
     setMenuBar(menu);
 
     auto* central = new QWidget(this);
@@ -212,7 +224,14 @@ void TfrmListMenu::CreateControls() {
          },
          [this](std::vector<uint8_t> marks) { m_rowsModel->SetStarred(std::move(marks)); }},
         this);
+    m_review = new ReviewCommands(
+        this, [this] { return m_showGrammar; }, [this] { return m_study->SpeakerInUse(); }, this);
     wordRow->addWidget(m_study->SpeakButton());
+    m_historyCommands = new HistoryCommands(
+        {this, [this](int langA, int langB, const std::string& headword) {
+             ShowHistoryWord(langA, langB, headword);
+         }},
+        this);
     m_commands->WatchWordBox(edStart);
 
     StatusBar1 = new QStatusBar(this);
@@ -225,6 +244,8 @@ void TfrmListMenu::CreateControls() {
 
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
+    m_suggest = new SuggestionList(edStart, this);
+    connect(m_suggest, &SuggestionList::Taken, this, &TfrmListMenu::TakeSimilarWord);
     lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);
     // A row reached by keyboard shows its entry as a click does.
@@ -310,7 +331,7 @@ void TfrmListMenu::BuildForm() {
     ApplySlotFont(lblRecB, lang);
     lblRecB->setText(text(c.RecBCaption));
     ApplySlotFont(lblSearch, lang);
-    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, app.LangA, app.SearchText)
+    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, SearchSlot(), app.SearchText)
                                           : QString());
 
     // Screen readers name each control by its caption or, without one, by its hint.
@@ -323,6 +344,8 @@ void TfrmListMenu::BuildForm() {
     btnSeq->setAccessibleName(btnSwitch->toolTip());
     lbLangA->setAccessibleName(lblLangA->text());
     lbLangB->setAccessibleName(lblLangB->text());
+    m_suggest->SetTexts(text(ShownMessage(Languages(), MsgSuggestions, lang)),
+                        text(ShownMessage(Languages(), MsgSuggestionsHint, lang)));
     for (int k = 1; k <= LanguageCount; ++k) {
         BitBtn[k]->setAccessibleName(text(TableLanguageName(Languages(), k, lang)));
     }

@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window. Its work lies in one file per job: main_window.cpp builds the controls and
 // names them in the interface language; main_window_start.cpp runs the start-up, reads the
 // window's settings and ends the program in order; main_window_lists.cpp fills the two lists
 // and the entry, follows a translation and keeps the history; main_window_commands.cpp holds
-// what the buttons and the menus run.
+// what the buttons and the menus run; main_window_outside.cpp looks up words from other
+// programs.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,8 +34,13 @@ class UpdateCheck;
 namespace kalm::gui {
 
 class EditCommands;
+class HistoryCommands;
 class LanguagesMenu;
+class SelectionLookup;
 class StudyCommands;
+class TranslationSearch;
+class SuggestionList;
+class ReviewCommands;
 class WindowCommands;
 
 class TfrmListMenu : public QMainWindow {
@@ -50,11 +58,20 @@ public:
     int32_t LocStart(const std::string& text);
     void TermAppl();
 
+    // Looks up a word handed in by another program (--show, a watched selection) as UTF-8
+    // bytes: shows it as the word box would, without taking the focus. Text that is no word is
+    // ignored; a word the list's code page cannot hold is reported in the status line
+    // (main_window_outside.cpp).
+    void LookUpOutsideText(const std::string& utf8);
+
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
     StudyCommands* Study() const { return m_study; }
     // New, edited and deleted words, undo and redo.
     EditCommands* Edits() const { return m_edits; }
+    // The history of the words shown and its window.
+    HistoryCommands* History() const { return m_historyCommands; }
+    ReviewCommands* Review() const { return m_review; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -67,6 +84,8 @@ public slots:
     void GoForward();
     void FollowLine(int row);
     void FocusWordBox();
+    // Shows `headword` (bytes of slot `langA`) of the pair `langA`-`langB`, switching to it.
+    void ShowHistoryWord(int langA, int langB, const std::string& headword);
 
     // The buttons and the menus (main_window_commands.cpp).
     void BitBtn9Click();
@@ -82,6 +101,11 @@ public slots:
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
     void ShowGrammarClick(bool show);
+    // View → Look up selected text (main_window_outside.cpp).
+    void LookupSelectionClick(bool on);
+    // "Find in translations": the word box and the search then find words by their
+    // translations into language B (main_window_lists.cpp).
+    void FindInTranslationsClick(bool on);
 
 protected:
     bool event(QEvent* event) override;
@@ -107,6 +131,9 @@ private:
     void FormClose();
     void ReadLearnerSettings();
     void SetListsEnabled(bool enabled);
+    // The watch of other applications' selected text, on as the settings say.
+    void StartSelectionLookup();
+    void MakeSelectionLookup();
     // Which slots have a language file in the program's folder.
     static std::array<bool, LanguageCount + 1> LanguageFiles(const std::string& appDir);
 
@@ -119,6 +146,24 @@ private:
     void DescribeRow(int32_t row);
     // Says in the status line that the list of `listSlot` has no row for `word`.
     void ShowNotInList(int listSlot, const std::string& word);
+    // The rows whose translations `word` (8-bit, language B) finds, with the search text as
+    // a pattern of the translations; the row found first is shown.
+    void ShowFoundInTranslations(const std::string& word);
+    // The action's caption and state as the index of the pair shown allows.
+    void ShowTranslationsState();
+    // The slot whose code page the search text and the word box are in.
+    int SearchSlot() const;
+    // The start-word lookup of the word box; a word that no headword starts with offers the
+    // similar words when `offer` is set, and closes their list otherwise.
+    void LookUpWordBox(bool offer);
+    // Says that no word starts with (or, for a search pattern, matches) `word`, and asks for
+    // the words similar to `key`.
+    void OfferSimilarWords(const std::string& word, const std::string& key, bool pattern);
+    // After a search that lists no word: the words similar to the pattern, from every row.
+    void OfferWordsForPattern();
+    void CloseSimilarWords();
+    void TakeSimilarWord();
+    bool SimilarWordsKey(QObject* watched, int key);
 
     // The buttons and the menus (main_window_commands.cpp).
     // The Languages menu and the menus' captions, once the start-up has loaded the pair.
@@ -144,6 +189,9 @@ private:
     bool m_boxToList = false;  // a key of the word box is moving the focus on to the list
     bool m_showGrammar = false;
     QString m_notInList;  // the status line's text of the last word not found by a follow
+    QString m_noMatch;    // the status line's text while no headword starts with the word
+    SuggestionList* m_suggest = nullptr;  // the similar words under the word box
+    bool m_suggestForPattern = false;     // they stand for a search pattern that lists nothing
     int m_zoom = 100;
     // Set once the learner chooses an interface language from the menu: from then on every
     // change of it also retitles the open About box and names the search dialog.
@@ -179,6 +227,11 @@ private:
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
     EditCommands* m_edits = nullptr;
+    SelectionLookup* m_selectionLookup = nullptr;
+    HistoryCommands* m_historyCommands = nullptr;
+    TranslationSearch* m_translations = nullptr;
+    bool m_inTranslations = false;  // not stored: every start begins with it off
+    ReviewCommands* m_review = nullptr;
 
     WordListModel* m_rowsModel = nullptr;
     EntryLinesModel* m_linesModel = nullptr;

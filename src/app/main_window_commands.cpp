@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's buttons and menus run: the swap, the interface language, the search,
 // the Languages menu's choices, the zoom and the grammar lines, the update check and the end.
 
@@ -12,11 +14,15 @@
 #include "app/about.h"
 #include "app/commands.h"
 #include "app/entry.h"
+#include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/translation_search.h"
+#include "app/suggestion_list.h"
+#include "review/review_commands.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/load_pair.h"
@@ -142,13 +148,26 @@ void TfrmListMenu::ShowInterfaceIn(int lang) {
 
 void TfrmListMenu::btnSearchClick() {
     Guarded([&] {
+        QAction* inTranslations = m_commands->Action("FindInTranslations1");
         {
-            TfrmSearch dialog(lblSearch, this);
+            TfrmSearch dialog(lblSearch, this, {inTranslations->isEnabled(), m_inTranslations});
             TitleSearchDialog(&dialog);
             frmSearch = &dialog;
-            dialog.exec();
+            if (dialog.exec() == QDialog::Accepted && dialog.InTranslations() != m_inTranslations) {
+                // The pattern just typed is meant for the mode chosen with it.
+                const std::string pattern = App().SearchText;
+                const QString label = lblSearch->text();
+                inTranslations->trigger();
+                App().SearchText = pattern;
+                lblSearch->setText(label);
+            }
         }
-        BuildList();
+        if (m_inTranslations) {
+            edStartChange();
+        } else {
+            BuildList();
+            OfferWordsForPattern();
+        }
     });
 }
 
@@ -183,6 +202,9 @@ void TfrmListMenu::RetranslateMenus() {
         m_wordLabelKey->setShortcut(QKeySequence(QStringLiteral("Alt+") + letter));
     }
     if (m_study) m_study->SetTexts();
+    if (m_historyCommands) m_historyCommands->SetTexts();
+    ShowTranslationsState();
+    if (m_review) m_review->SetTexts();
 }
 
 void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
@@ -204,6 +226,11 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
 
 void TfrmListMenu::PairChanged() {
     const AppState& app = App();
+    // Once the window has shown, the translations of each pair shown are gathered.
+    if (m_centred) {
+        m_translations->Prepare(app.LangA, app.LangB);
+        ShowTranslationsState();
+    }
     if (m_languagesMenu) m_languagesMenu->Check(app.LangA, app.LangB, app.Lang);
     // The hint has done its work once the list holds words.
     if (m_rowsModel->Rows().RowCount() != 0 &&
@@ -246,6 +273,9 @@ void TfrmListMenu::LoadPairDictionaries() {
     const AppState& app = App();
     const std::array<int, 2> toLoad = SlotsToLoad(app.LangA, app.LangB, m_loaded);
     if (toLoad[0] == 0) return;
+    m_translations->Forget();
+    // The similar words are looked for in the store, which the load is about to change.
+    m_suggest->Wait();
     // The same load as at start-up: hourglass, splash with progress, and an error shown
     // under the start-up error's caption while the splash is still up.
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the Edit menu: the edit commands get the window's lists, and after
 // every change the pair is loaded again and the changed word shown.
 

@@ -1,12 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's lists and entry: the rows of LangA, the entry of the row shown, the word
-// box's lookup, the keyboard paths between the box and the lists, following a translation, the
-// history of the words shown and the screen reader's entry text.
+// box's lookup with the similar words it offers, the keyboard paths between the box and the
+// lists, following a translation, the history of the words shown and the screen reader's entry
+// text.
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -14,13 +18,23 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/main_window.h"
+#include "app/suggestion_list.h"
+#include "app/translation_search.h"
+#include "languages/captions.h"
 #include "languages/learner_captions.h"
+#include "languages/menu_mnemonic.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "lists/entry_reading.h"
+#include "lists/translation_index.h"
+#include "lists/word_suggestions.h"
 #include "ordering/sort_key.h"
+#include "platform/ascii.h"
 #include "program/identity.h"
+#include "search/search_dialog.h"
 
 namespace kalm::gui {
 
@@ -73,12 +87,17 @@ void TfrmListMenu::BuildList() {
         m_linesModel->Clear();
         WordListRows rows;
         try {
-            rows = BuildWordRows(App().LangA, App().LangB, App().SearchText);
+            // Finding in translations, the search text is a pattern of the translations.
+            rows = BuildWordRows(App().LangA, App().LangB,
+                                 m_inTranslations ? std::string() : App().SearchText);
         } catch (...) {
             m_showingEntry = false;
             throw;
         }
         m_rowsModel->SetRows(std::move(rows), App().LangA);
+        m_suggestForPattern = false;
+        m_suggest->SetRows(App().LangA, m_rowsModel->Rows().RowMap);
+        CloseSimilarWords();
         lbLangA->scrollToTop();
         m_showingEntry = false;
     }
@@ -134,13 +153,122 @@ bool TfrmListMenu::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TfrmListMenu::edStartChange() {
+void TfrmListMenu::edStartChange() { LookUpWordBox(true); }
+
+void TfrmListMenu::LookUpWordBox(bool offer) {
     m_stepSource = StepSource::Typing;
     Guarded([&] {
-        const std::string typed = SlotBytes(App().LangA, edStart->text());
-        DispWord(LocStart(std::string(TrimControls(typed))));
+        const std::string typed = SlotBytes(SearchSlot(), edStart->text());
+        const std::string word(TrimControls(typed));
+        if (m_inTranslations) {
+            // Suggestions are for headwords; the translations mode lists what it finds.
+            CloseSimilarWords();
+            ShowFoundInTranslations(word);
+            return;
+        }
+        const std::string key = SortKey(App().LangA, word);
+        // A word that no headword starts with leaves the selection where it is: the list
+        // would otherwise jump to an unrelated word.
+        if (!key.empty() && !HasPrefixRow(m_rowsModel->Rows(), key)) {
+            if (offer) {
+                OfferSimilarWords(word, key, false);
+            } else {
+                m_suggest->Close();
+            }
+            return;
+        }
+        CloseSimilarWords();
+        DispWord(LocStart(word));
     });
     m_stepSource = StepSource::Other;
+}
+
+void TfrmListMenu::OfferSimilarWords(const std::string& word, const std::string& key,
+                                     bool pattern) {
+    const int lang = App().Lang;
+    m_noMatch = SlotText(
+        lang, ShownMessage(Languages(), pattern ? MsgNoWordMatches : MsgNoWordStarts, lang));
+    m_noMatch.replace(QStringLiteral("<word>"), SlotText(App().LangA, word), Qt::CaseInsensitive);
+    StatusBar1->showMessage(m_noMatch);
+    m_suggest->Request(key);
+}
+
+void TfrmListMenu::OfferWordsForPattern() {
+    const AppState& app = App();
+    if (!IsPresent(app.SearchText) || m_rowsModel->rowCount() > 0) return;
+    const WordListRows every = BuildWordRows(app.LangA, app.LangB, "");
+    m_suggest->SetRows(app.LangA, every.RowMap);
+    m_suggestForPattern = true;
+    const std::string word = WordOfPattern(app.SearchText);
+    const std::string key = SortKey(app.LangA, word);
+    if (key.empty()) return;
+    // The box is where the keys into the similar words start. It is cleared now, as the
+    // window's activation after the dialog would clear it, closing them again.
+    {
+        const QSignalBlocker quiet(edStart);
+        edStart->clear();
+    }
+    edStart->setFocus(Qt::OtherFocusReason);
+    OfferSimilarWords(app.SearchText, key, true);
+}
+
+void TfrmListMenu::CloseSimilarWords() {
+    m_suggest->Close();
+    if (!m_noMatch.isEmpty() && StatusBar1->currentMessage() == m_noMatch)
+        StatusBar1->clearMessage();
+    m_noMatch.clear();
+}
+
+void TfrmListMenu::TakeSimilarWord() {
+    const Suggestion* taken = m_suggest->Highlighted();
+    if (!taken) return;
+    const Suggestion chosen = *taken;
+    Guarded([&] {
+        int32_t row = chosen.Row;
+        if (m_suggestForPattern) {
+            // The word comes from the whole list: it becomes the search, which lists it.
+            App().SearchText = PatternOfHeadword(chosen.Headword);
+            lblSearch->setText(SearchLabelText(App().Lang, App().LangA, App().SearchText));
+            BuildList();
+            const RowTexts& headwords = m_rowsModel->Rows().Headwords;
+            row = 0;
+            for (size_t r = 0; r < headwords.size(); ++r) {
+                if (headwords[r] == chosen.Headword) {
+                    row = static_cast<int32_t>(r);
+                    break;
+                }
+            }
+        }
+        CloseSimilarWords();
+        {
+            const QSignalBlocker quiet(edStart);
+            edStart->setText(SlotText(App().LangA, chosen.Headword));
+        }
+        edStart->setFocus(Qt::OtherFocusReason);
+        if (row >= m_rowsModel->rowCount()) return;
+        m_stepSource = StepSource::Typing;
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+        m_stepSource = StepSource::Other;
+    });
+}
+
+// The word box's keys while the similar words are open: Down and Page Down go into them,
+// Enter takes the highlighted one and Escape closes them.
+bool TfrmListMenu::SimilarWordsKey(QObject* watched, int key) {
+    if (watched != edStart || !m_suggest->IsOpen()) return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        TakeSimilarWord();
+    } else if (key == Qt::Key_Escape) {
+        m_suggest->Close();
+    } else if (key == Qt::Key_Down || key == Qt::Key_PageDown) {
+        m_suggest->View()->setFocus(Qt::OtherFocusReason);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TfrmListMenu::lbLangAClick() {
@@ -156,9 +284,12 @@ bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_boxToList)
-            edStartChange();
+        // Going into the similar words is not leaving the box.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !m_boxToList && QApplication::focusWidget() != m_suggest->View())
+            LookUpWordBox(false);
     }
+
     // With no row selected (a rebuilt list), Down selects the first row, not the one after
     // the row the view keeps as its current one.
     if (watched == lbLangA && event->type() == QEvent::KeyPress) {
@@ -186,6 +317,7 @@ bool TfrmListMenu::LearnerEventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (SimilarWordsKey(watched, key)) return true;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == edStart && (key == Qt::Key_Down || key == Qt::Key_PageDown || enter)) {
         // On to the row the list shows: the box's word was looked up as it was typed, and the
@@ -227,8 +359,11 @@ void TfrmListMenu::NoteShown(int32_t row) {
     m_notInList.clear();
     if (m_restoringStep) return;
     const WordListRows& rows = m_rowsModel->Rows();
-    m_history.Visit({App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]},
-                    m_stepSource);
+    const VisitResult visit = m_history.Visit(
+        {App().LangA, App().LangB, row, rows.RowMap[static_cast<size_t>(row)]}, m_stepSource);
+    if (m_historyCommands)
+        m_historyCommands->NoteShown(visit, m_stepSource == StepSource::Typing, App().LangA,
+                                     App().LangB, rows.Headwords[static_cast<size_t>(row)]);
     m_commands->Action("Back1")->setEnabled(m_history.CanGoBack());
     m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
 }
@@ -242,6 +377,7 @@ void TfrmListMenu::GoForward() {
 }
 
 void TfrmListMenu::GoTo(const WordStep& step) {
+    if (m_historyCommands) m_historyCommands->CloseTyped();
     m_restoringStep = true;
     Guarded([&] {
         const AppState& app = App();
@@ -269,11 +405,52 @@ void TfrmListMenu::GoTo(const WordStep& step) {
     m_commands->Action("Forward1")->setEnabled(m_history.CanGoForward());
 }
 
+void TfrmListMenu::ShowHistoryWord(int langA, int langB, const std::string& headword) {
+    Guarded([&] {
+        const AppState& app = App();
+        // The word as it was seen: in its own pair, which Back also returns to.
+        if (app.LangA != langA || app.LangB != langB) {
+            if (app.LangA == langB && app.LangB == langA) {
+                SwapLanguages();
+            } else {
+                ShowPair(langA, langB);
+            }
+        }
+        auto find = [&] {
+            const RowTexts& words = m_rowsModel->Rows().Headwords;
+            for (size_t r = 0; r < words.size(); ++r) {
+                if (words[r] == headword) return static_cast<int32_t>(r);
+            }
+            return int32_t{-1};
+        };
+        int32_t row = App().LangA == langA ? find() : -1;
+        // A word that the search text hides is shown by dropping the search text.
+        if (row < 0 && App().LangA == langA && IsPresent(App().SearchText)) {
+            App().SearchText.clear();
+            BuildForm();
+            BuildList();
+            row = find();
+        }
+        if (row < 0) {
+            ShowNotInList(langA, headword);
+            return;
+        }
+        SelectRow(row);
+        lbLangA->scrollTo(m_rowsModel->index(StartTopRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+        DispWord(row);
+    });
+    raise();
+    activateWindow();
+}
+
 void TfrmListMenu::FollowLine(int row) {
     const DisplayLine* line = m_linesModel->Line(row);
     if (!line) return;
     const std::optional<FollowTarget> target = FollowTargetOf(*line);
     if (!target) return;
+    // Following shows a headword in its list: the list of headwords, not of translations.
+    if (m_inTranslations) m_commands->Action("FindInTranslations1")->trigger();
     Guarded([&] {
         const AppState& app = App();
         const std::string& word = target->Word;
@@ -303,6 +480,70 @@ void TfrmListMenu::ShowNotInList(int listSlot, const std::string& word) {
     m_notInList = SlotText(lang, NotInListText(Languages(), lang, listSlot));
     m_notInList.replace(QStringLiteral("<word>"), SlotText(listSlot, word), Qt::CaseInsensitive);
     StatusBar1->showMessage(m_notInList);
+}
+
+int TfrmListMenu::SearchSlot() const { return m_inTranslations ? App().LangB : App().LangA; }
+
+void TfrmListMenu::FindInTranslationsClick(bool on) {
+    if (on == m_inTranslations) return;
+    m_inTranslations = on;
+    Guarded([&] {
+        // The headword pattern is no pattern of the translations, nor the box's start word a
+        // translation: both start afresh in the other mode.
+        App().SearchText.clear();
+        lblSearch->clear();
+        StatusBar1->clearMessage();
+        {
+            const QSignalBlocker quiet(edStart);
+            edStart->clear();
+        }
+        if (on) {
+            ShowFoundInTranslations({});
+        } else {
+            BuildList();
+        }
+    });
+}
+
+void TfrmListMenu::ShowFoundInTranslations(const std::string& word) {
+    const AppState& app = App();
+    const TranslationIndex* index = m_translations->IndexOf(app.LangA, app.LangB);
+    // Until the index of a new pair is ready the whole list stays; its arrival asks again.
+    if (!index) return;
+    m_linesModel->Clear();
+    m_rowsModel->SetRows(
+        RowsOfEntries(app.LangA, FindInTranslations(*index, {word, app.SearchText})), app.LangA);
+    lbLangA->scrollToTop();
+    const int32_t rows = m_rowsModel->Rows().RowCount();
+    QString found = SlotText(app.Lang, ShownMessage(Languages(), MsgFoundInTranslations, app.Lang));
+    found.replace(QStringLiteral("<count>"), QString::number(rows), Qt::CaseInsensitive);
+    StatusBar1->showMessage(found);
+    if (rows == 0) return;
+    SelectRow(0);
+    DispWord(0);
+}
+
+void TfrmListMenu::ShowTranslationsState() {
+    const AppState& app = App();
+    QAction* action = m_commands->Action("FindInTranslations1");
+    const bool ready = m_translations->IndexOf(app.LangA, app.LangB) != nullptr;
+    action->setEnabled(ready);
+    if (ready) return;
+    const QString waiting =
+        SlotText(app.Lang, ShownMessage(Languages(), MsgFindInTranslationsNotReady, app.Lang));
+    // The same letter as the caption it stands in for, which the menu gave it.
+    const qsizetype amp = action->text().indexOf(QLatin1Char('&'));
+    const char letter = amp >= 0 && amp + 1 < action->text().size()
+                            ? action->text().at(amp + 1).toLower().toLatin1()
+                            : 't';
+    std::string others;
+    for (const char c : std::string("abcdefghijklmnopqrstuvwxyz")) {
+        if (c != letter) others += c;
+    }
+    std::string taken = others;
+    const std::string marked = WithMnemonic(waiting.toUtf8().toStdString(), letter, taken);
+    action->setText(QString::fromUtf8(marked.data(), static_cast<qsizetype>(marked.size())));
+    action->setToolTip(waiting);
 }
 
 void TfrmListMenu::FocusWordBox() {

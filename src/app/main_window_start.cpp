@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up of the main window: the identity, the settings, the pair's load and the first
 // list; the window's first placement, and the orderly end.
 
@@ -7,8 +9,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/commands.h"
+#include "app/history_commands.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
@@ -111,6 +115,7 @@ void TfrmListMenu::FormCreate() {
     SetListsEnabled(true);
     if (hourglass) QApplication::restoreOverrideCursor();
     Guarded([&] { StartLearnerControls(); });
+    m_historyCommands->StartNoting();
 }
 
 void TfrmListMenu::SetListsEnabled(bool enabled) {
@@ -145,6 +150,7 @@ void TfrmListMenu::ReadLearnerSettings() {
     showGrammar->blockSignals(true);
     showGrammar->setChecked(m_showGrammar);
     showGrammar->blockSignals(false);
+    StartSelectionLookup();
     ApplyListZoom();
     FollowInterfaceLanguage(app.Lang);
 }
@@ -152,6 +158,8 @@ void TfrmListMenu::ReadLearnerSettings() {
 void TfrmListMenu::TermAppl() {
     if (m_terminated) return;
     m_terminated = true;
+    // The words shown since the last write of the history, before the window goes.
+    if (m_historyCommands) m_historyCommands->Finish();
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     try {
         WritePlacement(Setting::ListMenu, App().MainPlacement);
@@ -175,6 +183,8 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
     if (m_centred) return;
     // Centred on the desktop when first shown, which replaces a stored left and top.
     m_centred = true;
+    // The translations are gathered once the window is up, so the start never waits for them.
+    QTimer::singleShot(0, this, [this] { PairChanged(); });
     if (QScreen* screen = this->screen()) {
         const QRect room = screen->availableGeometry();
         // Now that the frame is known, the whole window, frame and all, fits the screen.

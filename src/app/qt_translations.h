@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (message box buttons, the line edit's context menu) in the interface
 // language, from the translations that come with Qt.

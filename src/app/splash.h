@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash window shown during start-up: it receives the progress of loading and sorting
 // through the core's progress interface.

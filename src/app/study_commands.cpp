@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/study_commands.h"
 
 #include <QAction>
@@ -325,10 +327,18 @@ void StudyCommands::ExportAsked(bool study) {
     const QString path = dialog.selectedFiles().first();
     const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
     ExportFormat format = formats[static_cast<size_t>(chosen)].format;
-    // A typed suffix of another format wins over the chosen filter.
-    for (const ExportFormatInfo& f : formats) {
-        if (QFileInfo(path).suffix().compare(Latin1(f.suffix), Qt::CaseInsensitive) == 0)
-            format = f.format;
+    // A typed suffix of another format wins over the chosen filter; the Anki texts share one,
+    // so a suffix the chosen format has keeps it.
+    const auto hasSuffix = [&](const ExportFormatInfo& f) {
+        return QFileInfo(path).suffix().compare(Latin1(f.suffix), Qt::CaseInsensitive) == 0;
+    };
+    if (!hasSuffix(ExportFormatOf(format))) {
+        for (const ExportFormatInfo& f : formats) {
+            if (hasSuffix(f)) {
+                format = f.format;
+                break;
+            }
+        }
     }
     Guarded([&] { ExportTo(format, path, study); }, StudyText::ExportFailed);
 }

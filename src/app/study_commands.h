@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The study commands of the main window: starring the shown word, the study list window, the
 // exports of the study list and of the shown list, printing, and speaking.
@@ -64,6 +66,8 @@ public:
 
     // Writes the study list (or the shown list) of the pair to `path`. Throws InOutError.
     void ExportTo(ExportFormat format, const QString& path, bool study);
+    // The speaker, once the engines were started (the review window says words through it).
+    Speaker* SpeakerInUse() const { return m_speaker.get(); }
     // The study window, once shown.
     TfrmStudy* StudyWindow() const { return m_study; }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window layer's share of the program's root: its windows while they exist, and what
 // they remember from one to the next. ResetProgram forgets all of it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Thin list models over the core's rows: the left list reads WordListRows, the right list
 // holds the decoded lines of the selected headword.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Spreadsheet tables saved as delimited text: CSV with RFC 4180 quoting, and TSV read by the
 // same rules with a tab between the cells.

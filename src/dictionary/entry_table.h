@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record lines of one language slot, held in a few large blocks with one view per line
 // instead of one heap string per line: at a real dictionary's size the strings' own headers

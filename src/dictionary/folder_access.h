@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder's lock as loads take it: shared while they read the data files, alone for each
 // rewrite, so that no load reads the files an import is replacing and no rewrite replaces a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a slot's data file ahead of its load, whole, and preparing its lines on several
 // threads: what LoadDictionary does with each line that needs no order of the lines.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading the shown pair: the data files of two slots read into the store under the folder's
 // lock, as the start-up, the Languages menu and the export without a window all load them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading one language slot's data file into the store: comments and the alternative index
 // set aside, repeated lines skipped, records of LangA without a word for LangB left out,

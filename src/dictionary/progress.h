@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How loading and sorting report their progress: the splash window implements this
 // interface; the core never sees a widget.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dictionary/record_codec.h"
 
 #include <algorithm>
@@ -319,6 +321,39 @@ uint8_t PresentFirstTranslations(std::string_view line) {
     }
     std::string_view unused;
     return ReadFirstWords(line.substr(separators[TranslationField - 1] + 1), 0, unused);
+}
+
+size_t TranslationsOf(std::string_view line, int group,
+                      std::array<std::string_view, MaxTranslations>& words) {
+    std::array<size_t, TranslationField + 1> separators{};
+    const size_t found = FindBytePlaces(line, FieldSeparator, separators.data(), separators.size());
+    if (found < TranslationField || group < 1 || group > Groups()) return 0;
+    const size_t begin = separators[TranslationField - 1] + 1;
+    const size_t fieldEnd = found > TranslationField ? separators[TranslationField] : line.size();
+    const std::string_view field = line.substr(begin, fieldEnd - begin);
+    // Walked as DecodeTranslationField walks it: a group of more than the maximum of words
+    // ends the whole field, so a later group then holds nothing.
+    int g = 1;
+    size_t k = 0;
+    size_t count = 0;
+    size_t i = 0;
+    while (true) {
+        const size_t start = i;
+        while (i < field.size() && field[i] != ItemSeparator && field[i] != GroupSeparator) ++i;
+        if (g == group) {
+            const std::string_view word = field.substr(start, i - start);
+            if (IsBlank(word)) return count;
+            words[count++] = word;
+        }
+        if (i == field.size()) return count;
+        if (field[i] == GroupSeparator) {
+            if (g == group || ++g > Groups()) return count;
+            k = 0;
+        } else if (++k == MaxTranslations) {
+            return count;
+        }
+        ++i;
+    }
 }
 
 EntryDigest DigestOfEntries(int slot, const EntryTable& lines) {

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding a record line into its slot's WordRecord buffer, clearing it, building the
 // canonical line of a merged record, and the small list operations these share.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -41,6 +44,12 @@ std::string_view HeadwordOf(std::string_view line);
 // The groups of `line` whose first translation DecodeRecord would make present: bit g - 1
 // for group g (1..GroupCount). Reads no number, so it never throws.
 uint8_t PresentFirstTranslations(std::string_view line);
+
+// The translations into `group` that the right list shows for `line`: the words of that group
+// as DecodeRecord gives them, up to the first blank one, as views into `line`. Reads no number,
+// so it never throws. Gives how many there are.
+size_t TranslationsOf(std::string_view line, int group,
+                      std::array<std::string_view, MaxTranslations>& words);
 
 // The digest of the entry lines `lines` of `slot`, read from the lines themselves.
 EntryDigest DigestOfEntries(int slot, const EntryTable& lines);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Many record lines of one language slot held compactly, put in the order a sort makes and
 // merged where they are one word (SameWord), as loading would merge them.

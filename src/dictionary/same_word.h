@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keys of a record, the order of records, when two records are one word and the record a
 // merge of the two makes: the one rule that loading, its preparation ahead, the order check,

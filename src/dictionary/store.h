@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dictionary store: per language slot the record lines read from its data file, the
 // alternative-index lines, the flags of a load, and one decoded-record buffer per slot.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records of the dictionary data files built from a vocabulary table: one row per
 // concept, a column per language holding its words, optional columns for the details of

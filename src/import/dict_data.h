@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data file of a dictd dictionary: plain text (".dict") or compressed with gzip or
 // dictzip (".dict.dz", which any gzip reader can read from the start).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The index file of a dictd dictionary: one line per headword, "headword TAB offset TAB
 // length" (a fourth field may follow), offset and length in dictd's base64 digits

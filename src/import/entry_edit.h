@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the entry editor changes in a data file, as pure functions over the file's bytes, and
 // the write that applies the changes of both files of a pair together.

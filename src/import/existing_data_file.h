@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data file that an import rewrites: what it holds besides its records (kept for the
 // rewrite), the version that was read (checked before the rename), and the "#source:" line

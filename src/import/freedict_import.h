@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Importing a FreeDict dictionary of the dictd packages into the data files of a folder: the
 // entries become records of the source language and, for both directions, of the target

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // From FreeDict entries to records: the headword's record in the source language with the
 // translations in the target language's group, and, for both directions, one record per

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fault in a file being imported, said as "<file>:<line>: <what>" (or "<file>: <what>" when
 // it is tied to no line), so the user can open the file at that place.

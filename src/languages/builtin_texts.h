@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own English wording of the messages it shows, for where the loaded text
 // tables hold none (a broken or missing language configuration file), so that every caption

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "languages/captions.h"
 
 #include "languages/builtin_texts.h"
@@ -12,7 +14,9 @@ const std::string& TableMessage(const LanguageTables& tables, int n, int lang) {
 
 const std::string& ShownMessage(const LanguageTables& tables, int n, int lang) {
     const std::string& loaded = TableMessage(tables, n, lang);
-    return IsPresent(loaded) ? loaded : BuiltInMessage(n);
+    // A dash marks a number the file does not use yet: a file older than the program shows the
+    // built-in text there, not the dash.
+    return IsPresent(loaded) && loaded != "-" ? loaded : BuiltInMessage(n);
 }
 
 const std::string& TableLanguageName(const LanguageTables& tables, int k, int lang) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wording of the main window, its menu, the search dialog and the About box, composed
 // from the text tables in the user-interface language. Every text is 8-bit in the code page

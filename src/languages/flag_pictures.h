@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flag pictures of the language slots, drawn in code so the program carries no image
 // files; their colours are facts of the slot table.

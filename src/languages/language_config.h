@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the eight language configuration files Kalmoria.C01..C08 into the text tables
 // and the per-slot font settings.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The facts of the fixed language slots, one row per slot: every part of the program that
 // needs a slot's code, names, flag or sort-key markers reads them here.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wording of the learner's controls that the command table does not caption: the Languages
 // menu and its three lists, the empty-list hint, the search dialog's title and what following a

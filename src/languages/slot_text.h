@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window side of the 8-bit texts: a slot's bytes shown as Unicode through its code
 // page, typed Unicode text turned back into a slot's bytes, and a slot's font face.

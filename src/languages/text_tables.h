@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-interface text tables: one column per language slot, one row per text, filled
 // once from the language configuration files. Tables are indexed [row][slot].

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grammar lines of an entry, shown below its word-type line when the learner asks for
 // them: variant, gender, auxiliary verb, past tense, past participle and level, each only

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The learner's choice of a language pair from the Languages menu, which slots that choice
 // has to load, and the interface language a first start takes from the desktop's locale.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words shown during a run, each with its pair, for Back and Forward: the steps of a
 // browser's history, where typing in the word box counts as one step until another kind of
@@ -24,12 +26,15 @@ struct WordStep {
 // How a step was reached.
 enum class StepSource { Other, Typing };
 
+// What a visit did to the steps: the word files that count steps as Back does follow it.
+enum class VisitResult { Unchanged, ReplacedTyped, Added };
+
 class WordHistory {
 public:
     // Notes `step` as the word now shown. A step equal to the current one changes nothing; a
     // typed step replaces a typed current step; otherwise the forward steps are dropped and
     // `step` becomes the current one.
-    void Visit(const WordStep& step, StepSource source = StepSource::Other);
+    VisitResult Visit(const WordStep& step, StepSource source = StepSource::Other);
 
     // Moves one step back or forward and returns the step to show; nothing at either end.
     std::optional<WordStep> Back();

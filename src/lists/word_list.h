@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decisions behind the two word lists of the main window: which entries become rows of
 // the left list, which lines describe the selected headword in the right list, and which row

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A word looked up without a window: the rows of the left list whose headword is the word
 // (by its SortKey) and the lines the right list shows for each, as UTF-8 text.
@@ -6,6 +8,7 @@
 #include <string_view>
 
 #include "languages/text_tables.h"
+#include "lists/translation_index.h"
 #include "lists/word_list.h"
 
 namespace kalm {
@@ -17,5 +20,11 @@ namespace kalm {
 // Decodes into WordRecord[slots.LangA].
 std::string LookedUpText(const LanguageTables& tables, const WordListRows& rows, BlockSlots slots,
                          std::string_view word);
+
+// The same for the rows of `index` (of the pair slots.LangA, slots.LangB) with a translation
+// whose key is the key of `word` (UTF-8, turned into the code page of `slots.LangB`), or, when
+// the word holds wildcards, whose whole key the word matches as a pattern.
+std::string LookedUpInTranslationsText(const LanguageTables& tables, const TranslationIndex& index,
+                                       BlockSlots slots, std::string_view word);
 
 }  // namespace kalm

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The zoom of the two word lists: a percentage of their normal size, taken in the steps a
 // browser takes, and the point size it gives.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the identity key reads of a record line: its separators, the number of category
 // positions and the width the headword's key is padded to. The identity key is the lowest

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ordering/sort_key.h"
 
 #include <algorithm>
@@ -167,6 +169,11 @@ void SortKeyInto(int slot, std::string_view text, std::string& key) {
         out += folded != 0;
     }
     key.resize(static_cast<size_t>(out - key.data()));
+}
+
+char KeyByteOf(int slot, char c) {
+    if (SlotCharset(slot) > CharsetThreshold) return AsciiUpper(c);
+    return static_cast<char>(FoldTable[static_cast<uint8_t>(c)]);
 }
 
 std::string SortKey(int slot, std::string_view text) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two comparison keys: every comparison of words and records goes through them.
 // Keys are 8-bit strings compared byte by byte as unsigned values (std::string's <).
@@ -18,6 +20,10 @@ std::string SortKey(int slot, std::string_view text);
 // The same, writing into `key` (reused capacity: no allocation once it is large enough);
 // `text` must not view `key`.
 void SortKeyInto(int slot, std::string_view text, std::string& key);
+
+// What SortKey makes of the character `c` of a word of `slot` past its marker and remark:
+// its key byte, or 0 when the key drops it. Lets a pattern be folded as its words are.
+char KeyByteOf(int slot, char c);
 
 // The key of a record line: headword key padded to 30, word type, gender, five categories.
 // Throws ConvertError on a category item that is no integer. Reads CategoryExcluded.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ASCII-only letter case, trimming and the blank test: wherever the program ignores case it does so
 // for the letters a to z alone, and every other byte of an 8-bit text stays as it is.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/atomic_replace.h"
 
 #include <dirent.h>
@@ -97,8 +99,9 @@ void RemoveStaleTemporariesOf(const std::string& target) {
 // umask applies as for any new file.
 int CreateTemporaryBeside(const std::string& target, std::string& tempPath,
                           const std::string& path) {
-    static std::mt19937_64 random{std::random_device{}() ^
-                                  (static_cast<uint64_t>(::getpid()) << 32)};
+    // One per thread: the history file is written by a worker while the window writes others.
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        (static_cast<uint64_t>(::getpid()) << 32)};
     const auto slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

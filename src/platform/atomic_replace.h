@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file atomically: a temporary file beside it, fsync, then rename over it. The new
 // file keeps what the old one had (owner, group, mode, access ACL and every extended

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 8-bit Windows code pages: which one a font character set stands for, and the conversion of
 // bytes to Unicode (UTF-8) for display and of typed text back into bytes for keys and patterns.

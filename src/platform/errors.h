@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two failures that travel up to the handler of the running event or start-up step:
 // an input/output error of a file and the conversion error of a text that is no integer.

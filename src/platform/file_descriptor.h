@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few descriptor-level steps that reading and writing files share: a descriptor closed on
 // every way out, reads and writes that go on after EINTR and short transfers.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An advisory lock on a lock file, held for the life of the object: writers that share a file
 // (two programs with one settings file) take it across their read and their rename, so that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing several files together, all or nothing: every new content is written into a
 // synced temporary beside its file first, and only when all of them are ready are they

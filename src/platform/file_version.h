@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One version of a file as its folder shows it, to tell later whether it is still the file
 // that was read: device, inode, size, and modification and change time to the nanosecond. The

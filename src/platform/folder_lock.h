@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lock of a folder's data files, an advisory lock on one lock file in the folder: the
 // programs that read them share it, a program that replaces them holds it alone from its

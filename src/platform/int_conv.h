@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The runtime's integer conversion: optional leading spaces, an optional sign and decimal
 // digits, or without a sign a hexadecimal number after "$", "x" or "0x" (x in either case).

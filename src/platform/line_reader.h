@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading 8-bit text files as the runtime read them: a line ends at CR, CR LF or a bare LF;
 // byte 26 ends the text; a line may be up to 64 MiB long. A character or block device is no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a file that is a symbolic link may be written through it. A settings or study file
 // linked into a folder of dotfiles keeps working; a link to another user's file, to a folder

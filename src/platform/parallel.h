@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work spread over the machine's cores: a range cut into pieces for threads of their own, and
 // a stable sort built on it. The calling thread takes a piece too; an exception of any piece

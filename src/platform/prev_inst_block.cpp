@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prev_inst_block.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace kalm {
 
@@ -12,6 +15,28 @@ constexpr std::string_view RequestHeader = "KALMVIEW-RAISE 1\n";
 constexpr std::string_view XdgTokenName = "XDG_ACTIVATION_TOKEN=";
 constexpr std::string_view StartupIdName = "DESKTOP_STARTUP_ID=";
 constexpr std::size_t MaxTokenLength = 1024;
+constexpr std::string_view WordName = "WORD=";
+constexpr char HexDigits[] = "0123456789abcdef";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of `hex`, or nothing when it is empty, odd, too long or holds another character.
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * MaxLookupBytes) return std::nullopt;
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexValue(hex[i]);
+        const int low = HexValue(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
 
 bool IsPrintableToken(std::string_view token) {
     return !token.empty() && token.size() <= MaxTokenLength &&
@@ -91,6 +116,15 @@ std::string EncodeRaiseRequest(const RaiseRequest& request) {
         bytes.append(XdgTokenName).append(request.XdgActivationToken).append("\n");
     if (IsPrintableToken(request.DesktopStartupId))
         bytes.append(StartupIdName).append(request.DesktopStartupId).append("\n");
+    if (!request.Word.empty() && request.Word.size() <= MaxLookupBytes) {
+        bytes.append(WordName);
+        for (char c : request.Word) {
+            const auto b = static_cast<unsigned char>(c);
+            bytes += HexDigits[b >> 4];
+            bytes += HexDigits[b & 0xF];
+        }
+        bytes += '\n';
+    }
     bytes += '\n';
     return bytes;
 }
@@ -112,6 +146,15 @@ ParsedRaiseRequest ParseRaiseRequest(std::string_view received) {
             parsed.Status = pos <= MaxRaiseRequestSize ? RaiseRequestStatus::Complete
                                                        : RaiseRequestStatus::Malformed;
             return parsed;
+        }
+        if (line.starts_with(WordName)) {
+            std::optional<std::string> word = FromHex(line.substr(WordName.size()));
+            if (!word) {
+                parsed.Status = RaiseRequestStatus::Malformed;
+                return parsed;
+            }
+            parsed.Request.Word = std::move(*word);
+            continue;
         }
         std::string* target = nullptr;
         std::string_view value;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pure parts of the single-instance guard: the name of the block, the names of the files
 // that stand for it, its 8-byte layout, the admission decision and the request a turned-away
@@ -9,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/lookup_text.h"
 
 namespace kalm {
 
@@ -57,16 +61,18 @@ Admission DecideAdmission(bool lockAcquired, const std::optional<PrevInstBlock>&
                           int32_t maximum);
 
 // What a turned-away start passes to the running instance: the activation tokens the desktop
-// gave it, so the running instance may take the focus.
+// gave it, so the running instance may take the focus, and the word of --show.
 struct RaiseRequest {
     std::string XdgActivationToken;
     std::string DesktopStartupId;
+    std::string Word;  // bytes as given (UTF-8), at most MaxLookupBytes; empty for none
 };
 
 inline constexpr std::size_t MaxRaiseRequestSize = 4096;
 
 // "KALMVIEW-RAISE 1\n", one "NAME=value\n" line per token that is present and printable
-// (bytes 33..126, at most 1024 of them), then an empty line.
+// (bytes 33..126, at most 1024 of them), "WORD=" and the word's bytes in hexadecimal when it
+// has 1 to MaxLookupBytes of them (so no byte of it can end a line), then an empty line.
 std::string EncodeRaiseRequest(const RaiseRequest& request);
 
 enum class RaiseRequestStatus { Incomplete, Malformed, Complete };
@@ -77,7 +83,9 @@ struct ParsedRaiseRequest {
 };
 
 // Parses the bytes received so far: Incomplete until the empty line arrives; Malformed for a
-// wrong first line, an unknown or unprintable line, or more than MaxRaiseRequestSize bytes.
+// wrong first line, an unknown or unprintable line, a word that is no even run of at most
+// 2 * MaxLookupBytes hexadecimal digits, or more than MaxRaiseRequestSize bytes. The word is
+// still untrusted: CheckLookupText decides whether it is one.
 ParsedRaiseRequest ParseRaiseRequest(std::string_view received);
 
 }  // namespace kalm

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profile (INI) files as the platform's profile calls treat them: section and key names
 // match ignoring ASCII case and the first matching section counts; one key per call, no

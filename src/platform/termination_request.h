@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A termination signal (SIGTERM, SIGINT) as the reading of files sees it. The program's
 // handler notes it here; a read that may never end by itself (a FIFO that keeps coming) looks

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small operations on 8-bit text files: existence, creating an empty file, appending a line
 // with CR LF. Reading lines lives in line_reader.h, replacing a file in atomic_replace.h; both

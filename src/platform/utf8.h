@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8, the encoding the windows and the import tool's tables speak: one decoder and one
 // encoder for the whole program.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a file the user names (an export's output): a regular file is replaced atomically,
 // a FIFO, a terminal or another character device is written as it stands, and a folder or a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/app_files.h"
 
 namespace kalm {
@@ -16,6 +18,14 @@ std::string SettingsFilePath(const std::string& appDir, const std::string& setti
 
 std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity) {
     return appDir + settingsIdentity + ".STUDY";
+}
+
+std::string HistoryFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".HISTORY";
+}
+
+std::string ReviewFilePath(const std::string& appDir, const std::string& settingsIdentity) {
+    return appDir + settingsIdentity + ".REVIEW";
 }
 
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity) {

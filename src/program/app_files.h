@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place that knows the names of the program's files. Every file lies in AppDir.
 
@@ -13,7 +15,12 @@ std::string ConfigFilePath(const std::string& appDir, int slot);
 std::string SettingsFilePath(const std::string& appDir, const std::string& settingsIdentity);
 // The study list, "<appDir><settingsIdentity>.STUDY"
 std::string StudyFilePath(const std::string& appDir, const std::string& settingsIdentity);
-// The lock that writers of the settings file and of the study list share, "<settings file>.lock"
+// The words shown, "<appDir><settingsIdentity>.HISTORY"
+std::string HistoryFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The review file of the study list's cards, "<appDir><settingsIdentity>.REVIEW"
+std::string ReviewFilePath(const std::string& appDir, const std::string& settingsIdentity);
+// The lock that writers of the settings file, the study list, the history and the review file
+// share, "<settings file>.lock"
 std::string SettingsLockPath(const std::string& appDir, const std::string& settingsIdentity);
 // The event log, "<appDir>Kalmoria.EVT"
 std::string EventLogPath(const std::string& appDir);

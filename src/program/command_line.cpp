@@ -1,8 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/command_line.h"
 
 #include <algorithm>
 #include <array>
 #include <ostream>
+
+#include "platform/lookup_text.h"
 
 namespace kalm {
 
@@ -32,7 +36,29 @@ constexpr std::array Options{
                    c.Export->Study = true;
                }},
     OptionSpec{"--print", 1, [](CommandLine& c, const auto& v) { c.Print = v[0]; }},
+    OptionSpec{"--show", 1, [](CommandLine& c, const auto& v) { c.Show = v[0]; }},
+    OptionSpec{"--in-translations", 0,
+               [](CommandLine& c, const auto&) { c.InTranslations = true; }},
+    OptionSpec{"--suggest", 0, [](CommandLine& c, const auto&) { c.Suggest = true; }},
 };
+
+// Why the word of --show cannot be looked up, or nothing when it can.
+std::optional<std::string> ShowWordError(LookupVerdict verdict) {
+    switch (verdict) {
+        case LookupVerdict::Word:
+            return std::nullopt;
+        case LookupVerdict::Empty:
+            return "--show needs a word";
+        case LookupVerdict::LineBreak:
+            return "the word of --show holds a line break";
+        case LookupVerdict::TooLong:
+            return "the word of --show is longer than " + std::to_string(MaxLookupCharacters) +
+                   " characters";
+        case LookupVerdict::Malformed:
+            return "the word of --show is no UTF-8 text or holds a control character";
+    }
+    return "--show needs a word";
+}
 
 // Qt's own options that a user may pass (Qt reads them from the same arguments), with the
 // number of values each takes. Qt takes them with one dash or two.
@@ -173,6 +199,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         if (command.Action != CommandAction::Run) return command;
     }
     if (command.Print && command.Export) return Fail("--print and --export cannot be combined");
+    if (command.Show && (command.Print || command.Export))
+        return Fail("--show cannot be combined with --print or --export");
+    if (command.Show) {
+        const LookupText checked = CheckLookupText(*command.Show);
+        if (const std::optional<std::string> error = ShowWordError(checked.Verdict))
+            return Fail(*error);
+        command.Show = checked.Text;
+    }
+    if (command.InTranslations && !command.Print)
+        return Fail("--in-translations needs --print WORD");
+    if (command.Suggest && !command.Print) return Fail("--suggest needs --print WORD");
+    if (command.Suggest && command.InTranslations)
+        return Fail("--suggest and --in-translations cannot be combined");
     if (command.Export) {
         const std::string& format = command.Export->Format;
         if (format.empty()) return Fail("--study needs --export FORMAT OUTPUT");
@@ -203,7 +242,16 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "  --study        with --export: write the study list (the starred words)\n"
            "  --print WORD   print the entries of WORD in the pair of the settings file\n"
            "                 as UTF-8 and end, without a window; the exit code is 1 when\n"
-           "                 no headword is WORD\n"
+           "                 no headword is WORD, and the headwords close to WORD go to\n"
+           "                 the standard error then\n"
+           "  --show WORD    show the entries of WORD in the window: the running instance\n"
+           "                 of this program and folder comes forward with it, else one\n"
+           "                 starts (for a desktop shortcut: --show \"$(xsel -o)\")\n"
+           "  --in-translations\n"
+           "                 with --print: print the words that have WORD among their\n"
+           "                 translations (a pattern with * ? [ ] matches them whole)\n"
+           "  --suggest      with --print: print the headwords close to WORD instead, one\n"
+           "                 a line, when no headword starts with it\n"
            "  --help         show this help and end\n"
            "  --version      show the version and end\n"
            "\n"
@@ -213,8 +261,15 @@ std::string UsageText(std::string_view programName, std::span<const ExportFormat
            "files. Qt's own options, such as -platform NAME or -style NAME, are passed on.\n";
 }
 
+// Below the version line, as GNU programs give it.
+constexpr char CopyrightText[] =
+    "Copyright (C) 2026 The Kalmview developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 std::string VersionText(std::string_view programName) {
-    return std::string(programName) + " (Kalmview) " KALM_VERSION "\n";
+    return std::string(programName) + " (Kalmview) " KALM_VERSION "\n" + CopyrightText;
 }
 
 int AnswerCommandLine(const CommandLine& command, std::string_view programName,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer's command line: which options there are, what they mean, and the texts of
 // --help and --version. Parsing is pure, so that the program can answer --help, --version
@@ -41,6 +43,9 @@ struct CommandLine {
     bool Minimized = false;              // --minimized
     std::optional<ExportOption> Export;  // --export FORMAT OUTPUT, with --study
     std::optional<std::string> Print;    // --print WORD: the word, as given (UTF-8)
+    std::optional<std::string> Show;     // --show WORD: the word, trimmed (UTF-8)
+    bool InTranslations = false;         // --in-translations: WORD is looked for there
+    bool Suggest = false;                // --suggest, with --print: the headwords close to it
     std::string Error;                   // what was wrong, for UsageError
 };
 
@@ -53,7 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 // The usage text, naming the program as `programName` and the export formats `formats`.
 std::string UsageText(std::string_view programName, std::span<const ExportFormatName> formats);
 
-// "<programName> (Kalmview) <version>".
+// "<programName> (Kalmview) <version>", then the copyright and licence lines.
 std::string VersionText(std::string_view programName);
 
 // Prints what `command` asks for (help and version to `out`, an error and the usage to `err`)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/identity.h"
 
 #include <sys/stat.h>
@@ -215,6 +217,12 @@ void WriteZoomSetting(int32_t percent) { WriteSetting(Setting::Zoom, std::to_str
 bool ReadShowGrammarSetting() { return ReadIntSetting(Setting::ShowGrammar) != 0; }
 
 void WriteShowGrammarSetting(bool show) { WriteSetting(Setting::ShowGrammar, show ? "1" : "0"); }
+
+bool ReadLookupSelectionSetting() { return ReadIntSetting(Setting::LookupSelection) != 0; }
+
+void WriteLookupSelectionSetting(bool on) {
+    WriteSetting(Setting::LookupSelection, on ? "1" : "0");
+}
 
 Placement ParsePlacement(std::string_view value) {
     Placement placement;

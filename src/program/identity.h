@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's identity, taken from its executable's name, the other small process-wide
 // state, and the settings file that keeps the language choice and the window placement.
@@ -89,6 +91,10 @@ int32_t ReadZoomSetting();
 void WriteZoomSetting(int32_t percent);
 bool ReadShowGrammarSetting();
 void WriteShowGrammarSetting(bool show);
+// Whether text selected in other applications is looked up (Setting::LookupSelection, off
+// when missing or 0, on for any other number); the writer throws ProfileWriteError.
+bool ReadLookupSelectionSetting();
+void WriteLookupSelectionSetting(bool on);
 
 // Reads the placement `setting` (a key of section AppName) into `placement`.
 void ReadPlacement(Setting setting, Placement& placement);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text from outside the program (data and language files, settings, server replies, error
 // texts that quote them) is shown as plain text: its "<" and ">" are never markup and its

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/prev_inst.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "program/program.h"
 
@@ -120,7 +124,8 @@ bool WriteBlockFd(int fd, const PrevInstBlock& block) {
            ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
-RaiseOutcome AskRunningInstance(const QString& socketPath, const ActivationTokens& tokens) {
+RaiseOutcome AskRunningInstance(const QString& socketPath, const ActivationTokens& tokens,
+                                const std::string& word) {
     const QDeadlineTimer deadline(RequestWaitMs);
     QLocalSocket socket;
     for (;;) {
@@ -131,7 +136,7 @@ RaiseOutcome AskRunningInstance(const QString& socketPath, const ActivationToken
         QThread::msleep(ConnectRetryMs);
     }
     const std::string request = EncodeRaiseRequest(
-        {tokens.XdgActivationToken.toStdString(), tokens.DesktopStartupId.toStdString()});
+        {tokens.XdgActivationToken.toStdString(), tokens.DesktopStartupId.toStdString(), word});
     socket.write(request.data(), static_cast<qint64>(request.size()));
     while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
@@ -141,6 +146,15 @@ RaiseOutcome AskRunningInstance(const QString& socketPath, const ActivationToken
 }
 
 void ReleaseAtExit() { PrevInstRelease(); }
+
+// Whether the process at the other end of `socket` runs as this user, as the kernel says.
+bool IsSameUser(const QLocalSocket* socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                        &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
 
 }  // namespace
 
@@ -175,7 +189,8 @@ std::optional<PrevInstBlock> ReadPrevInstBlock(const QString& blockFile) {
     return DecodePrevInstBlock(file.read(PrevInstBlockSize).toStdString());
 }
 
-bool PrevInstCheck(const QString& startPath, int32_t maximum, const ActivationTokens& tokens) {
+bool PrevInstCheck(const QString& startPath, int32_t maximum, const ActivationTokens& tokens,
+                   const std::string& word) {
     GuardState& state = State();
     PrevInstRelease();
     state.LastOutcome = RaiseOutcome::NotSent;
@@ -238,7 +253,7 @@ bool PrevInstCheck(const QString& startPath, int32_t maximum, const ActivationTo
             break;
     }
     UnlockBlock(state.BlockFd);
-    if (mustEnd) state.LastOutcome = AskRunningInstance(state.Files.Socket, tokens);
+    if (mustEnd) state.LastOutcome = AskRunningInstance(state.Files.Socket, tokens, word);
     return mustEnd;
 }
 
@@ -283,6 +298,8 @@ PrevInstListener::PrevInstListener(const QString& socketPath, QObject* parent)
     // A holder that was killed leaves its socket file behind; only the lock's holder gets
     // here, so the name is ours to take.
     QLocalServer::removeServer(socketPath);
+    // The folder already keeps others out; the socket's own mode says so as well.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(socketPath)) {
         m_error = m_server->errorString();
         qWarning("Kalmview: cannot listen on %s: %s", qPrintable(socketPath), qPrintable(m_error));
@@ -296,10 +313,18 @@ bool PrevInstListener::isListening() const { return m_server->isListening(); }
 
 QString PrevInstListener::errorString() const { return m_error; }
 
-void PrevInstListener::setWindow(QWidget* window) { m_window = window; }
+void PrevInstListener::setWindow(QWidget* window) {
+    m_window = window;
+    if (m_window && !m_pendingWord.isEmpty()) emit showRequested(std::exchange(m_pendingWord, {}));
+}
 
 void PrevInstListener::acceptConnections() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!IsSameUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto received = std::make_shared<std::string>();
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(RequestReadMs, socket, [socket] { socket->abort(); });
@@ -334,6 +359,12 @@ void PrevInstListener::handleRequest(const RaiseRequest& request) {
     const std::string& token =
         !request.XdgActivationToken.empty() ? request.XdgActivationToken : request.DesktopStartupId;
     emit raiseRequested(QByteArray::fromStdString(token));
+    if (request.Word.empty()) return;
+    const QByteArray word = QByteArray::fromStdString(request.Word);
+    if (m_window)
+        emit showRequested(word);
+    else
+        m_pendingWord = word;  // the start-up is still building the window
 }
 
 PrevInstListener* PrevInstListen() {

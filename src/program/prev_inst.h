@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-instance guard: at most `maximum` instances run per start path. A later start
 // from the same path asks the running instance to come forward and ends at once.
@@ -14,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/prev_inst_block.h"
 
@@ -49,8 +52,10 @@ std::optional<PrevInstBlock> ReadPrevInstBlock(const QString& blockFile);
 // Admits or turns away this process, before the application object exists. Returns true
 // when this process must end at once with exit code 0: another instance from `startPath`
 // runs and `maximum` is reached; that instance has then been asked to come forward, with
-// `tokens`. Creation of the block and the check are atomic across processes.
-bool PrevInstCheck(const QString& startPath, int32_t maximum, const ActivationTokens& tokens);
+// `tokens`, and to show `word` (UTF-8, of --show) when one is given. Creation of the block and
+// the check are atomic across processes.
+bool PrevInstCheck(const QString& startPath, int32_t maximum, const ActivationTokens& tokens,
+                   const std::string& word = {});
 
 // Takes this process off the block's Count (when it was counted), stops listening and
 // releases the lock. Runs at every end of the program; calls after the first do nothing.
@@ -70,7 +75,10 @@ void BringWindowForward(QWidget* window);
 
 // Listens, in the first instance, for requests of later starts to come forward. On each
 // request it sets XDG_ACTIVATION_TOKEN and DESKTOP_STARTUP_ID to the tokens the later start
-// passed, brings the window set with setWindow forward, emits raiseRequested and answers.
+// passed, brings the window set with setWindow forward, emits raiseRequested (and
+// showRequested when a word came with it) and answers. Only this user's processes get in: the
+// socket lies in a folder of the user's own, is the user's alone, and a peer of another user
+// is dropped unheard.
 class PrevInstListener : public QObject {
     Q_OBJECT
 
@@ -81,13 +89,16 @@ public:
     bool isListening() const;
     QString errorString() const;
 
-    // The window brought forward on a request (the main window); none until it exists.
+    // The window brought forward on a request (the main window); none until it exists. A word
+    // that came while there was none is emitted now, so connect showRequested first.
     void setWindow(QWidget* window);
 
 signals:
     // After the window (if any) came forward; `activationToken` is the token passed (the
     // Wayland one when given, else the X11 start-up id, else empty).
     void raiseRequested(const QByteArray& activationToken);
+    // After raiseRequested, with the word of a --show start: bytes as received, unchecked.
+    void showRequested(const QByteArray& word);
 
 private:
     void acceptConnections();
@@ -95,6 +106,7 @@ private:
 
     QLocalServer* m_server = nullptr;
     QPointer<QWidget> m_window;
+    QByteArray m_pendingWord;  // the last word that came before there was a window
     QString m_error;
 };
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one owner of the process-wide state. Every piece of it is a named member of Program
 // below; an area above this layer defines the type of its own piece and keeps its accessor

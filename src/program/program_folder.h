@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which folder the program keeps its files in, and the first start's copies of the bundled
 // sample files there. The folder beside the program (portable use) is the rule; an

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every key of the settings file, declared once: its section, its type and its default. All
 // reads and writes of the settings file go through this table, one profile call per key.
@@ -9,7 +11,22 @@
 
 namespace kalm {
 
-enum class Setting { Lang, LangA, LangB, ListMenu, UpdateServer, Zoom, ShowGrammar, EditReverse };
+enum class Setting {
+    Lang,
+    LangA,
+    LangB,
+    ListMenu,
+    UpdateServer,
+    Zoom,
+    ShowGrammar,
+    LookupSelection,
+    DesiredRetention,
+    ReviewFuzz,
+    NewCardsPerDay,
+    ReviewDirections,
+    ReviewTyping,
+    EditReverse,
+};
 
 // Whose section of the settings file a key lives in.
 enum class SettingSection {
@@ -31,7 +48,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 8> SettingsTable{{
+inline constexpr std::array<SettingInfo, 14> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -42,6 +59,22 @@ inline constexpr std::array<SettingInfo, 8> SettingsTable{{
     {Setting::Zoom, "Zoom", SettingSection::AppName, SettingType::Integer, "0"},
     // 1: entries show their grammar lines.
     {Setting::ShowGrammar, "ShowGrammar", SettingSection::AppName, SettingType::Integer, "0"},
+    // 1: text newly selected in another application is looked up.
+    {Setting::LookupSelection, "LookupSelection", SettingSection::AppName, SettingType::Integer,
+     "0"},
+    // Review: the chance of recall the scheduler aims at, in percent (70..99).
+    {Setting::DesiredRetention, "DesiredRetention", SettingSection::AppName, SettingType::Integer,
+     "90"},
+    // 1: review intervals are spread a little, so cards learnt together fall due apart.
+    {Setting::ReviewFuzz, "ReviewFuzz", SettingSection::AppName, SettingType::Integer, "0"},
+    // The most cards of the pair graded for the first time in one day.
+    {Setting::NewCardsPerDay, "NewCardsPerDay", SettingSection::AppName, SettingType::Integer,
+     "20"},
+    // The cards of a starred word: 0 both, 1 A to B only, 2 B to A only.
+    {Setting::ReviewDirections, "ReviewDirections", SettingSection::AppName, SettingType::Integer,
+     "0"},
+    // 1: the answer is typed before it is shown.
+    {Setting::ReviewTyping, "ReviewTyping", SettingSection::AppName, SettingType::Integer, "0"},
     // 1: a word added in the entry editor also gets the reverse entries in language B.
     {Setting::EditReverse, "EditReverse", SettingSection::AppName, SettingType::Integer, "1"},
 }};

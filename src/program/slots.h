@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language slots every part of the program indexes by. Slots index arrays directly
 // (1..8, with 0 the scratch slot where it exists).

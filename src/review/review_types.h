@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records of spaced-repetition review: which card, the scheduler's state of a card and
 // one grade given. The review file, the scheduler, the review window and the statistics all

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update check's HTTP/1.0 exchange without the socket: the request it sends and a reader
 // that takes the reply as its bytes arrive, within fixed bounds, whatever the server sends.

@@ -1,5 +1,8 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/search_dialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,7 +13,9 @@
 
 #include "dictionary/store.h"
 #include "languages/captions.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
+#include "languages/text_tables.h"
 #include "platform/codepage.h"
 #include "program/identity.h"
 #include "program/pictures.h"
@@ -30,7 +35,7 @@ QString SearchLabelText(int lang, int langA, const std::string& searchText) {
     return SlotText(lang, SearchLabelPrefix(Languages(), lang)) + SlotText(langA, searchText);
 }
 
-TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent)
+TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent, TranslationsChoice translations)
     : QDialog(parent), m_lblSearch(lblSearch) {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("frmSearch"));
@@ -74,6 +79,11 @@ TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent)
     lbRefused->setStyleSheet(QStringLiteral("color: #b00000;"));
     lbRefused->hide();
     layout->addWidget(lbRefused, 2, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
+    cbInTranslations = new QCheckBox(this);
+    cbInTranslations->setObjectName(QStringLiteral("cbInTranslations"));
+    cbInTranslations->setEnabled(translations.Offered);
+    cbInTranslations->setChecked(translations.Offered && translations.Chosen);
+    layout->addWidget(cbInTranslations, 3, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
 
@@ -97,7 +107,6 @@ void TfrmSearch::FormCreate() {
     ApplySlotFont(lbText, lang);
     lbText->setText(SlotText(lang, texts.FieldCaption));
     ApplySlotFont(edSearch, lang);
-    edSearch->setText(SlotText(App().LangA, App().SearchText));
     edSearch->setAccessibleName(lbText->text());
     lbDesc->setText(WithLineBreaks(SlotText(lang, texts.Description)));
     ApplySlotFont(lbDesc, lang);
@@ -106,16 +115,26 @@ void TfrmSearch::FormCreate() {
                                                     : tr("Cancel"));
     ApplySlotFont(BitBtn1, lang);
     BitBtn1->setAccessibleName(BitBtn1->text());
+    const int translations =
+        cbInTranslations->isEnabled() ? MsgSearchInTranslations : MsgFindInTranslationsNotReady;
+    ApplySlotFont(cbInTranslations, lang);
+    cbInTranslations->setText(SlotText(lang, ShownMessage(Languages(), translations, lang)));
+    cbInTranslations->setAccessibleName(cbInTranslations->text());
+    edSearch->setText(SlotText(PatternSlot(), App().SearchText));
     if (m_lblSearch) {
         m_lblSearch->setText(IsPresent(App().SearchText)
-                                 ? SearchLabelText(lang, App().LangA, App().SearchText)
+                                 ? SearchLabelText(lang, PatternSlot(), App().SearchText)
                                  : QString());
     }
 }
 
+bool TfrmSearch::InTranslations() const { return cbInTranslations->isChecked(); }
+
+int TfrmSearch::PatternSlot() const { return InTranslations() ? App().LangB : App().LangA; }
+
 void TfrmSearch::ShowSearchLabel() {
     if (m_lblSearch)
-        m_lblSearch->setText(SearchLabelText(App().Lang, App().LangA, App().SearchText));
+        m_lblSearch->setText(SearchLabelText(App().Lang, PatternSlot(), App().SearchText));
 }
 
 void TfrmSearch::btnSearchClick() {
@@ -123,18 +142,18 @@ void TfrmSearch::btnSearchClick() {
     // dialog says which ones and waits for another pattern.
     const QByteArray typed = edSearch->text().toUtf8();
     const std::string outside = CharactersOutsideCodePage(
-        SlotCodePage(App().LangA), std::string_view(typed.constData(), typed.size()));
+        SlotCodePage(PatternSlot()), std::string_view(typed.constData(), typed.size()));
     if (!outside.empty()) {
         const int lang = App().Lang;
         ApplySlotFont(lbRefused, lang);
-        lbRefused->setText(SlotText(lang, SearchRefusalText(Languages(), lang, App().LangA)) +
+        lbRefused->setText(SlotText(lang, SearchRefusalText(Languages(), lang, PatternSlot())) +
                            QLatin1Char(' ') + QString::fromStdString(outside));
         lbRefused->show();
         edSearch->setFocus();
         return;
     }
     // Stored as typed: blanks and letter case are part of the pattern.
-    App().SearchText = SlotBytes(App().LangA, edSearch->text());
+    App().SearchText = SlotBytes(PatternSlot(), edSearch->text());
     ShowSearchLabel();
     accept();
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search dialog: sets the search text that narrows the main window's word list, and
 // keeps the main window's search label in step with it.
@@ -5,17 +7,28 @@
 #include <QDialog>
 #include <QPointer>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace kalm::gui {
 
+// Whether the dialog offers to search the translations, and whether that is chosen.
+struct TranslationsChoice {
+    bool Offered = false;  // the translations are gathered
+    bool Chosen = false;
+};
+
 class TfrmSearch : public QDialog {
     Q_OBJECT
 public:
     // `lblSearch` is the main window's label that shows the active search text.
-    explicit TfrmSearch(QLabel* lblSearch, QWidget* parent = nullptr);
+    explicit TfrmSearch(QLabel* lblSearch, QWidget* parent = nullptr,
+                        TranslationsChoice translations = {});
+
+    // Whether the pattern is one of the translations (into language B).
+    bool InTranslations() const;
 
 public slots:
     void btnSearchClick();
@@ -24,6 +37,8 @@ public slots:
 private:
     void FormCreate();
     void ShowSearchLabel();
+    // The slot whose code page the pattern is in: language B for the translations.
+    int PatternSlot() const;
 
     QPointer<QLabel> m_lblSearch;
     QLabel* lbText = nullptr;
@@ -32,6 +47,7 @@ private:
     QPushButton* BitBtn1 = nullptr;
     QLabel* lbDesc = nullptr;
     QLabel* lbRefused = nullptr;  // says which typed characters language A cannot hold
+    QCheckBox* cbInTranslations = nullptr;
 };
 
 // The main window's search label: the prefix in the interface language, then the search

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update check: one HTTP GET asks the update server whether a newer version exists;
 // when its reply offers one, the user may open the download page in the desktop's browser.

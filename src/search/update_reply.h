@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pure parts of the update check: the request paths, the update server setting, which
 // redirects are followed, the decision on the reply and the texts the command shows.

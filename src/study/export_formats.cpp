@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/export_formats.h"
 
 #include <array>
@@ -97,6 +99,26 @@ std::string AnkiText(const ExportSheet& sheet) {
             out += hash ? Quoted(cells[c]) : AnkiField(cells[c]);
         }
         out += '\n';
+    }
+    return out;
+}
+
+std::string AnkiBasicFront(const ExportRow& row) {
+    std::vector<std::string> notes = row.WordTypes;
+    notes.insert(notes.end(), row.Genders.begin(), row.Genders.end());
+    return notes.empty() ? row.Headword : row.Headword + " (" + JoinWords(notes, ", ") + ")";
+}
+
+std::string AnkiBasicText(const ExportSheet& sheet) {
+    std::string out = "#separator:tab\n#html:false\n#notetype:Basic\n";
+    out += "#deck:Kalmview::" + sheet.EnglishPair + "\n";
+    out += "#columns:Front\tBack\tTags\n#tags column:3\n";
+    for (const ExportRow& row : sheet.Rows) {
+        const std::string front = AnkiBasicFront(row);
+        // A line that begins with "#" would be read as a header or comment line.
+        out += !front.empty() && front[0] == '#' ? Quoted(front) : AnkiField(front);
+        out += '\t' + AnkiField(JoinWords(row.Translations, "; "));
+        out += '\t' + TagsOf(row.Categories) + '\n';
     }
     return out;
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printable vocabulary list: a title with the pair and the date, then two columns
 // (headword with its word type | translations), page numbers at the foot. The same painting

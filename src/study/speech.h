@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pronunciation through a small interface, so that the window asks "can this language be
 // spoken?" and "say this", and tests put a recording speaker in place of the real one.

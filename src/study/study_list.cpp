@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/study_list.h"
 
 #include <algorithm>
@@ -29,8 +31,9 @@ std::optional<int> SlotNumber(std::string_view text) {
     return text[0] - '0';
 }
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
-bool IsUtf8(std::string_view text) {
+}  // namespace
+
+bool IsUtf8Text(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -61,7 +64,7 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-std::optional<std::string> Unescape(std::string_view text) {
+std::optional<std::string> UnescapeStudyField(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -90,7 +93,7 @@ std::optional<std::string> Unescape(std::string_view text) {
     return out;
 }
 
-std::string Escape(std::string_view text) {
+std::string EscapeStudyField(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -114,6 +117,8 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
+namespace {
+
 bool SameWord(const StudyLine& line, int langA, int langB, std::string_view headword) {
     return line.Word && line.Word->LangA == langA && line.Word->LangB == langB &&
            line.Word->Headword == headword;
@@ -131,11 +136,11 @@ std::optional<StudyWord> ParseStudyLine(std::string_view line) {
         start = tab + 1;
     }
     // A CR is never written inside a word's line, so a line holding one is kept as damaged.
-    if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8(line))
+    if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8Text(line))
         return std::nullopt;
     const std::optional<int> langA = SlotNumber(fields[0]);
     const std::optional<int> langB = SlotNumber(fields[1]);
-    std::optional<std::string> headword = Unescape(fields[2]);
+    std::optional<std::string> headword = UnescapeStudyField(fields[2]);
     if (!langA || !langB || *langA == *langB || !headword || headword->empty() ||
         !IsIsoDate(fields[3])) {
         return std::nullopt;
@@ -145,7 +150,7 @@ std::optional<StudyWord> ParseStudyLine(std::string_view line) {
 
 std::string FormatStudyLine(const StudyWord& word) {
     return std::to_string(word.LangA) + "\t" + std::to_string(word.LangB) + "\t" +
-           Escape(word.Headword) + "\t" + word.Added;
+           EscapeStudyField(word.Headword) + "\t" + word.Added;
 }
 
 StudyList ParseStudyList(std::string_view bytes) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The study list: the words a learner starred, kept in "<SettingsIdentity>.STUDY" beside the
 // settings file. UTF-8, one word a line: slot A, slot B, the headword, the date it was added
@@ -36,6 +38,15 @@ struct StudyList {
     std::vector<StudyLine> Lines;
     std::string LineEnd = "\n";  // of new lines: that of the file's first line
 };
+
+// A headword as a field of the file: backslash, tab, CR and LF escaped.
+std::string EscapeStudyField(std::string_view text);
+
+// A field of the file as its text; nothing when an escape is unknown or cut off.
+std::optional<std::string> UnescapeStudyField(std::string_view field);
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsUtf8Text(std::string_view text);
 
 // A line of the file as a word; nothing when it does not read as one.
 std::optional<StudyWord> ParseStudyLine(std::string_view line);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the study commands, drawn in code: the star that marks a starred word and
 // the loudspeaker of btnSpeak.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/study_rows.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
+#include "languages/language_slots.h"
 #include "platform/codepage.h"
 
 namespace kalm {
@@ -95,12 +98,19 @@ int32_t FindHeadwordEntry(int langA, std::string_view headword) {
 
 namespace {
 
+// A slot's name in English; the unassigned slot, which has none, by its number.
+std::string EnglishLanguageName(int slot) {
+    const std::string_view name = IsLanguageSlot(slot) ? LanguageSlot(slot).language : "";
+    return name.empty() ? "Language " + std::to_string(slot) : std::string(name);
+}
+
 ExportSheet EmptySheet(const LanguageTables& tables, const SheetSlots& slots,
                        const std::string& date) {
     ExportSheet sheet;
     const int page = CodePageOfSlot(slots.Lang);
     sheet.LanguageA = DecodeToUtf8(page, CellName(tables.LanguageNames, slots.LangA, slots.Lang));
     sheet.LanguageB = DecodeToUtf8(page, CellName(tables.LanguageNames, slots.LangB, slots.Lang));
+    sheet.EnglishPair = EnglishLanguageName(slots.LangA) + "-" + EnglishLanguageName(slots.LangB);
     sheet.Date = date;
     return sheet;
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the study window and the exports show of a headword: its translations into language B,
 // word types, genders, variants and categories, gathered over the entries of its group and
@@ -32,6 +34,7 @@ struct ExportSheet {
     std::string LanguageB;
     std::string Date;  // YYYY-MM-DD
     std::vector<ExportRow> Rows;
+    std::string EnglishPair;  // the pair in English names ("English-Dutch"), for Anki's deck
 };
 
 // The slots a sheet is made for: language A, language B and the interface language.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface texts of starring, the study window, the exports and speech (messages 150 to
 // 176 of MessageTable), with the built-in English wording where a folder's files hold none
@@ -35,6 +37,7 @@ enum class StudyText : int {
     DamagedLine = MsgDamagedLine,
     Starred = MsgStarred,
     AnkiFiles = MsgAnkiFiles,
+    AnkiBasicFiles = MsgAnkiBasicFiles,
     CsvFiles = MsgCsvFiles,
     PdfFiles = MsgPdfFiles,
     Exported = MsgExported,  // "<count>" becomes the number of words, "<file>" the file's name

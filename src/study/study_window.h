@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The study list window frmStudy: the starred words of the shown pair with their
 // translations, sortable, with go to, remove, clear (asking first) and export.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "kalmview --export FORMAT OUTPUT [--study]" on the real executable, with no display: the
 // files it writes and its exit codes.
 
@@ -71,6 +73,13 @@ private slots:
             << QStringList{"--export", "anki", "study.txt", "--study"} << "study.txt"
             << QByteArray("#separator:tab\n#html:false\n#columns:Headword\t")
             << QByteArray("\nbank\tbank; oever; vertrouwen\t") << QByteArray("apple");
+        QTest::newRow("anki-basic study list")
+            << QStringList{"--export", "anki-basic", "study-basic.txt", "--study"}
+            << "study-basic.txt"
+            << QByteArray(
+                   "#separator:tab\n#html:false\n#notetype:Basic\n"
+                   "#deck:Kalmview::English-Dutch\n#columns:Front\tBack\tTags\n")
+            << QByteArray("\nbank (noun, verb)\tbank; oever; vertrouwen\t") << QByteArray("apple");
         QTest::newRow("csv whole list") << QStringList{"--export", "csv", "list.csv"} << "list.csv"
                                         << QByteArray("Headword,Translations,")
                                         << QByteArray("\r\napple,appel,noun,,,") << QByteArray();
@@ -186,9 +195,10 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("no format")
             << QStringList{"--export"} << QByteArray("option '--export' needs a value");
-        QTest::newRow("unknown format")
-            << QStringList{"--export", "xls", "out.xls"}
-            << QByteArray("unknown export format 'xls' (anki, csv or pdf)\nUsage: kalmviewennl");
+        QTest::newRow("unknown format") << QStringList{"--export", "xls", "out.xls"}
+                                        << QByteArray(
+                                               "unknown export format 'xls' (anki, anki-basic, csv "
+                                               "or pdf)\nUsage: kalmviewennl");
         QTest::newRow("unknown option") << QStringList{"--export", "csv", "o.csv", "--quick"}
                                         << QByteArray("unknown option '--quick'");
         QTest::newRow("folder missing")

@@ -1,5 +1,7 @@
-// "kalmview --print WORD" on the real executable, with no display: what it prints and its
-// exit codes.
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "kalmview --print WORD" and "--print WORD --suggest" on the real executable, with no
+// display: what they print and their exit codes.
 
 #include <QDir>
 #include <QFile>
@@ -59,12 +61,48 @@ private slots:
                                 << QByteArray();
         QTest::newRow("word missing") << QStringList{"--print"} << 2 << QByteArray() << QByteArray()
                                       << QByteArray("needs a value");
-        QTest::newRow("suggestions not offered")
-            << QStringList{"--print", "bank", "--suggest"} << 2 << QByteArray() << QByteArray()
-            << QByteArray("unknown option '--suggest'");
-        QTest::newRow("search in translations not offered")
-            << QStringList{"--print", "bank", "--in-translations"} << 2 << QByteArray()
-            << QByteArray() << QByteArray("unknown option '--in-translations'");
+        QTest::newRow("in translations: the rows of a translation")
+            << QStringList{"--print", "vogel", "--in-translations"} << 0
+            << QByteArray("bird\nnoun:-\n    vogel\nCategories:-\n") << QByteArray()
+            << QByteArray();
+        QTest::newRow("in translations: a later translation, every entry of the row")
+            << QStringList{"--in-translations", "--print", "OEVER"} << 0
+            << QByteArray("bank\nnoun:-\n    bank\n    oever\n")
+            << QByteArray("verb:-\n    vertrouwen\n") << QByteArray();
+        QTest::newRow("in translations: a pattern matches whole keys")
+            << QStringList{"--print", "b?o*", "--in-translations"} << 0
+            << QByteArray("boat\nnoun:-\n    boot\n") << QByteArray("bread\nnoun:-\n    brood\n")
+            << QByteArray();
+        QTest::newRow("in translations: a prefix is no match")
+            << QStringList{"--print", "voge", "--in-translations"} << 1 << QByteArray()
+            << QByteArray() << QByteArray();
+        QTest::newRow("in translations: a headword is no translation")
+            << QStringList{"--print", "bird", "--in-translations"} << 1 << QByteArray()
+            << QByteArray() << QByteArray();
+        QTest::newRow("in translations without --print")
+            << QStringList{"--in-translations"} << 2 << QByteArray() << QByteArray()
+            << QByteArray("--in-translations needs --print WORD");
+        QTest::newRow("suggestions, UTF-8 out")
+            << QStringList{"--print", "kaf\xC3\xA8", "--suggest"} << 0
+            << QByteArray("caf\xC3\xA9\n") << QByteArray() << QByteArray();
+        QTest::newRow("suggestions nearest first")
+            << QStringList{"--print", "bnak", "--suggest"} << 0
+            << QByteArray("bank\nbark\nboat\nbook\n") << QByteArray() << QByteArray();
+        QTest::newRow("no suggestions while a headword starts with the word")
+            << QStringList{"--suggest", "--print", "ban"} << 1 << QByteArray() << QByteArray()
+            << QByteArray();
+        QTest::newRow("nothing near") << QStringList{"--print", "qqqqqqq", "--suggest"} << 1
+                                      << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("no row, suggestions on the error stream")
+            << QStringList{"--print", "huose"} << 1 << QByteArray() << QByteArray()
+            << QByteArray("house\n");
+        QTest::newRow("suggest without print")
+            << QStringList{"--suggest"} << 2 << QByteArray() << QByteArray()
+            << QByteArray("--suggest needs --print WORD");
+        QTest::newRow("suggestions of translations are none")
+            << QStringList{"--print", "bank", "--in-translations", "--suggest"} << 2
+            << QByteArray() << QByteArray()
+            << QByteArray("--suggest and --in-translations cannot be combined");
     }
 
     void prints() {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table of the main window, checked as a table and in the real window: every
 // command once, with its keys, in its menu; and a row added to the table is a working command.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults at the level of the whole program, each under an identity of its own ("words", so
 // the data files are written back at every start): the program killed while it writes a data
 // file back, a read-only program folder, a full disk, and settings files that cannot be

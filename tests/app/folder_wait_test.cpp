@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up shares the folder's lock while it reads the data files and holds it alone for
 // each rewrite: while another program (an import) holds it, the splash says that the start
 // waits, and the start goes on once it is free.

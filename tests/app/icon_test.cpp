@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed icon is the window's icon: the pictures drawn from the SVG at build time
 // match the logo the window draws in code, pixel for pixel within antialiasing.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learner's controls of the real main window, driven by object name on fixture folders:
 // the Languages menu, live retranslation, keyboard paths, zoom, history, following a
 // translation, grammar lines and the screen reader's entry text.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window, its splash, About box and search dialog, driven by object name on
 // fixture folders in a temporary directory.
 
@@ -316,9 +318,11 @@ private slots:
         QCOMPARE(frmListMenu->LocStart("ZZZ"), 0);
         QCOMPARE(SelectedRow(ListA()), 10);
         QCOMPARE(TopRow(), 0);
+        // No headword starts with the word: the selection and its entry stay.
+        const QStringList shown = LinesB();
         QTest::keyClicks(Child<QLineEdit>("edStart"), QStringLiteral("zzz"));
         QCOMPARE(SelectedRow(ListA()), 10);
-        QCOMPARE(LinesB().value(1), QStringLiteral("    appel"));
+        QCOMPARE(LinesB(), shown);
     }
 
     void swapTwiceRestoresSettings() {

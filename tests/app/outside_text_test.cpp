@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from outside the program (a data file's field, a language file's message, an update
 // server's reason phrase) is shown as plain text in message boxes, labels and tooltips: its
 // markup is never rendered and its links are never live.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ResetProgram puts every named part of the program's root back to how a fresh process has
 // it, and the test hooks and the noted termination request of the layer below with them.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search dialog refuses a pattern with a character that language A's code page cannot
 // hold: it says so in the dialog and stays open, instead of searching for a byte 0x7F.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starring, the study window, the exports and speech on the real main window, driven by object
 // name on a fixture folder in a temporary directory; speech through a recording speaker.
 
@@ -463,9 +465,13 @@ private slots:
             if (row.text == nullptr) {
                 QVERIFY2(bytes.startsWith("%PDF-"), row.name.data());
             } else {
+                // Up to three header lines, which tell the two Anki texts apart.
                 const std::string empty = row.text(kalm::ExportSheet{});
-                QCOMPARE(bytes.left(bytes.indexOf('\n')),
-                         QByteArray::fromStdString(empty.substr(0, empty.find('\n'))));
+                size_t end = 0;
+                for (int line = 0; line < 3 && end != std::string::npos; ++line)
+                    end = empty.find('\n', end == 0 ? 0 : end + 1);
+                const std::string header = empty.substr(0, end);
+                QVERIFY2(bytes.startsWith(QByteArray::fromStdString(header)), bytes.constData());
                 QVERIFY2(bytes.contains("bird"), bytes.constData());
             }
         }

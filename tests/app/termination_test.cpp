@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT end the real program also where its start-up waits: on the start-up
 // error box (which then goes, and the window closes in order), and on a data file that is a
 // FIFO no one writes to (where no event loop runs to take the request), on a FIFO that keeps

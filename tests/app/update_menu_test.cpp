@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check as the user starts it: Help > Check for updates in the real main window,
 // on the sample files, against a local HTTP server, with a stand-in for the desktop's
 // xdg-open first in PATH that records the address it is handed.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window where its inputs are odd: a broken language configuration file, a stored
 // placement larger than the screen, a list rebuilt while scrolled, an interface language with
 // taller script; and the splash and About box with long texts.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every window test needs around its cases: the program's state reset before a case,
 // the windows deleted after it, the main window started as the program starts it, and its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real program run from the command line with no display at all, as a script runs
 // --export or --print: what it exits with and writes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile data files: NUL bytes, huge lines, too many fields, groups and items, numbers out
 // of range, a file of half a million records, a file without line ends, a binary file, a
 // device, a line over 64 MiB. None may crash or hang the load; a failure names the file and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadPair: the two data files of the shown pair loaded under the folder's lock, with the
 // splash's progress, and errors that name the file.
 

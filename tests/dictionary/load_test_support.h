@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the loading, ordering and log tests: a temporary program folder with fixture data
 // files in it, the process-wide state reset around every test, and a splash that records.

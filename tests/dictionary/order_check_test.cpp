@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dictionary/order_check.h"
 
 #include <gmock/gmock.h>
@@ -375,7 +377,9 @@ public:
                                   MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     }
     ~ReadOnlyFolder() {
-        if (m_mode) std::system(("chmod u+w '" + m_folder + "'").c_str());
+        if (m_mode) {
+            EXPECT_EQ(std::system(("chmod u+w '" + m_folder + "'").c_str()), 0) << m_folder;
+        }
         if (m_mounted) umount(m_folder.c_str());
     }
     bool ok() const { return m_ok; }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled sample: its merged records are what loading makes of the table's rows, every
 // language pair loads from its data files in order, and every language file carries the whole
 // interface. (That the data files are what kalmimport makes of the table is a test of tools/.)

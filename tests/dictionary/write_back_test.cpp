@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the write-back at the end of a load keeps and when it declines: the bytes after a
 // byte 26, a file that another program saved while we loaded, a file whose owner we cannot
 // keep. A declined write-back keeps the file, logs one event line and loads from memory.

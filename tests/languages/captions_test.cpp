@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "languages/captions.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,9 @@ TEST_F(CaptionsTest, EmptyTablesGiveEnglishCaptions) {
     t->Messages[114][1] = "Stop?";
     EXPECT_EQ(ShownMessage(*t, 114, 2), "Exit the program?");
     EXPECT_EQ(ShownMessage(*t, 114, 1), "Stop?");
+    // A file that marks the number as not used yet (older than the program) shows the built-in text.
+    t->Messages[114][3] = "-";
+    EXPECT_EQ(ShownMessage(*t, 114, 3), "Exit the program?");
 }
 
 }  // namespace

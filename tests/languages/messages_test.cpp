@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "languages/messages.h"
 
 #include <gtest/gtest.h>
@@ -44,30 +46,28 @@ struct DocumentedMessage {
     std::string shown;
 };
 
-// The rows "| number | English | where shown |" of the documented message table (the
-// README's, or docs/messages.md's where the docs keep it there) that name a text the program
-// shows: not the dashes of unused numbers, not the reserved ones.
+// The rows "| number | English | where shown |" of the documented message table
+// (docs/messages.md) that name a text the program shows: not the dashes of unused numbers,
+// not the reserved ones.
 std::map<int, DocumentedMessage> DocumentedMessages() {
     std::map<int, DocumentedMessage> rows;
-    for (const char* doc : {"README.md", "docs/messages.md"}) {
-        std::istringstream text(ReadFile(fs::path(KALM_SOURCE_DIR) / doc));
-        bool inTable = false;
-        std::string line;
-        while (std::getline(text, line)) {
-            if (line.rfind("| message |", 0) == 0) inTable = true;
-            if (line.rfind("|", 0) != 0) inTable = false;
-            if (!inTable) continue;
-            std::vector<std::string> cells;
-            std::istringstream parts(line.substr(1));
-            std::string cell;
-            while (std::getline(parts, cell, '|')) cells.push_back(Trimmed(cell));
-            if (cells.size() < 3 || cells[0].empty() ||
-                !std::all_of(cells[0].begin(), cells[0].end(),
-                             [](char c) { return c >= '0' && c <= '9'; }))
-                continue;
-            if (cells[1] == "-" || cells[2].rfind("reserved", 0) == 0) continue;
-            rows[std::stoi(cells[0])] = {cells[1], cells[2]};
-        }
+    std::istringstream text(ReadFile(fs::path(KALM_SOURCE_DIR) / "docs/messages.md"));
+    bool inTable = false;
+    std::string line;
+    while (std::getline(text, line)) {
+        if (line.rfind("| message |", 0) == 0) inTable = true;
+        if (line.rfind("|", 0) != 0) inTable = false;
+        if (!inTable) continue;
+        std::vector<std::string> cells;
+        std::istringstream parts(line.substr(1));
+        std::string cell;
+        while (std::getline(parts, cell, '|')) cells.push_back(Trimmed(cell));
+        if (cells.size() < 3 || cells[0].empty() ||
+            !std::all_of(cells[0].begin(), cells[0].end(),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        if (cells[1] == "-" || cells[2].rfind("reserved", 0) == 0) continue;
+        rows[std::stoi(cells[0])] = {cells[1], cells[2]};
     }
     return rows;
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder whose English language file was written before the later messages existed: its
 // first `messages` lines say "own <n>", loaded into Languages() for the life of the object.

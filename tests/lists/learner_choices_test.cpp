@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decisions behind the learner's controls: the pair a menu choice gives and what it
 // loads, the desktop's language, zoom steps, the spoken entry text and what following a line
 // shows.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a replace keeps besides the bytes: the version it was told to expect (another program
 // may save the file between our read and our rename), and the owner, group, mode, access ACL
 // and extended attributes of the file it replaces. The attribute cases need root: they hand

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock that writers of one file share: a second holder waits for the first, and a lock
 // file that cannot be made is an error naming it.
 
@@ -79,7 +81,9 @@ TEST(FileLock, AFolderOrALinkIsNoLockFile) {
         {"folder", [](const std::string& l, const std::string&) { ::mkdir(l.c_str(), 0700); },
          "Is a folder"},
         {"link_to_a_missing_path",
-         [](const std::string& l, const std::string& t) { ::symlink(t.c_str(), l.c_str()); },
+         [](const std::string& l, const std::string& t) {
+             EXPECT_EQ(::symlink(t.c_str(), l.c_str()), 0);
+         },
          "Is a symbolic link"},
     };
     for (const auto& c : cases) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings or study file that is a symbolic link: written through the link only when its
 // target is a regular file of the user running the program; otherwise the writers leave the
 // file as it is and say why.

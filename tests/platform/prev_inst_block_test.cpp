@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prev_inst_block.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RaiseRequestTest, RoundTripsBothTokens) {
-    const std::string bytes = EncodeRaiseRequest({"tok-123_ABC", "host+42+time_TIME123"});
+    const std::string bytes = EncodeRaiseRequest({"tok-123_ABC", "host+42+time_TIME123", ""});
     EXPECT_EQ(bytes,
               "KALMVIEW-RAISE 1\nXDG_ACTIVATION_TOKEN=tok-123_ABC\n"
               "DESKTOP_STARTUP_ID=host+42+time_TIME123\n\n");
@@ -141,10 +143,28 @@ TEST(RaiseRequestTest, RoundTripsBothTokens) {
 
 TEST(RaiseRequestTest, TokensThatCannotTravelAreLeftOut) {
     EXPECT_EQ(EncodeRaiseRequest({}), "KALMVIEW-RAISE 1\n\n");
-    EXPECT_EQ(EncodeRaiseRequest({"two words", "line\nbreak"}), "KALMVIEW-RAISE 1\n\n");
-    EXPECT_EQ(EncodeRaiseRequest({std::string(1025, 'x'), ""}), "KALMVIEW-RAISE 1\n\n");
-    EXPECT_EQ(EncodeRaiseRequest({std::string(1024, 'x'), ""}),
+    EXPECT_EQ(EncodeRaiseRequest({"two words", "line\nbreak", ""}), "KALMVIEW-RAISE 1\n\n");
+    EXPECT_EQ(EncodeRaiseRequest({std::string(1025, 'x'), "", ""}), "KALMVIEW-RAISE 1\n\n");
+    EXPECT_EQ(EncodeRaiseRequest({std::string(1024, 'x'), "", ""}),
               "KALMVIEW-RAISE 1\nXDG_ACTIVATION_TOKEN=" + std::string(1024, 'x') + "\n\n");
+}
+
+// The word travels as hexadecimal, so any byte of it (a line break, a zero) arrives as it was
+// sent and can end no line of the request; whether it is a word the receiver decides.
+TEST(RaiseRequestTest, WordRoundTripsAsHexadecimal) {
+    const std::string word("caf\xC3\xA9\n\0x", 8);
+    const std::string bytes = EncodeRaiseRequest({"", "", word});
+    EXPECT_EQ(bytes, "KALMVIEW-RAISE 1\nWORD=636166c3a90a0078\n\n");
+    const ParsedRaiseRequest parsed = ParseRaiseRequest(bytes);
+    EXPECT_EQ(parsed.Status, RaiseRequestStatus::Complete);
+    EXPECT_EQ(parsed.Request.Word, word);
+    EXPECT_EQ(ParseRaiseRequest("KALMVIEW-RAISE 1\nWORD=4B61\n\n").Request.Word, "Ka");
+}
+
+TEST(RaiseRequestTest, WordTooLongIsLeftOut) {
+    const std::string longest(MaxLookupBytes, 'a');
+    EXPECT_EQ(ParseRaiseRequest(EncodeRaiseRequest({"", "", longest})).Request.Word, longest);
+    EXPECT_EQ(EncodeRaiseRequest({"", "", longest + "a"}), "KALMVIEW-RAISE 1\n\n");
 }
 
 struct ParseCase {
@@ -173,6 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownLine", "KALMVIEW-RAISE 1\nPATH=/bin\n\n", RaiseRequestStatus::Malformed},
         ParseCase{"EmptyToken", "KALMVIEW-RAISE 1\nDESKTOP_STARTUP_ID=\n\n",
                   RaiseRequestStatus::Malformed},
+        ParseCase{"WordEmpty", "KALMVIEW-RAISE 1\nWORD=\n\n", RaiseRequestStatus::Malformed},
+        ParseCase{"WordOdd", "KALMVIEW-RAISE 1\nWORD=616\n\n", RaiseRequestStatus::Malformed},
+        ParseCase{"WordNotHex", "KALMVIEW-RAISE 1\nWORD=bank\n\n", RaiseRequestStatus::Malformed},
+        ParseCase{"WordTooLong",
+                  "KALMVIEW-RAISE 1\nWORD=" + std::string(2 * MaxLookupBytes + 2, 'a') + "\n\n",
+                  RaiseRequestStatus::Malformed},
+        ParseCase{"WordWithoutItsEnd", "KALMVIEW-RAISE 1\nWORD=61", RaiseRequestStatus::Incomplete},
         ParseCase{"TooLongWithoutEnd", "KALMVIEW-RAISE 1\n" + std::string(5000, 'x'),
                   RaiseRequestStatus::Malformed}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file its user may not write (mode 0444 in a folder the user may write) is not replaced:
 // the atomic replace would otherwise put a new file in its place, and a settings file made
 // read-only would silently change. Root may write any file, so as root the check runs in a

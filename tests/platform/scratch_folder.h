@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A temporary folder per test, the real mounts that make writes fail (a tiny tmpfs for a
 // full disk and a read-only bind mount: as root, file modes alone do not stop a write), and

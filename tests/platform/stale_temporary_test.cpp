@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer killed during an atomic replace leaves its temporary file behind. The next replace
 // of the same file removes such leftovers, and only those: a temporary that a live writer
 // still holds stays, as do files of other names.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file the user names: the way each type of file is written, and the nodes that a
 // write must never replace by a regular file (FIFOs, character and block devices, folders).
 // The device nodes are made in a scratch folder (as root), never the system's own.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/app_files.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ TEST(AppFiles, EveryFileLiesInTheProgramFolder) {
     EXPECT_EQ(SettingsFilePath(dir, "Kalmduoennl"), "/opt/kalm/Kalmduoennl.INI");
     EXPECT_EQ(SettingsFilePath(dir, "words.exeennl"), "/opt/kalm/words.exeennl.INI");
     EXPECT_EQ(StudyFilePath(dir, "Kalmduoennl"), "/opt/kalm/Kalmduoennl.STUDY");
+    EXPECT_EQ(HistoryFilePath(dir, "Kalmduoennl"), "/opt/kalm/Kalmduoennl.HISTORY");
+    EXPECT_EQ(ReviewFilePath(dir, "Kalmduoennl"), "/opt/kalm/Kalmduoennl.REVIEW");
     EXPECT_EQ(SettingsLockPath(dir, "Kalmduoennl"), "/opt/kalm/Kalmduoennl.INI.lock");
     EXPECT_EQ(EventLogPath(dir), "/opt/kalm/Kalmoria.EVT");
     EXPECT_EQ(SortLogPath(dir), "/opt/kalm/Kalmoria.SRT");

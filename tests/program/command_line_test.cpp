@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/command_line.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/lookup_text.h"
 
 namespace kalm {
 namespace {
@@ -146,7 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AnswerCase{"RunPrintsNothing", {}, 0, "", ""},
         AnswerCase{"HelpNamesTheProgram", {"--help"}, 0, "Usage: kalmviewdenl [OPTION]...\n", ""},
-        AnswerCase{"VersionLine", {"--version"}, 0, "kalmviewdenl (Kalmview) 1.0\n", ""},
+        AnswerCase{
+            "VersionLine",
+            {"--version"},
+            0,
+            "kalmviewdenl (Kalmview) 1.0\n"
+            "Copyright (C) 2026 The Kalmview developers\n"
+            "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n",
+            ""},
         AnswerCase{
             "UnknownOption", {"--bogus"}, 2, "", "kalmviewdenl: unknown option '--bogus'\n"}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
@@ -155,7 +168,7 @@ TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = UsageText("kalmview", Formats);
     for (const char* option :
          {"--folder DIR", "--minimized", "--export FORMAT OUTPUT", "--study", "--print WORD",
-          "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
+          "--show WORD", "--suggest", "--help", "--version", "KALMVIEW_FOLDER", "~/.local/share/kalmview"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -230,9 +243,9 @@ TEST(CommandLine, PrintOptions) {
         {"word_missing", {"--print"}, std::nullopt, "option '--print' needs a value"},
         {"word_empty", {"--print", ""}, std::nullopt, "option '--print' needs a value"},
         {"later_option_unknown",
-         {"--print", "bank", "--in-translations"},
+         {"--print", "bank", "--bogus"},
          std::nullopt,
-         "unknown option '--in-translations'"},
+         "unknown option '--bogus'"},
         {"second_word", {"--print", "bank", "cat"}, std::nullopt, "unexpected argument 'cat'"},
         {"with_export",
          {"--print", "bank", "--export", "csv", "o.csv"},
@@ -240,6 +253,86 @@ TEST(CommandLine, PrintOptions) {
          "--print and --export cannot be combined"},
     };
     ExpectParsed(cases, &CommandLine::Print);
+}
+
+// --show hands its word to another process, so a word that could not be one is refused here,
+// with the reason, and the blanks around it are dropped.
+TEST(CommandLine, ShowOptions) {
+    const std::string longest(MaxLookupCharacters, 'a');
+    const PrintCase cases[] = {
+        {"none", {"--minimized"}, std::nullopt, ""},
+        {"word", {"--show", "bank"}, "bank", ""},
+        {"trimmed", {"--show", "  caf\xC3\xA9\t"}, "caf\xC3\xA9", ""},
+        {"two_words", {"--show=ice cream"}, "ice cream", ""},
+        {"longest", {"--show", longest}, longest, ""},
+        {"with_minimized", {"--show", "bank", "--minimized"}, "bank", ""},
+        {"too_long", {"--show", longest + "a"}, std::nullopt, "the word of --show is longer"},
+        {"line_break", {"--show", "bank\ncat"}, std::nullopt, "the word of --show holds a line"},
+        {"blank", {"--show", "   "}, std::nullopt, "--show needs a word"},
+        {"not_utf8", {"--show", "caf\xE9"}, std::nullopt, "the word of --show is no UTF-8"},
+        {"control", {"--show", "a\x1B[2J"}, std::nullopt, "the word of --show is no UTF-8"},
+        {"with_print",
+         {"--show", "bank", "--print", "bank"},
+         std::nullopt,
+         "--show cannot be combined"},
+        {"with_export",
+         {"--export", "csv", "o.csv", "--show", "bank"},
+         std::nullopt,
+         "--show cannot be combined"},
+    };
+    ExpectParsed(cases, &CommandLine::Show);
+}
+
+struct InTranslationsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool expected;
+    const char* error;  // the start of the error text; empty when the line runs
+};
+
+TEST(CommandLine, InTranslationsOption) {
+    const InTranslationsCase cases[] = {
+        {"print_alone", {"--print", "huis"}, false, ""},
+        {"after_print", {"--print", "huis", "--in-translations"}, true, ""},
+        {"before_print", {"--in-translations", "--print=huis"}, true, ""},
+        {"without_print", {"--in-translations"}, false, "--in-translations needs --print WORD"},
+        {"with_export",
+         {"--in-translations", "--export", "csv", "o.csv"},
+         false,
+         "--in-translations needs --print WORD"},
+        {"takes_no_value",
+         {"--print", "huis", "--in-translations=yes"},
+         false,
+         "option '--in-translations' takes no value"},
+    };
+    ExpectParsed(cases, &CommandLine::InTranslations);
+}
+
+// A table of --suggest cases: the option with --print, and its errors.
+using SuggestCase = InTranslationsCase;
+
+TEST(CommandLine, SuggestOption) {
+    const SuggestCase cases[] = {
+        {"print_alone", {"--print", "bank"}, false, ""},
+        {"after_print", {"--print", "bnak", "--suggest"}, true, ""},
+        {"before_print", {"--suggest", "--print", "bnak"}, true, ""},
+        {"without_print", {"--suggest"}, false, "--suggest needs --print WORD"},
+        {"takes_no_value",
+         {"--print", "bnak", "--suggest=yes"},
+         false,
+         "option '--suggest' takes no value"},
+    };
+    ExpectParsed(cases, &CommandLine::Suggest);
+}
+
+TEST(CommandLine, SuggestAndInTranslationsAreOneOrTheOther) {
+    const SuggestCase cases[] = {
+        {"both",
+         {"--print", "bnak", "--suggest", "--in-translations"},
+         false,
+         "--suggest and --in-translations cannot be combined"},
+    };
+    ExpectParsed(cases, &CommandLine::Suggest);
 }
 
 // The names handed in are what --export takes, what its error lists and what --help lists.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real programs answer --help, --version and a wrong option without a display: started
 // under a chosen name in a temporary folder, with no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM in their environment, so that touching the window system would fail.
@@ -117,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "kalmview",
                        {"--version"},
                        0,
-                       "kalmview (Kalmview) 1.0\n",
+                       "kalmview (Kalmview) 1.0\nCopyright (C) 2026 The Kalmview developers\n",
                        ""},
         ExecutableCase{"ViewerUnknownOption",
                        KALM_PROGRAM,
@@ -138,14 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "kalmview",
                        {"--folder", "/nonexistent/x", "--version"},
                        0,
-                       "kalmview (Kalmview) 1.0\n",
+                       "kalmview (Kalmview) 1.0\nCopyright (C) 2026 The Kalmview developers\n",
                        ""},
         ExecutableCase{"ImportVersion",
                        KALM_IMPORT,
                        "kalmimport",
                        {"--version"},
                        0,
-                       "kalmimport (Kalmview) 1.0\n",
+                       "kalmimport (Kalmview) 1.0\nCopyright (C) 2026 The Kalmview developers\n",
                        ""},
         ExecutableCase{
             "ImportHelp", KALM_IMPORT, "kalmimport", {"--help"}, 0, "Usage: kalmimport", ""}),

@@ -1,9 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program that uses the single-instance guard exactly as the viewer's main() does,
 // and reports on standard output what happened to it:
 //   "turned-away answered" / "turned-away no-answer"   (then it ends with exit code 0)
 //   "admitted pid=<pid> listening=<0|1>"                (then it runs until "quit" on stdin)
 //   "raised token=<t> minimized=<0|1> visible=<0|1> xdg=<env> startup=<env>"
-// Started with "--minimized" it shows its window minimised.
+//   "shown word=<word>"                                 (a later start handed a word over)
+// Started with "--minimized" it shows its window minimised; "--show WORD" hands WORD over
+// when it is turned away.
 
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "program/identity.h"
 #include "program/prev_inst.h"
@@ -21,7 +26,10 @@ int main(int argc, char** argv) {
     const kalm::ActivationTokens tokens = kalm::ReadActivationTokens();
     const QString startPath = QFile::decodeName(
         QByteArray::fromStdString(kalm::CanonicalFilePath(kalm::StartPath(argv[0]))));
-    if (kalm::PrevInstCheck(startPath, 1, tokens)) {
+    std::string word;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--show") == 0) word = argv[i + 1];
+    if (kalm::PrevInstCheck(startPath, 1, tokens, word)) {
         const bool answered = kalm::PrevInstLastRaiseOutcome() == kalm::RaiseOutcome::Answered;
         std::printf("turned-away %s\n", answered ? "answered" : "no-answer");
         kalm::PrevInstRelease();
@@ -45,6 +53,11 @@ int main(int argc, char** argv) {
                             qgetenv("DESKTOP_STARTUP_ID").constData());
                 std::fflush(stdout);
             });
+        QObject::connect(listener, &kalm::PrevInstListener::showRequested, &window,
+                         [](const QByteArray& shown) {
+                             std::printf("shown word=%s\n", shown.constData());
+                             std::fflush(stdout);
+                         });
     }
     if (argc > 1 && std::strcmp(argv[1], "--minimized") == 0)
         window.showMinimized();

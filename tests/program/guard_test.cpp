@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance guard on real processes, in temporary folders under the names each case
 // needs, with a runtime folder of its own for every case. Each case runs on the viewer itself
 // (beside the sample files) and on a probe program that uses the guard as main() does and
@@ -94,6 +96,8 @@ private slots:
     void foldersInTheTemporaryFolderNotOursArePassedBy();
     void aTemporaryFolderThatGivesNoneLeavesTheCacheFolder_data() { programs(); }
     void aTemporaryFolderThatGivesNoneLeavesTheCacheFolder();
+    void showStartsAnInstanceOrHandsTheWordOver_data() { programs(); }
+    void showStartsAnInstanceOrHandsTheWordOver();
 
 private:
     void programs();
@@ -513,6 +517,29 @@ void GuardTest::aTemporaryFolderThatGivesNoneLeavesTheCacheFolder() {
     const kalm::PrevInstFiles files = FilesOf(program);
     QCOMPARE(files.Folder, cache + QStringLiteral("/kalmview-") + QString::number(getuid()));
     expectGuardedPair(program);
+}
+
+// With no instance running, a start with --show is the instance; a later one hands its word
+// over, byte for byte, on a socket only this user can reach, and ends.
+void GuardTest::showStartsAnInstanceOrHandsTheWordOver() {
+    const QString program = place(QStringLiteral("kalmviewennl"));
+    Instance& first = start(program, {QStringLiteral("--show"), QStringLiteral("house")});
+    expectAdmitted(first);
+    struct stat socket {};
+    QCOMPARE(::stat(QFile::encodeName(FilesOf(program).Socket).constData(), &socket), 0);
+    QVERIFY(S_ISSOCK(socket.st_mode));
+    QCOMPARE(socket.st_uid, ::getuid());
+    QCOMPARE(socket.st_mode & 077, 0u);
+
+    Instance& second =
+        start(program, {QStringLiteral("--show"), QStringLiteral("caf\u00E9 au lait")});
+    expectTurnedAway(second);
+    expectCameForward(first, "raised token= minimized=0 visible=1 xdg= startup=");
+    if (first.kind == Program::Probe)
+        QCOMPARE(first.waitForLine("shown"), QByteArray("shown word=caf\xC3\xA9 au lait"));
+    QCOMPARE(first.process->state(), QProcess::Running);
+    QCOMPARE(BlockOf(program).Count, 1);
+    end(first);
 }
 
 QTEST_GUILESS_MAIN(GuardTest)

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program, from `cmake --install` into a temporary prefix.
 #   install_test.sh tree BUILD SOURCE CMAKE
 #     every file in place, the sample files as in the source, the icon's pictures in their
 #     sizes, the desktop entry and the AppStream metadata clean under their validators (when
 #     installed), the manual pages readable, and the installed programs answering --help
 #     and --version without a display.
+#   install_test.sh deb BUILD SOURCE CMAKE
+#     the Debian package from `cpack -G DEB`: its control fields (the dependencies, the
+#     recommended and suggested packages, description lines of at most 80 characters), the
+#     copyright file and changelog, programs built with the hardening flags, and lintian
+#     --pedantic without an error, a warning or a pedantic tag (when lintian is installed).
 #   install_test.sh per-user BUILD SOURCE CMAKE
 #     as root: the installed copy in a folder its user may not write, started from PATH by
 #     an unprivileged user under Xvfb, lays out ~/.local/share/kalmview with the sample
@@ -19,7 +26,7 @@ scratch="$(mktemp -d)"
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 prefix="$scratch/usr"
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+[ "$mode" = deb ] || "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 app=org.kalmview.Kalmview
 
@@ -35,6 +42,7 @@ tree_test() {
         share/applications/$app.desktop share/metainfo/$app.metainfo.xml
         share/icons/hicolor/scalable/apps/$app.svg
         share/man/man1/kalmview.1.gz share/man/man1/kalmimport.1.gz
+        share/doc/kalmview/copyright share/doc/kalmview/changelog.gz
     )
     for f in "${files[@]}"; do [ -s "$prefix/$f" ] || fail "missing $f"; done
     for f in bin/kalmview bin/kalmimport; do [ -x "$prefix/$f" ] || fail "$f not executable"; done
@@ -56,6 +64,8 @@ tree_test() {
         fail "metadata without the release"
     grep -q '<caption>' "$prefix/share/metainfo/$app.metainfo.xml" ||
         fail "metadata without a screenshot caption"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/$app.metainfo.xml" ||
+        fail "metadata without the project's licence"
 
     if command -v desktop-file-validate >/dev/null; then
         local out
@@ -84,11 +94,13 @@ tree_test() {
 
     local out
     out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/kalmview" --version)"
-    [ "$out" = "kalmview (Kalmview) 1.0" ] || fail "kalmview --version: $out"
+    [ "$(head -n 2 <<<"$out")" = "kalmview (Kalmview) 1.0
+Copyright (C) 2026 The Kalmview developers" ] || fail "kalmview --version: $out"
     out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/kalmview" --help)"
     [[ "$out" == "Usage: kalmview [OPTION]..."* ]] || fail "kalmview --help: $out"
     out="$("$prefix/bin/kalmimport" --version)"
-    [ "$out" = "kalmimport (Kalmview) 1.0" ] || fail "kalmimport --version: $out"
+    [ "$(head -n 2 <<<"$out")" = "kalmimport (Kalmview) 1.0
+Copyright (C) 2026 The Kalmview developers" ] || fail "kalmimport --version: $out"
     echo "install tree: all in place"
 }
 
@@ -173,8 +185,69 @@ per_user_test() {
     echo "per-user folder: laid out, settings written, changes kept; windows $title, $second"
 }
 
+deb_test() {
+    command -v dpkg-deb >/dev/null || { echo "dpkg-deb not installed"; exit 77; }
+    local cpack="$(dirname "$cmake")/cpack"
+    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+        fail "cpack: $(cat "$scratch/cpack.log")"
+    local deb
+    deb="$(ls "$scratch"/out/kalmview_*.deb)"
+    field() { dpkg-deb -f "$deb" "$1"; }
+    local depends recommends suggests
+    depends="$(field Depends)" recommends="$(field Recommends)" suggests="$(field Suggests)"
+    for p in libqt6charts6 libqt6widgets6; do
+        [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends without $p: $depends"
+    done
+    for p in qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher-espeak-ng \
+        qt6-translations-l10n fonts-thai-tlwg; do
+        [[ ", $recommends," == *", $p,"* ]] || fail "Recommends without $p: $recommends"
+    done
+    for p in dict-freedict-eng-nld dict-freedict-nld-eng dict-freedict-eng-deu dict-freedict-ita-spa; do
+        [[ ", $suggests," == *", $p,"* ]] || fail "Suggests without $p: $suggests"
+    done
+    local long
+    long="$(field Description | awk 'length > 80')"
+    [ -z "$long" ] || fail "description lines over 80 characters: $long"
+
+    mkdir "$scratch/root"
+    dpkg-deb -x "$deb" "$scratch/root"
+    local doc="$scratch/root/usr/share/doc/kalmview"
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+        fail "copyright is not machine-readable"
+    cmp -s "$doc/copyright" "$source/packaging/copyright" || fail "copyright differs from the source"
+    zcat "$doc/changelog.gz" | head -n 1 | grep -q "^kalmview ($(field Version)) " ||
+        fail "changelog does not start with this version: $(zcat "$doc/changelog.gz" | head -n 1)"
+    for program in kalmview kalmimport; do
+        local binary="$scratch/root/usr/bin/$program"
+        # Read whole before grep -q, which would end the pipe early under pipefail.
+        local headers dynamic symbols
+        headers="$(readelf -hlW "$binary")" dynamic="$(readelf -dW "$binary")" symbols="$(nm -D "$binary")"
+        grep -q GNU_RELRO <<<"$headers" || fail "$program without RELRO"
+        grep -q 'DYN (' <<<"$headers" || fail "$program is not position-independent"
+        grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' <<<"$dynamic" || fail "$program without BIND_NOW"
+        grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program without the stack protector"
+        grep -qE ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" || fail "$program without fortified functions"
+    done
+    echo "package: $(basename "$deb"), fields, copyright, changelog and hardening checked"
+
+    if command -v lintian >/dev/null; then
+        local out rc=0
+        out="$(lintian --pedantic --display-info "$deb" 2>&1)" || rc=$?
+        echo "$out"
+        # 1 is the verdict on the tags, looked at below; anything else is lintian failing.
+        [ "$rc" -le 1 ] || fail "lintian did not run (exit $rc)"
+        # Informational notes (I:) pass: GCC keeps some messages as overlapping pieces for its
+        # vector loads, in which lintian's spelling check reads words the sources do not hold.
+        ! grep -qE '^[EWP]: ' <<<"$out" || fail "lintian: errors, warnings or pedantic tags"
+        echo "lintian --pedantic: no error, no warning, no pedantic tag"
+    else
+        echo "lintian not installed: not checked"
+    fi
+}
+
 case "$mode" in
     tree) tree_test ;;
     per-user) per_user_test ;;
+    deb) deb_test ;;
     *) fail "unknown mode $mode" ;;
 esac

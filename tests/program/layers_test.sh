@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer guards against planted includes that climb.
 #   layers_test.sh check SOURCE
 #     scripts/check_layers.sh passes on a copy of the tree and fails on each planted include,

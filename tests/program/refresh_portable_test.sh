@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/run.sh's refresh of build/portable: the first run lays the folder out; a later run
 # points the link at the program again and adds missing sample files, but keeps a changed
 # settings file, a changed data file and the learner's own files.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/settings.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingRowCase{"Zoom", Setting::Zoom, "Zoom", SettingSection::AppName,
                                    SettingType::Integer},
                     SettingRowCase{"ShowGrammar", Setting::ShowGrammar, "ShowGrammar",
+                                   SettingSection::AppName, SettingType::Integer},
+                    SettingRowCase{"LookupSelection", Setting::LookupSelection, "LookupSelection",
                                    SettingSection::AppName, SettingType::Integer}),
     [](const testing::TestParamInfo<SettingRowCase>& info) {
         return std::string(info.param.name);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The learner's view settings and whether an interface language is stored, through the
 // settings table.
 
@@ -49,6 +51,22 @@ TEST_F(ViewSettingsTest, ZoomAndGrammarInTheApplicationSection) {
     EXPECT_FALSE(LanguageSettingStored());
     WriteLanguageSettings();
     EXPECT_TRUE(LanguageSettingStored());
+}
+
+// The look-up of selected text: off by default, "0" or "1" in the program's own section, and
+// any other number (a hand-edited file) reads as on.
+TEST_F(ViewSettingsTest, LookupSelectionInTheApplicationSection) {
+    EXPECT_FALSE(ReadLookupSelectionSetting());
+    WriteLookupSelectionSetting(true);
+    EXPECT_TRUE(ReadLookupSelectionSetting());
+    EXPECT_EQ(SettingsText(), "[Kalmviewennl]\r\nLookupSelection=1\r\n");
+    WriteLookupSelectionSetting(false);
+    EXPECT_FALSE(ReadLookupSelectionSetting());
+    EXPECT_EQ(SettingsText(), "[Kalmviewennl]\r\nLookupSelection=0\r\n");
+    WriteSetting(Setting::LookupSelection, "2");
+    EXPECT_TRUE(ReadLookupSelectionSetting());
+    WriteSetting(Setting::LookupSelection, "on");
+    EXPECT_FALSE(ReadLookupSelectionSetting());
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against hostile servers on 127.0.0.1: a body of hundreds of megabytes,
 // one endless line of headers, a server that drips one byte a second, a redirect loop, and
 // garbage instead of HTTP or as the reply. The server runs in a thread of its own, so it goes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check against small HTTP servers on 127.0.0.1 that this test runs, with the
 // message boxes answered the way a user would.
 

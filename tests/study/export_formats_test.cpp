@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Anki and CSV exports: field quoting by table, and whole files for a small fixture folder
 // (English and Thai, quotes and a tab in headwords, a word without translation) compared with
 // the expected files beside it.
@@ -79,11 +81,15 @@ TEST(ExportFormatsTable, EveryRowHasItsOwnFormatNameSuffixAndFilterText) {
         EXPECT_TRUE(formats.insert(row.format).second);
         EXPECT_EQ(&ExportFormatOf(row.format), &row);
         EXPECT_FALSE(row.name.empty());
-        for (char c : row.name) EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << c;
+        for (char c : row.name)
+            EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) || c == '-') << c;
         EXPECT_TRUE(names.insert(row.name).second);
         EXPECT_FALSE(row.suffix.empty());
         EXPECT_EQ(row.suffix.find_first_of(". *"), std::string_view::npos);
-        EXPECT_TRUE(suffixes.insert(row.suffix).second);
+        // The Anki texts share "txt"; the save dialog's chosen filter tells them apart.
+        if (row.suffix != "txt") {
+            EXPECT_TRUE(suffixes.insert(row.suffix).second);
+        }
         EXPECT_FALSE(BuiltInMessage(row.filterMessage).empty()) << row.filterMessage;
         EXPECT_TRUE(messages.insert(row.filterMessage).second) << row.filterMessage;
         if (row.text != nullptr) {
@@ -115,22 +121,53 @@ TEST(ExportFormatsTable, TheCommandLineTakesExactlyTheNamesOfTheTable) {
         }
     }
     EXPECT_EQ(ParseCommandLine({"--export", "xls", "o"}, names).Error,
-              "unknown export format 'xls' (anki, csv or pdf)");
+              "unknown export format 'xls' (anki, anki-basic, csv or pdf)");
     const std::string help = UsageText("kalmview", names);
     EXPECT_NE(
         help.find("  --export FORMAT OUTPUT\n"
                   "                 write the word list of the language pair in the settings\n"
                   "                 file to OUTPUT and end, without a window; FORMAT is anki\n"
-                  "                 (Anki's text import), csv or pdf\n"
+                  "                 (Anki's text import), anki-basic (Anki's Basic note type),\n"
+                  "                 csv or pdf\n"
                   "  --study "),
         std::string::npos)
         << help;
 }
 
 TEST(ExportFields, AHeadwordBeginningWithAHashIsQuotedSoAnkiReadsNoComment) {
-    ExportSheet sheet{"English", "Dutch", "2026-01-01", {ExportRow{"#1", {"een"}, {}, {}, {}, {}}}};
+    ExportSheet sheet{"English",
+                      "Dutch",
+                      "2026-01-01",
+                      {ExportRow{"#1", {"een"}, {}, {}, {}, {}}},
+                      "English-Dutch"};
     const std::string text = AnkiText(sheet);
     EXPECT_NE(text.find("\n\"#1\"\teen\t\t\t\t\n"), std::string::npos) << text;
+}
+
+TEST(ExportFields, AnkiBasicRowsPutWordTypeAndGenderOnTheFront) {
+    struct Case {
+        const char* name;
+        ExportRow row;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"bare", {"huis", {}, {}, {}, {}, {}}, "huis\t\t"},
+        {"type_and_gender",
+         {"huis", {"house", "home"}, {"noun"}, {"neuter"}, {"huizen"}, {"Home", "Daily life"}},
+         "huis (noun, neuter)\thouse; home\tHome Daily_life"},
+        {"two_types",
+         {"run", {"rennen"}, {"verb", "noun"}, {}, {}, {}},
+         "run (verb, noun)\trennen\t"},
+        {"hash_and_tab", {"#1", {"a\tb"}, {}, {}, {}, {}}, "\"#1\"\t\"a\tb\"\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportSheet sheet{"Engels", "Nederlands", "2026-01-01", {c.row}, "English-Dutch"};
+        EXPECT_EQ(AnkiBasicText(sheet),
+                  "#separator:tab\n#html:false\n#notetype:Basic\n#deck:Kalmview::English-Dutch\n"
+                  "#columns:Front\tBack\tTags\n#tags column:3\n" +
+                      c.line + "\n");
+    }
 }
 
 // The fixture folder copied into a scratch folder and loaded for a pair.
@@ -180,6 +217,15 @@ TEST_F(FixtureExportTest, ThaiHeadwordsWithThaiNamesMatchTheExpectedAnkiFile) {
     const WordListRows rows = BuildWordRows(5, 1, "");
     const ExportSheet sheet = ListSheet(Languages(), pair, rows.RowMap, "2026-12-21");
     EXPECT_EQ(AnkiText(sheet), Expected("thai-english.anki.txt"));
+}
+
+// Anki's Basic note type: the deck is named in English whatever the interface language.
+TEST_F(FixtureExportTest, ThaiHeadwordsInAThaiInterfaceMatchTheExpectedAnkiBasicFile) {
+    const SheetSlots pair = Load(5, 1, 5);
+    const WordListRows rows = BuildWordRows(5, 1, "");
+    const ExportSheet sheet = ListSheet(Languages(), pair, rows.RowMap, "2026-12-21");
+    EXPECT_EQ(sheet.EnglishPair, "Thai-English");
+    EXPECT_EQ(AnkiBasicText(sheet), Expected("thai-english.anki-basic.txt"));
 }
 
 TEST_F(FixtureExportTest, TheStudySheetIsInDictionaryOrderWithUnknownWordsLast) {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study list file: reading a table of files, the changes that keep damaged lines and
 // other pairs' words, and writers in several processes at once.
 

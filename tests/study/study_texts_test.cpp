@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The study texts of a language file written before they existed: the built-in English shows,
 // as for every other later message, never an empty caption.
 

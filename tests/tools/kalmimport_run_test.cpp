@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real kalmimport, started in a temporary folder under a chosen name and environment.
 
 #include <fcntl.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kalmview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the golden decoding tables cpNNNN.tsv of the Windows code pages.
 
 Python's own codecs serve as the reference, independent of the program's tables: one row per

@@ -1,0 +1,59 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/translation_search.h"
+
+#include <QMetaObject>
+
+namespace kalm::gui {
+
+TranslationSearch::TranslationSearch(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("TranslationSearch"));
+}
+
+TranslationSearch::~TranslationSearch() { Stop(); }
+
+void TranslationSearch::Stop() {
+    if (!m_worker.joinable()) return;
+    m_cancel = true;
+    m_worker.join();
+    m_cancel = false;
+}
+
+void TranslationSearch::Prepare(int langA, int langB) {
+    if (langA == m_langA && langB == m_langB && (m_index || m_worker.joinable())) return;
+    Stop();
+    m_index.reset();
+    m_langA = langA;
+    m_langB = langB;
+    const unsigned generation = ++m_generation;
+    m_worker = std::thread([this, langA, langB, generation] {
+        auto index = std::make_shared<const TranslationIndex>(
+            BuildTranslationIndex(langA, langB, &m_cancel));
+        if (m_cancel) return;
+        // Handed over on the window's thread; dropped there if another pair was asked for.
+        QMetaObject::invokeMethod(
+            this,
+            [this, index, generation] {
+                if (generation != m_generation) return;
+                if (m_worker.joinable()) m_worker.join();
+                m_index = index;
+                emit ready();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TranslationSearch::Forget() {
+    Stop();
+    m_index.reset();
+    m_langA = 0;
+    m_langB = 0;
+    ++m_generation;
+}
+
+const TranslationIndex* TranslationSearch::IndexOf(int langA, int langB) const {
+    if (!m_index || m_index->LangA() != langA || m_index->LangB() != langB) return nullptr;
+    return m_index.get();
+}
+
+}  // namespace kalm::gui

@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The index behind "Find in translations", gathered on a worker thread from the records the
+// window already holds, so that the start never waits for it.
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "lists/translation_index.h"
+
+namespace kalm::gui {
+
+class TranslationSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit TranslationSearch(QObject* parent = nullptr);
+    ~TranslationSearch() override;
+
+    // Starts gathering the translations of the pair `langA`-`langB` unless they are held or
+    // being gathered; a gathering for another pair is stopped first.
+    void Prepare(int langA, int langB);
+    // Stops any gathering and drops the index: the records are about to be loaded anew.
+    void Forget();
+    // The index of the pair, or null while it is not ready.
+    const TranslationIndex* IndexOf(int langA, int langB) const;
+
+signals:
+    // The index asked for by Prepare is ready.
+    void ready();
+
+private:
+    void Stop();
+
+    std::thread m_worker;
+    std::atomic<bool> m_cancel{false};
+    std::shared_ptr<const TranslationIndex> m_index;
+    int m_langA = 0;  // the pair asked for
+    int m_langB = 0;
+    unsigned m_generation = 0;  // which Prepare a finished gathering answers
+};
+
+}  // namespace kalm::gui
