@@ -124,9 +124,10 @@ const MenuInfo Menus[] = {
     {Help, "Help", MsgHelp, NoMnemonic},  // its caption shows no letter
 };
 
-// The order in which the menus of the bar take their letters: File, Edit, Study and Help
-// first, so that the captions of the Languages, View and Go menus never move theirs.
-constexpr CommandMenu LetterOrder[] = {File, Edit, Study, Help, Languages, View, Go};
+// The order in which the menus of the bar take their letters: File, Study and Help first, so
+// that the captions of the Languages, View and Go menus never move theirs; Edit, which came
+// later, takes its letter last, so that it moves none of theirs either.
+constexpr CommandMenu LetterOrder[] = {File, Study, Help, Languages, View, Go, Edit};
 
 constexpr size_t Index(CommandMenu menu) { return static_cast<size_t>(menu); }
 
