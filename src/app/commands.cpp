@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "app/edit_commands.h"
 #include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
@@ -50,6 +51,20 @@ const CommandInfo Commands[] = {
      WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->PrintList(); }},
     {"Exit1", MsgExit, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
      SeparatorBefore, [](Window& w, bool) { w.Exit1Click(); }},
+
+    // Undo and Redo leave their keys to a text field that has the focus, which undoes its own
+    // typing with them.
+    {"NewWord1", MsgNewWord, Standard(QKeySequence::New, Qt::CTRL | Qt::Key_N), 'N', Edit, NoFlags,
+     [](Window& w, bool) { w.Edits()->NewWord(); }},
+    {"EditWord1", MsgEditWord, Key(Qt::Key_F2), 'E', Edit, NoFlags,
+     [](Window& w, bool) { w.Edits()->EditWord(); }},
+    // Its key, Delete, works in the word list alone (never in a text field).
+    {"DeleteWord1", MsgDeleteWord, NoKey, 'D', Edit, NoFlags,
+     [](Window& w, bool) { w.Edits()->DeleteWord(); }},
+    {"Undo1", MsgUndo, Standard(QKeySequence::Undo, Qt::CTRL | Qt::Key_Z), 'U', Edit,
+     SeparatorBefore | StartsDisabled, [](Window& w, bool) { w.Edits()->Undo(); }},
+    {"Redo1", MsgRedo, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 'R', Edit, StartsDisabled,
+     [](Window& w, bool) { w.Edits()->Redo(); }},
 
     // The word box would take Ctrl+D as "delete the next letter"; here it stars.
     {"Star1", Message(StudyText::Star), Key(Qt::CTRL | Qt::Key_D), 'S', Study,
@@ -102,6 +117,7 @@ const CommandInfo Commands[] = {
 
 const MenuInfo Menus[] = {
     {File, "File1", MsgFile, FirstCharacter},  // as the designed caption has it
+    {Edit, "Edit1", MsgEditMenu, 'E'},
     {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
     {View, "View1", MsgViewMenu, 'V'},
     {Go, "Go1", MsgGoMenu, 'G'},
@@ -109,8 +125,9 @@ const MenuInfo Menus[] = {
 };
 
 // The order in which the menus of the bar take their letters: File, Study and Help first, so
-// that the captions of the Languages, View and Go menus never move theirs.
-constexpr CommandMenu LetterOrder[] = {File, Study, Help, Languages, View, Go};
+// that the captions of the Languages, View and Go menus never move theirs; Edit, which came
+// later, takes its letter last, so that it moves none of theirs either.
+constexpr CommandMenu LetterOrder[] = {File, Study, Help, Languages, View, Go, Edit};
 
 constexpr size_t Index(CommandMenu menu) { return static_cast<size_t>(menu); }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalmview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
+#include "app/edit_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,6 +238,7 @@ void TfrmListMenu::CreateControls() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     setStatusBar(StatusBar1);
+    CreateEditCommands();
 
     resize(530, 529 + menu->sizeHint().height());
 
@@ -271,8 +273,14 @@ void TfrmListMenu::CreateLearnerControls() {
     connect(m_wordLabelKey, &QAction::triggered, this, &TfrmListMenu::FocusWordBox);
     addAction(m_wordLabelKey);
 
-    connect(lbLangB, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { FollowLine(index.row()); });
+    // The word-type line that opens an entry block edits that entry; the others follow.
+    connect(lbLangB, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_edits->OpensBlock(index.row())) {
+            m_edits->EditWord();
+            return;
+        }
+        FollowLine(index.row());
+    });
     for (QObject* watched :
          {static_cast<QObject*>(lbLangA), static_cast<QObject*>(lbLangB),
           static_cast<QObject*>(lbLangA->viewport()), static_cast<QObject*>(lbLangB->viewport())}) {

@@ -33,6 +33,7 @@ class UpdateCheck;
 
 namespace kalm::gui {
 
+class EditCommands;
 class HistoryCommands;
 class LanguagesMenu;
 class SelectionLookup;
@@ -66,6 +67,8 @@ public:
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
     StudyCommands* Study() const { return m_study; }
+    // New, edited and deleted words, undo and redo.
+    EditCommands* Edits() const { return m_edits; }
     // The history of the words shown and its window.
     HistoryCommands* History() const { return m_historyCommands; }
     ReviewCommands* Review() const { return m_review; }
@@ -118,6 +121,10 @@ private:
     // toolkit's handler of the running event would.
     void Guarded(const std::function<void()>& work);
     void ShowError(const std::exception& error, const QString& caption);
+
+    // The Edit menu's commands and what they ask of the window (main_window_edit.cpp).
+    void CreateEditCommands();
+    void ReloadShowing(const std::string& headword);
 
     // The start-up and the end (main_window_start.cpp).
     void FormCreate();
@@ -219,6 +226,7 @@ private:
     WindowCommands* m_commands = nullptr;  // the menus and their commands
     UpdateCheck* m_updateCheck = nullptr;
     StudyCommands* m_study = nullptr;
+    EditCommands* m_edits = nullptr;
     SelectionLookup* m_selectionLookup = nullptr;
     HistoryCommands* m_historyCommands = nullptr;
     TranslationSearch* m_translations = nullptr;

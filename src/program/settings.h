@@ -25,6 +25,7 @@ enum class Setting {
     NewCardsPerDay,
     ReviewDirections,
     ReviewTyping,
+    EditReverse,
 };
 
 // Whose section of the settings file a key lives in.
@@ -47,7 +48,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 13> SettingsTable{{
+inline constexpr std::array<SettingInfo, 14> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -74,6 +75,8 @@ inline constexpr std::array<SettingInfo, 13> SettingsTable{{
      "0"},
     // 1: the answer is typed before it is shown.
     {Setting::ReviewTyping, "ReviewTyping", SettingSection::AppName, SettingType::Integer, "0"},
+    // 1: a word added in the entry editor also gets the reverse entries in language B.
+    {Setting::EditReverse, "EditReverse", SettingSection::AppName, SettingType::Integer, "1"},
 }};
 
 // The row of `setting` in SettingsTable.

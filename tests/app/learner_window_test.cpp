@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -837,9 +838,16 @@ private slots:
         Start();
         ClickRow(ListA(), 1);
         const QStringList before = LinesB();
-        for (const QString& line : {QStringLiteral("noun:-"), QStringLiteral("    money")}) {
-            DoubleClick(ListB(), RowOf(ListB(), line));
-        }
+        DoubleClick(ListB(), RowOf(ListB(), QStringLiteral("    money")));
+        // The word-type line that opens a block edits that entry instead; cancelled, nothing
+        // changes.
+        QString opened;
+        kalm::test::AnswerNextModal([&opened](QWidget* modal) {
+            opened = modal->objectName();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        DoubleClick(ListB(), RowOf(ListB(), QStringLiteral("noun:-")));
+        QCOMPARE(opened, QStringLiteral("frmEntry"));
         QCOMPARE(kalm::App().LangA, 1);
         QCOMPARE(LinesB(), before);
     }
