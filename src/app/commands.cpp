@@ -9,6 +9,7 @@
 
 #include "app/languages_menu.h"
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "app/study_commands.h"
 #include "languages/captions.h"
 #include "languages/learner_captions.h"
@@ -73,8 +74,10 @@ const CommandInfo Commands[] = {
     {"Forward1", MsgForward, Standard(QKeySequence::Forward, Qt::ALT | Qt::Key_Right), 'F', Go,
      StartsDisabled, [](Window& w, bool) { w.GoForward(); }},
 
-    {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
-     NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},
+    {"Manual1", MsgManual, Standard(QKeySequence::HelpContents, Qt::Key_F1), 'M', Help, NoFlags,
+     [](Window&, bool) { ShowManual(); }},
+    {"AboutApp1", MsgAbout, NoKey, NoMnemonic, Help, NoFlags,
+     [](Window& w, bool) { w.AboutApp1Click(); }},
     {"CheckForUpdate", MsgCheckForUpdate, NoKey, NoMnemonic, Help, NoFlags,
      [](Window& w, bool) { w.CheckForUpdateClick(); }},
 

@@ -14,6 +14,7 @@
 #include "app/entry.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
@@ -200,6 +201,8 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
     if (m_liveTexts && About().AboutCreated && frmAbout) {
         frmAbout->setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
     }
+    // The open manual follows the interface into the new language.
+    if (Windows().Manual) Windows().Manual->Retranslate();
 }
 
 void TfrmListMenu::PairChanged() {

@@ -501,7 +501,7 @@ private slots:
         QVERIFY(box->hasFocus());
 
         Key(QKeySequence(Qt::Key_F1));
-        QTRY_VERIFY(kalm::gui::frmAbout && kalm::gui::frmAbout->isVisible());
+        QTRY_VERIFY(kalm::gui::Windows().Manual && kalm::gui::Windows().Manual->isVisible());
         frmListMenu->activateWindow();
         QTRY_VERIFY(frmListMenu->isActiveWindow());
 
@@ -573,7 +573,8 @@ private slots:
             }
         }
         QCOMPARE(Action("Exit1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-        QCOMPARE(Action("AboutApp1")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(Action("Manual1")->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(Action("AboutApp1")->shortcuts().isEmpty());
         QVERIFY(Action("Back1")->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
         QVERIFY(Action("ZoomIn1")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
     }
