@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +88,7 @@ TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& fold
     setObjectName(QStringLiteral("frmListMenu"));
     frmListMenu = this;
     CreateControls();
+    FitWindowsAsShown(*this);
     FormCreate();
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/window_fit.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "dictionary/load_pair.h"
@@ -176,14 +177,13 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
     // Centred on the desktop when first shown, which replaces a stored left and top.
     m_centred = true;
     if (QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
         // Now that the frame is known, the whole window, frame and all, fits the screen.
-        const QSize extra = frameGeometry().size() - size();
-        const QSize fitted = size().boundedTo(room.size() - extra);
-        if (fitted != size()) resize(fitted);
+        FitToScreen(*this, {lbLangA, lbLangB});
         QRect frame = frameGeometry();
-        frame.moveCenter(room.center());
+        frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
+        // A window larger than the screen keeps its title bar and menu on it.
+        FitToScreen(*this, {lbLangA, lbLangB});
     }
 }
 
