@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +17,7 @@
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
+#include "app/window_fit.h"
 #include "app/windows.h"
 #include "dictionary/store.h"
 #include "languages/captions.h"
@@ -27,6 +27,7 @@
 #include "program/identity.h"
 #include "program/pictures.h"
 #include "program/plain_text.h"
+#include "program/text_colour.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -185,7 +186,7 @@ void TfrmListMenu::CreateControls() {
     lblRecB = MakeLabel(central, "lblRecB", true);
     m_copyright = MakeLabel(central, "lblCopyright", true);
     m_copyright->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    m_copyright->setStyleSheet(QStringLiteral("color: red;"));
+    SetTextColour(*m_copyright, Qt::red);
     QFont small = m_copyright->font();
     small.setPointSize(6);
     m_copyright->setFont(small);

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "program/identity.h"
 #include "program/pictures.h"
+#include "program/text_colour.h"
 
 namespace kalm::gui {
 
@@ -71,7 +72,7 @@ TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent)
     lbRefused->setObjectName(QStringLiteral("lbRefused"));
     lbRefused->setTextFormat(Qt::PlainText);
     lbRefused->setWordWrap(true);
-    lbRefused->setStyleSheet(QStringLiteral("color: #b00000;"));
+    SetTextColour(*lbRefused, QColor(0xb0, 0, 0));
     lbRefused->hide();
     layout->addWidget(lbRefused, 2, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
     layout->setColumnStretch(1, 1);
