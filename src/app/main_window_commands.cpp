@@ -228,11 +228,22 @@ void TfrmListMenu::ChooseListLanguage(ListSide side, int slot) {
             PairChanged();
             return;
         }
-        if (change.Swapped) {
+        const int langA = app.LangA;
+        const int32_t shown = FirstSelectedRow();
+        const std::string headword =
+            shown >= 0 ? m_rowsModel->Rows().Headwords[static_cast<size_t>(shown)] : std::string();
+        if (change.Swapped)
             SwapLanguages();
-            return;
+        else
+            ShowPair(change.LangA, change.LangB);
+        // The entry shows a word at once: the same one where the left list kept its language.
+        const int32_t row = RowAfterPairChoice(m_rowsModel->Rows().Headwords,
+                                               App().LangA == langA && shown >= 0, headword);
+        if (row >= 0) {
+            SelectRow(row);
+            lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+            DispWord(row);
         }
-        ShowPair(change.LangA, change.LangB);
     });
 }
 

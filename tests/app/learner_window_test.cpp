@@ -204,9 +204,12 @@ private slots:
         QVERIFY(order.indexOf("View1") > 1);
         QCOMPARE(order.indexOf("Go1"), order.indexOf("View1") + 1);
         QCOMPARE(order.last(), QStringLiteral("Help"));
-        for (const char* name :
-             {"Languages1", "LanguageA1", "LanguageB1", "InterfaceLanguage1", "View1", "Go1"}) {
+        for (const char* name : {"File1", "Study1", "Languages1", "LanguageA1", "LanguageB1",
+                                 "InterfaceLanguage1", "View1", "Go1", "Help"}) {
             QVERIFY2(!Menu(name)->accessibleName().isEmpty(), name);
+            // What a screen reader hears when the menu opens.
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(Menu(name));
+            QVERIFY2(spoken && !spoken->text(QAccessible::Name).isEmpty(), name);
             QVERIFY2(!Menu(name)->accessibleName().contains(u'&'), name);
         }
     }

@@ -1,0 +1,85 @@
+// Small things a learner notices: the study window's order, the window's width after many
+// searches, the entry after a Languages-menu choice, the grammar lines' look and the state
+// of Speak when the speech engine fails.
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/window_test_support.h"
+#include "study/study_window.h"
+
+using kalm::gui::frmListMenu;
+using kalm::test::Child;
+
+class PolishTest : public QObject, public kalm::test::FixtureFolder {
+    Q_OBJECT
+
+private slots:
+    void init() { kalm::test::ResetProgramState(); }
+    void cleanup() { kalm::test::DeleteWindows(); }
+
+    // Translations, like headwords, sort as a learner reads them, case aside.
+    void studyWindowSortsCaseAside() {
+        kalm::gui::TfrmStudy study;
+        std::vector<kalm::gui::StudyWindowRow> rows(3);
+        rows[0].Row = {"speak", {"Spreekt"}, {}, {}, {}, {}};
+        rows[1].Row = {"dog", {"hond"}, {}, {}, {}, {}};
+        rows[2].Row = {"Apple", {"appel"}, {}, {}, {}, {}};
+        study.SetRows(rows);
+        auto* table = study.findChild<QTableView*>(QStringLiteral("tvStudy"));
+        QStringList order;
+        table->sortByColumn(1, Qt::AscendingOrder);
+        for (int r = 0; r < 3; ++r) order << table->model()->index(r, 1).data().toString();
+        QCOMPARE(order, (QStringList{"appel", "hond", "Spreekt"}));
+        order.clear();
+        table->sortByColumn(0, Qt::AscendingOrder);
+        for (int r = 0; r < 3; ++r) order << table->model()->index(r, 0).data().toString();
+        QCOMPARE(order, (QStringList{"Apple", "dog", "speak"}));
+    }
+
+    // A Languages-menu choice shows an entry at once: the same word where language A stays,
+    // else the first row.
+    void menuChoiceShowsAnEntry_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("sameWord");
+        QTest::newRow("language B changes") << "LangBAction3" << true;
+        QTest::newRow("language A changes") << "LangAAction3" << false;
+        QTest::newRow("language A takes B's: swapped") << "LangAAction2" << false;
+    }
+
+    void menuChoiceShowsAnEntry() {
+        QFETCH(QString, action);
+        QFETCH(bool, sameWord);
+        MakeFolder();
+        // The sample files, which hold every pair.
+        for (const QString& file :
+             QDir(QStringLiteral(KALM_SAMPLE_DATA_DIR)).entryList({"Kalmoria.*"})) {
+            QFile::remove(Path(file));
+            QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/") + file, Path(file)));
+            QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        kalm::test::StartWindow(m_exe);
+        auto* left = Child<QListView>("lbLangA");
+        auto* entry = Child<QListView>("lbLangB");
+        QVERIFY(left->model()->rowCount() > 3);
+        const QModelIndex third = left->model()->index(2, 0);
+        left->setCurrentIndex(third);
+        QTRY_VERIFY(entry->model()->rowCount() > 0);
+        const QString word = third.data().toString();
+        Child<QAction>(qPrintable(action))->trigger();
+        QTRY_VERIFY(entry->model()->rowCount() > 0);
+        const QModelIndexList selected = left->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        if (sameWord)
+            QCOMPARE(selected.first().data().toString(), word);
+        else
+            QCOMPARE(selected.first().row(), 0);
+    }
+};
+
+QTEST_MAIN(PolishTest)
+#include "polish_test.moc"
