@@ -17,6 +17,7 @@
 #include "app/linked_file_note.h"
 #include "languages/captions.h"
 #include "languages/language_slots.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
@@ -372,14 +373,26 @@ void StudyCommands::RefreshSpeakState() {
         switch (code.isEmpty() ? SpeechSupport::NoVoice : m_speaker->Support(code)) {
             case SpeechSupport::Ready:
                 ready = true;
+                m_speechOffered = true;
                 break;
             case SpeechSupport::Starting:
                 break;
             case SpeechSupport::NoEngine:
                 why = Text(StudyText::NoSpeechEngine);
-                if (!m_speaker->LastError().isEmpty())
-                    why += QStringLiteral(" (") + m_speaker->LastError() + ')';
                 break;
+            case SpeechSupport::Failed: {
+                const int lang = App().Lang;
+                why = SlotText(lang, ShownMessage(Languages(), MsgSpeechFailed, lang));
+                why.replace(QStringLiteral("<reason>"), m_speaker->LastError(),
+                            Qt::CaseInsensitive);
+                // A failure after Speak was offered is told in the status line too: the
+                // learner may have pressed it just now. One found before is in the tooltip.
+                if (m_speechOffered) {
+                    m_speechOffered = false;
+                    if (QStatusBar* status = m_host.Window->statusBar()) status->showMessage(why);
+                }
+                break;
+            }
             case SpeechSupport::NoVoice: {
                 const int lang = App().Lang;
                 const std::string name = TableLanguageName(Languages(), slot, lang);

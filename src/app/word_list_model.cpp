@@ -1,7 +1,11 @@
 #include "app/word_list_model.h"
 
+#include <QApplication>
+#include <QBrush>
+
 #include "languages/slot_text.h"
 #include "program/identity.h"
+#include "program/text_colour.h"
 #include "study/study_pictures.h"
 #include "study/study_texts.h"
 
@@ -95,6 +99,13 @@ int EntryLinesModel::rowCount(const QModelIndex& parent) const {
 QVariant EntryLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_lines.size()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_lines.at(index.row());
+    // Grammar lines (the lines with a value) stand back from the translations below them, in
+    // the palette's colour for secondary text where that reads.
+    if (role == Qt::ForegroundRole && !m_source[static_cast<size_t>(index.row())].Value.empty()) {
+        const QPalette palette = QApplication::palette();
+        return QBrush(ReadableColour(palette.color(QPalette::PlaceholderText),
+                                     palette.color(QPalette::Base), palette));
+    }
     return {};
 }
 

@@ -28,6 +28,14 @@ QColor ReadableColour(const QColor& designed, const QColor& background, const QP
         const QColor candidate = palette.color(role);
         if (Contrast(candidate, background) > Contrast(best, background)) best = candidate;
     }
+    // As near the designed colour as reads: moved towards the best of the palette's in steps.
+    for (const float share : {0.25f, 0.5f, 0.75f}) {
+        const QColor blend =
+            QColor::fromRgbF((1 - share) * designed.redF() + share * best.redF(),
+                             (1 - share) * designed.greenF() + share * best.greenF(),
+                             (1 - share) * designed.blueF() + share * best.blueF());
+        if (Contrast(blend, background) >= ReadableContrast) return blend;
+    }
     return best;
 }
 

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace kalm::gui {
 
-// `designed` where it reaches the readable contrast on `background`, else whichever of the
-// palette's text and background colours reads best there.
+// `designed` where it reaches the readable contrast on `background`, else the nearest to it
+// on the way to whichever of the palette's text and background colours reads best there.
 QColor ReadableColour(const QColor& designed, const QColor& background, const QPalette& palette);
 
 // The contrast ratio of `first` and `second`.
