@@ -134,6 +134,8 @@ void TfrmListMenu::CreateControls() {
     btnLang = MakeButton(central, "btnLang", QSize(41, 41));
     btnLang->setIconSize(QSize(32, 20));
     lblSearch = MakeLabel(central, "lblSearch", false);
+    // A long search text is cut at the window's edge rather than widening the window.
+    lblSearch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(lblStart, 0, 0);
     auto* wordRow = new QHBoxLayout;
     wordRow->setSpacing(2);
@@ -305,8 +307,9 @@ void TfrmListMenu::BuildForm() {
     ApplySlotFont(lblRecB, lang);
     lblRecB->setText(text(c.RecBCaption));
     ApplySlotFont(lblSearch, lang);
-    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, app.LangA, app.SearchText)
-                                          : QString());
+    ShowInSearchLabel(lblSearch, c.SearchLabelShown
+                                     ? SearchLabelText(lang, app.LangA, app.SearchText)
+                                     : QString());
 
     // Screen readers name each control by its caption or, without one, by its hint.
     edStart->setAccessibleName(lblStart->text());

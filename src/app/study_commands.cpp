@@ -356,7 +356,8 @@ std::pair<QString, int> StudyCommands::SpeechTarget() const {
             Languages(), {s.LangA, s.LangB, s.Lang}, rows.RowMap[static_cast<size_t>(row)]);
         if (line.row() < static_cast<int>(lines.size())) {
             const DisplayLine& chosen = lines[static_cast<size_t>(line.row())];
-            if (chosen.Text.starts_with(WordIndent))
+            // A grammar line (one with a value) is a label, not a word to say.
+            if (chosen.Text.starts_with(WordIndent) && chosen.Value.empty())
                 return {SlotText(chosen.Slot, chosen.Text.substr(WordIndent.size())), chosen.Slot};
         }
     }

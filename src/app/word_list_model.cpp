@@ -73,7 +73,13 @@ void EntryLinesModel::SetLines(const std::vector<DisplayLine>& lines) {
     m_lines.reserve(static_cast<qsizetype>(lines.size()));
     for (const DisplayLine& line : lines) {
         QString text = SlotText(line.Slot, line.Text);
-        if (!line.Value.empty()) text += SlotText(line.ValueSlot, line.Value);
+        if (!line.Value.empty()) {
+            // A grammar line takes half the words' indent, so that it reads as a note on the
+            // word type above it and not as one more translation.
+            const QLatin1String wordIndent("    ");
+            if (text.startsWith(wordIndent)) text.remove(0, wordIndent.size() / 2);
+            text += SlotText(line.ValueSlot, line.Value);
+        }
         m_lines.append(text);
     }
     m_source = lines;

@@ -108,15 +108,21 @@ void TfrmSearch::FormCreate() {
     ApplySlotFont(BitBtn1, lang);
     BitBtn1->setAccessibleName(BitBtn1->text());
     if (m_lblSearch) {
-        m_lblSearch->setText(IsPresent(App().SearchText)
-                                 ? SearchLabelText(lang, App().LangA, App().SearchText)
-                                 : QString());
+        ShowInSearchLabel(m_lblSearch, IsPresent(App().SearchText)
+                                           ? SearchLabelText(lang, App().LangA, App().SearchText)
+                                           : QString());
     }
 }
 
 void TfrmSearch::ShowSearchLabel() {
     if (m_lblSearch)
-        m_lblSearch->setText(SearchLabelText(App().Lang, App().LangA, App().SearchText));
+        ShowInSearchLabel(m_lblSearch, SearchLabelText(App().Lang, App().LangA, App().SearchText));
+}
+
+void ShowInSearchLabel(QLabel* label, const QString& text) {
+    label->setText(text);
+    // The label may be narrower than a long search text; its hint shows the whole of it.
+    label->setToolTip(text);
 }
 
 void TfrmSearch::btnSearchClick() {

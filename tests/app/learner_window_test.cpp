@@ -852,32 +852,28 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("noun with plural, gender and level")
             << QByteArray("house^houses`1``3````1```#huis") << 1
-            << QStringList{"noun:-",
-                           "    Variant: houses",
-                           "    Gender: neuter",
-                           "    Level: 1",
-                           "    huis",
-                           "Categories:-",
+            << QStringList{"noun:-",     "  Variant: houses", "  Gender: neuter",
+                           "  Level: 1", "    huis",          "Categories:-",
                            "*****"};
         QTest::newRow("verb forms") << QByteArray("walk`2```1`walked`walked````#lopen") << 1
                                     << QStringList{"verb:-",
-                                                   "    Auxiliary verb: have",
-                                                   "    Past tense: walked",
-                                                   "    Past participle: walked",
+                                                   "  Auxiliary verb: have",
+                                                   "  Past tense: walked",
+                                                   "  Past participle: walked",
                                                    "    lopen",
                                                    "Categories:-",
                                                    "*****"};
         QTest::newRow("labels in Dutch") << QByteArray("house^houses`1``3````1```#huis") << 2
                                          << QStringList{"zelfstandig naamwoord:-",
-                                                        "    Variant: houses",
-                                                        "    Geslacht: onzijdig",
-                                                        "    Niveau: 1",
+                                                        "  Variant: houses",
+                                                        "  Geslacht: onzijdig",
+                                                        "  Niveau: 1",
                                                         "    huis",
                                                         QString::fromUtf8("Categorieën:-"),
                                                         "*****"};
         QTest::newRow("gender without a name")
             << QByteArray("cat`1``7```````#kat") << 1
-            << QStringList{"noun:-", "    Gender: 7", "    kat", "Categories:-", "*****"};
+            << QStringList{"noun:-", "  Gender: 7", "    kat", "Categories:-", "*****"};
         QTest::newRow("nothing to show")
             << QByteArray("cat`1`````````#kat") << 1
             << QStringList{"noun:-", "    kat", "Categories:-", "*****"};
@@ -901,6 +897,13 @@ private slots:
         QCOMPARE(LinesB(), plain);
         Action("ShowGrammar1")->trigger();
         QCOMPARE(LinesB(), lines);
+        // The grammar lines, and they alone, stand back in a colour of their own.
+        for (int row = 0; row < ListB()->model()->rowCount(); ++row) {
+            const QModelIndex line = ListB()->model()->index(row, 0);
+            const bool grammar =
+                lines.at(row).startsWith("  ") && !lines.at(row).startsWith("    ");
+            QCOMPARE(line.data(Qt::ForegroundRole).isValid(), grammar);
+        }
         QVERIFY(ReadBytes(Settings()).contains("[Kalmviewennl]\r\nShowGrammar=1\r\n"));
         Restart();
         QVERIFY(Action("ShowGrammar1")->isChecked());

@@ -79,6 +79,26 @@ private slots:
         else
             QCOMPARE(selected.first().row(), 0);
     }
+
+    // Searching again and again, each time adding to the text the dialog keeps, leaves the
+    // window as wide as it was: the search label gives way instead.
+    void searchesKeepTheWindowWidth() {
+        MakeFolder();
+        kalm::test::StartWindow(m_exe);
+        const int width = frmListMenu->width();
+        for (int i = 0; i < 8; ++i) {
+            kalm::test::AnswerNextModal([](QWidget* dialog) {
+                auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("edSearch"));
+                field->setText(field->text() + QStringLiteral("[abcdefgh]*"));
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSearch")),
+                                  Qt::LeftButton);
+            });
+            Child<QPushButton>("btnSearch")->click();
+            QApplication::processEvents();
+        }
+        QCOMPARE(frmListMenu->width(), width);
+        QVERIFY(frmListMenu->SearchLabel()->toolTip().contains(QStringLiteral("[abcdefgh]*")));
+    }
 };
 
 QTEST_MAIN(PolishTest)
