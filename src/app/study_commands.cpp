@@ -338,6 +338,9 @@ void StudyCommands::PrintShownList() {
     const ExportSheet sheet = Sheet(false);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Kalmview"));
+    // The preview paginates exactly as the PDF of the same list.
+    SetUpSheetPages(printer);
+    printer.setResolution(SheetResolution);
     QPrintPreviewDialog preview(&printer, m_host.Window);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

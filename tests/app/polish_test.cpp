@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
 
+#include "app/study_commands.h"
 #include "app/window_test_support.h"
+#include "study/export_formats.h"
 #include "study/study_window.h"
 
 using kalm::gui::frmListMenu;
@@ -17,6 +21,17 @@ using kalm::test::Child;
 
 class PolishTest : public QObject, public kalm::test::FixtureFolder {
     Q_OBJECT
+
+    // A folder with the sample files, which hold every pair and long lists.
+    void UseSampleFiles() {
+        MakeFolder();
+        for (const QString& file :
+             QDir(QStringLiteral(KALM_SAMPLE_DATA_DIR)).entryList({"Kalmoria.*"})) {
+            QFile::remove(Path(file));
+            QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/") + file, Path(file)));
+            QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
 
 private slots:
     void init() { kalm::test::ResetProgramState(); }
@@ -54,14 +69,7 @@ private slots:
     void menuChoiceShowsAnEntry() {
         QFETCH(QString, action);
         QFETCH(bool, sameWord);
-        MakeFolder();
-        // The sample files, which hold every pair.
-        for (const QString& file :
-             QDir(QStringLiteral(KALM_SAMPLE_DATA_DIR)).entryList({"Kalmoria.*"})) {
-            QFile::remove(Path(file));
-            QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/") + file, Path(file)));
-            QFile::setPermissions(Path(file), QFile::ReadOwner | QFile::WriteOwner);
-        }
+        UseSampleFiles();
         kalm::test::StartWindow(m_exe);
         auto* left = Child<QListView>("lbLangA");
         auto* entry = Child<QListView>("lbLangB");
@@ -98,6 +106,27 @@ private slots:
         }
         QCOMPARE(frmListMenu->width(), width);
         QVERIFY(frmListMenu->SearchLabel()->toolTip().contains(QStringLiteral("[abcdefgh]*")));
+    }
+
+    // The print preview has the pages of the PDF of the same list, the sample's 557 words.
+    void printPreviewPaginatesAsThePdf() {
+        UseSampleFiles();
+        kalm::test::StartWindow(m_exe);
+        int previewPages = 0;
+        kalm::test::AnswerNextModal([&](QWidget* modal) {
+            if (auto* widget = modal->findChild<QPrintPreviewWidget*>())
+                previewPages = widget->pageCount();
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) preview->reject();
+        });
+        Child<QAction>("Print1")->trigger();
+        QTRY_VERIFY(previewPages > 0);
+        const QString pdf = Path(QStringLiteral("list.pdf"));
+        frmListMenu->Study()->ExportTo(kalm::ExportFormat::Pdf, pdf, false);
+        const QByteArray bytes = kalm::test::ReadBytes(pdf);
+        // Each page object names its type; the page tree is "/Pages".
+        const qsizetype pdfPages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
+        QVERIFY(pdfPages > 10);
+        QCOMPARE(previewPages, static_cast<int>(pdfPages));
     }
 };
 
