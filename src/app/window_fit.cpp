@@ -44,14 +44,20 @@ void KeepListHeight(QMainWindow& window, const QWidget& list,
 
 namespace {
 
-// The property that keeps a list's designed minimum height while the fit lowers it.
-constexpr char DesignedHeight[] = "kalmDesignedMinimumHeight";
+// The properties that keep a list's designed minimum size while the fit lowers it.
+constexpr char DesignedSize[] = "kalmDesignedMinimumSize";
 
-int DesignedMinimumHeight(QAbstractItemView& list) {
-    const QVariant kept = list.property(DesignedHeight);
-    if (kept.isValid()) return kept.toInt();
-    list.setProperty(DesignedHeight, list.minimumHeight());
-    return list.minimumHeight();
+QSize DesignedMinimumSize(QAbstractItemView& list) {
+    const QVariant kept = list.property(DesignedSize);
+    if (kept.isValid()) return kept.toSize();
+    list.setProperty(DesignedSize, list.minimumSize());
+    return list.minimumSize();
+}
+
+// The least width of `list`: a dozen letters of its font.
+int DozenLetters(const QAbstractItemView& list) {
+    const auto* frame = qobject_cast<const QFrame*>(&list);
+    return 12 * list.fontMetrics().averageCharWidth() + 2 * (frame ? frame->frameWidth() : 0);
 }
 
 // The height of five rows of `list`, in its own font.
@@ -110,15 +116,24 @@ void FitToScreen(QWidget& window, const QList<QAbstractItemView*>& lists) {
     request.FrameWidth = frame.width() - window.width();
     request.FrameHeight = frame.height() - window.height();
     for (QAbstractItemView* list : lists) {
-        request.ListHeight = qMax(request.ListHeight, DesignedMinimumHeight(*list));
+        const QSize designed = DesignedMinimumSize(*list);
+        request.ListHeight = qMax(request.ListHeight, designed.height());
         request.ListFloor = qMax(request.ListFloor, FiveRows(*list));
-        list->setMinimumHeight(DesignedMinimumHeight(*list));
+        request.ListWidth = qMax(request.ListWidth, designed.width());
+        request.ListWidthFloor = qMax(request.ListWidthFloor, DozenLetters(*list));
+        list->setMinimumSize(designed);
     }
+    request.ListCount = static_cast<int32_t>(lists.size());
     Relayout(window);
     request.MinWidth = qMax(window.minimumWidth(), window.minimumSizeHint().width());
     request.MinHeight = qMax(window.minimumHeight(), window.minimumSizeHint().height());
     const WindowFit fit = FitWindowToScreen(request);
-    for (QAbstractItemView* list : lists) list->setMinimumHeight(fit.ListMinHeight);
+    for (QAbstractItemView* list : lists) {
+        // Each list gives up as much width as the widest.
+        const QSize designed = DesignedMinimumSize(*list);
+        list->setMinimumSize(qMax(0, designed.width() - (request.ListWidth - fit.ListMinWidth)),
+                             fit.ListMinHeight);
+    }
     Relayout(window);
     window.resize(fit.Window.Width, fit.Window.Height);
     window.move(fit.Window.Left, fit.Window.Top);

@@ -20,7 +20,7 @@ void KeepListHeight(QMainWindow& window, const QWidget& list,
 
 // Keeps `window` (a window or a dialog) inside its screen's available area, frame and all:
 // its size cut to the area and its frame moved onto it. `lists` give up height, down to five
-// rows, where the window as designed is taller than the area.
+// rows, and width, down to a dozen letters, where the window as designed does not fit.
 void FitToScreen(QWidget& window, const QList<QAbstractItemView*>& lists = {});
 
 // From now on every window and dialog of the program but `mainWindow` (which fits itself)

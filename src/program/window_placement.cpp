@@ -42,7 +42,18 @@ WindowFit FitWindowToScreen(const FitRequest& request) {
         fit.MinHeight = request.MinHeight - (request.ListHeight - fit.ListMinHeight);
     }
 
-    fit.Window.Width = Within(request.Window.Width, request.MinWidth, roomWidth);
+    fit.ListMinWidth = request.ListWidth;
+    fit.MinWidth = request.MinWidth;
+    if (request.ListWidth > 0 && request.ListCount > 0 && request.MinWidth > roomWidth) {
+        const int32_t floor = std::min(request.ListWidthFloor, request.ListWidth);
+        const int32_t each =
+            (request.MinWidth - roomWidth + request.ListCount - 1) / request.ListCount;
+        fit.ListMinWidth = std::max(floor, request.ListWidth - each);
+        fit.MinWidth =
+            request.MinWidth - request.ListCount * (request.ListWidth - fit.ListMinWidth);
+    }
+
+    fit.Window.Width = Within(request.Window.Width, fit.MinWidth, roomWidth);
     fit.Window.Height = Within(request.Window.Height, fit.MinHeight, roomHeight);
     const int32_t outerWidth = fit.Window.Width + request.FrameWidth;
     const int32_t outerHeight = fit.Window.Height + request.FrameHeight;

@@ -28,17 +28,24 @@ struct FitRequest {
     // they may have (five rows); both 0 for a window without.
     int32_t ListHeight = 0;
     int32_t ListFloor = 0;
+    // The same for their width, shared by `ListCount` lists side by side.
+    int32_t ListWidth = 0;
+    int32_t ListWidthFloor = 0;
+    int32_t ListCount = 0;
 };
 
 struct WindowFit {
     Placement Window;           // within the screen's area, frame and all, when it can be
     int32_t MinHeight = 0;      // the window's minimum client height after the lists' share
     int32_t ListMinHeight = 0;  // the lists' minimum height
+    int32_t MinWidth = 0;       // the window's minimum client width after the lists' share
+    int32_t ListMinWidth = 0;   // the widest list's minimum width
 };
 
 // The place and size that keep a window inside the screen's available area: the size cut to
-// the area (but not below the minimum), the lists' minimum lowered towards five rows when the
-// designed one does not fit, the frame moved inside the area. Pure.
+// the area (but not below the minimum), the lists' minimum height lowered towards five rows
+// and their width towards their floor when the designed ones do not fit, the frame moved
+// inside the area. Pure.
 WindowFit FitWindowToScreen(const FitRequest& request);
 
 }  // namespace kalm

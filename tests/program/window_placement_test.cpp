@@ -57,6 +57,9 @@ FitRequest MainWindowOn(Placement screen, double scale, Placement window) {
     request.MinHeight = 550;
     request.ListHeight = 416;
     request.ListFloor = 100;
+    request.ListWidth = 235;
+    request.ListWidthFloor = 120;
+    request.ListCount = 2;
     return request;
 }
 
@@ -66,6 +69,8 @@ struct ScreenFitCase {
     Placement window;
     int32_t minHeight;
     int32_t listMinHeight;
+    int32_t minWidth = 530;
+    int32_t listMinWidth = 235;
 };
 
 class ScreenFitTest : public testing::TestWithParam<ScreenFitCase> {};
@@ -79,6 +84,8 @@ TEST_P(ScreenFitTest, WindowInsideTheAvailableArea) {
     EXPECT_EQ(fit.Window.Height, c.window.Height);
     EXPECT_EQ(fit.MinHeight, c.minHeight);
     EXPECT_EQ(fit.ListMinHeight, c.listMinHeight);
+    EXPECT_EQ(fit.MinWidth, c.minWidth);
+    EXPECT_EQ(fit.ListMinWidth, c.listMinWidth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,9 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A tiny screen: the lists keep their five rows, the window its top left on it.
         ScreenFitCase{"TinyScreenKeepsFiveRows",
                       MainWindowOn({0, 0, 640, 480}, 2, {10, 10, 530, 550}),
-                      {0, 0, 530, 234},
+                      {0, 0, 310, 234},
                       234,
-                      100},
+                      100,
+                      310,
+                      125},
         // Off to the right and below on a second screen: moved back inside.
         ScreenFitCase{"OffTheRightOfTheSecondScreen",
                       MainWindowOn({1920, 0, 1920, 1080}, 1, {3900, 900, 530, 550}),
@@ -126,14 +135,35 @@ INSTANTIATE_TEST_SUITE_P(
                       550,
                       416},
         // A dialog without lists: cut to the area, its minimum as it is.
+        // 1024x768 at scale 2 is 512 wide: each list gives up 14 of its width.
+        ScreenFitCase{"Scale2On1024x768Narrower",
+                      MainWindowOn({0, 0, 1024, 768}, 2, {0, 0, 530, 550}),
+                      {0, 0, 502, 354},
+                      354,
+                      220,
+                      502,
+                      221},
+        // Narrower still: the lists keep their floor, the window its left edge on the screen.
+        ScreenFitCase{"TooNarrowKeepsTheFloor",
+                      MainWindowOn({0, 0, 600, 800}, 2, {50, 0, 530, 550}),
+                      {0, 0, 300, 370},
+                      370,
+                      236,
+                      300,
+                      120},
+        // A dialog without lists: cut to the area, its minimum as it is.
         ScreenFitCase{"DialogCutToTheArea",
-                      {{0, 0, 1280, 1024}, 2, {300, 300, 640, 560}, 10, 30, 200, 100, 0, 0},
+                      {{0, 0, 1280, 1024}, 2, {300, 300, 640, 560}, 10, 30, 200, 100},
                       {0, 0, 630, 482},
                       100,
+                      0,
+                      200,
                       0},
         ScreenFitCase{"ZeroScaleReadsAsOne",
-                      {{0, 0, 800, 600}, 0, {10, 10, 300, 200}, 0, 0, 0, 0, 0, 0},
+                      {{0, 0, 800, 600}, 0, {10, 10, 300, 200}},
                       {10, 10, 300, 200},
+                      0,
+                      0,
                       0,
                       0}),
     [](const testing::TestParamInfo<ScreenFitCase>& info) {
