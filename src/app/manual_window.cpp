@@ -24,7 +24,8 @@ struct ManualLanguage {
     int slot;
     const char* code;
 };
-constexpr ManualLanguage ManualLanguages[] = {{1, "en"}, {2, "nl"}, {3, "de"}};
+constexpr ManualLanguage ManualLanguages[] = {
+    {1, "en"}, {2, "nl"}, {3, "de"}, {4, "fr"}, {7, "es"}};
 
 QString Message(MessageId id) {
     const int lang = App().Lang;

@@ -28,8 +28,12 @@ private slots:
                                << "Handleiding van Kalmview";
         QTest::newRow("German") << 3 << "manual.de"
                                 << "Handbuch zu Kalmview";
-        QTest::newRow("French falls back to English") << 4 << "manual.en"
-                                                      << "Kalmview manual";
+        QTest::newRow("French") << 4 << "manual.fr"
+                                << "Manuel de Kalmview";
+        QTest::newRow("Spanish") << 7 << "manual.es"
+                                 << "Manual de Kalmview";
+        QTest::newRow("Italian falls back to English") << 8 << "manual.en"
+                                                       << "Kalmview manual";
         QTest::newRow("Thai falls back to English") << 5 << "manual.en"
                                                     << "Kalmview manual";
         QTest::newRow("unassigned slot") << 6 << "manual.en"
