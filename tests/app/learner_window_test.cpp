@@ -614,6 +614,10 @@ private slots:
         }
         QCOMPARE(bar.size(), static_cast<qsizetype>(QSet<QString>(bar.begin(), bar.end()).size()));
         QVERIFY2(!letter(Menu("Study1")->title()).isNull(), qPrintable(Menu("Study1")->title()));
+        // A screen reader names the Study menu's popup in every interface language.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(Menu("Study1"));
+        QVERIFY(spoken && !spoken->text(QAccessible::Name).isEmpty());
+        QVERIFY(!spoken->text(QAccessible::Name).contains(u'&'));
         QStringList inStudy;
         for (QAction* item : Menu("Study1")->actions()) {
             if (item->isSeparator()) continue;
