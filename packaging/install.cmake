@@ -69,6 +69,10 @@ else()
     message(WARNING "rsvg-convert not found: only the SVG icon is installed")
 endif()
 
+# The manual, the same pages the Help menu shows, for reading in a browser.
+file(GLOB KALM_MANUAL_HTML CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/manual/manual.*.html)
+install(FILES ${KALM_MANUAL_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kalmview)
+
 # Manual pages, compressed as Debian keeps them.
 set(man_files)
 foreach(page kalmview kalmimport)

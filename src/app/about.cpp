@@ -15,6 +15,7 @@
 #include "program/about_text.h"
 #include "program/pictures.h"
 #include "program/program.h"
+#include "program/text_colour.h"
 
 namespace kalm::gui {
 
@@ -34,7 +35,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_copyright->setObjectName(QStringLiteral("lblCopyright"));
     m_copyright->setTextFormat(Qt::PlainText);
     m_copyright->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_copyright->setStyleSheet(QStringLiteral("color: red;"));
     QFont small = m_copyright->font();
     small.setPointSize(6);
     m_copyright->setFont(small);
@@ -51,9 +51,11 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     memoFont.setFixedPitch(true);
     memoFont.setStyleHint(QFont::TypeWriter);
     Memo1->setFont(memoFont);
+    // Yellow on the menu text's colour as designed, where that reads.
     QPalette memoColours = Memo1->palette();
-    memoColours.setColor(QPalette::Base, palette().color(QPalette::WindowText));
-    memoColours.setColor(QPalette::Text, Qt::yellow);
+    const QColor memoBackground = palette().color(QPalette::WindowText);
+    memoColours.setColor(QPalette::Base, memoBackground);
+    memoColours.setColor(QPalette::Text, ReadableColour(Qt::yellow, memoBackground, palette()));
     Memo1->setPalette(memoColours);
     layout->addWidget(Memo1, 1);
 
@@ -82,6 +84,8 @@ void TfrmAbout::FormCreate() {
     colours.setColor(QPalette::Window, Qt::black);
     setPalette(colours);
     setAutoFillBackground(true);
+    // The copyright is red on the black box, or the palette's colour where red does not read.
+    SetTextColour(*m_copyright, Qt::red);
     Memo1->clear();
     for (const std::string& line : AboutLines(App().ProgramVersion)) {
         Memo1->appendPlainText(

@@ -13,6 +13,7 @@
 #include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "app/study_commands.h"
 #include "review/review_commands.h"
 #include "languages/captions.h"
@@ -105,8 +106,10 @@ const CommandInfo Commands[] = {
      SeparatorBefore | Checkable | StartsDisabled | WholeWindow,
      [](Window& w, bool checked) { w.FindInTranslationsClick(checked); }},
 
-    {"AboutApp1", MsgAbout, Standard(QKeySequence::HelpContents, Qt::Key_F1), NoMnemonic, Help,
-     NoFlags, [](Window& w, bool) { w.AboutApp1Click(); }},
+    {"Manual1", MsgManual, Standard(QKeySequence::HelpContents, Qt::Key_F1), 'M', Help, NoFlags,
+     [](Window&, bool) { ShowManual(); }},
+    {"AboutApp1", MsgAbout, NoKey, NoMnemonic, Help, NoFlags,
+     [](Window& w, bool) { w.AboutApp1Click(); }},
     {"CheckForUpdate", MsgCheckForUpdate, NoKey, NoMnemonic, Help, NoFlags,
      [](Window& w, bool) { w.CheckForUpdateClick(); }},
 

@@ -23,6 +23,7 @@
 #include "app/study_commands.h"
 #include "app/translation_search.h"
 #include "app/suggestion_list.h"
+#include "app/window_fit.h"
 #include "app/windows.h"
 #include "review/review_commands.h"
 #include "dictionary/store.h"
@@ -34,6 +35,7 @@
 #include "program/identity.h"
 #include "program/pictures.h"
 #include "program/plain_text.h"
+#include "program/text_colour.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -95,6 +97,7 @@ TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& fold
     setObjectName(QStringLiteral("frmListMenu"));
     frmListMenu = this;
     CreateControls();
+    FitWindowsAsShown(*this);
     FormCreate();
 }
 
@@ -144,6 +147,8 @@ void TfrmListMenu::CreateControls() {
     btnLang = MakeButton(central, "btnLang", QSize(41, 41));
     btnLang->setIconSize(QSize(32, 20));
     lblSearch = MakeLabel(central, "lblSearch", false);
+    // A long search text is cut at the window's edge rather than widening the window.
+    lblSearch->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(lblStart, 0, 0);
     auto* wordRow = new QHBoxLayout;
     wordRow->setSpacing(2);
@@ -196,7 +201,7 @@ void TfrmListMenu::CreateControls() {
     lblRecB = MakeLabel(central, "lblRecB", true);
     m_copyright = MakeLabel(central, "lblCopyright", true);
     m_copyright->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    m_copyright->setStyleSheet(QStringLiteral("color: red;"));
+    SetTextColour(*m_copyright, Qt::red);
     QFont small = m_copyright->font();
     small.setPointSize(6);
     m_copyright->setFont(small);
@@ -331,8 +336,9 @@ void TfrmListMenu::BuildForm() {
     ApplySlotFont(lblRecB, lang);
     lblRecB->setText(text(c.RecBCaption));
     ApplySlotFont(lblSearch, lang);
-    lblSearch->setText(c.SearchLabelShown ? SearchLabelText(lang, SearchSlot(), app.SearchText)
-                                          : QString());
+    ShowInSearchLabel(lblSearch, c.SearchLabelShown
+                                     ? SearchLabelText(lang, SearchSlot(), app.SearchText)
+                                     : QString());
 
     // Screen readers name each control by its caption or, without one, by its hint.
     edStart->setAccessibleName(lblStart->text());

@@ -17,6 +17,7 @@
 #include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
@@ -222,6 +223,8 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
     if (m_liveTexts && About().AboutCreated && frmAbout) {
         frmAbout->setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
     }
+    // The open manual follows the interface into the new language.
+    if (Windows().Manual) Windows().Manual->Retranslate();
 }
 
 void TfrmListMenu::PairChanged() {
@@ -252,11 +255,22 @@ void TfrmListMenu::ChooseListLanguage(ListSide side, int slot) {
             PairChanged();
             return;
         }
-        if (change.Swapped) {
+        const int langA = app.LangA;
+        const int32_t shown = FirstSelectedRow();
+        const std::string headword =
+            shown >= 0 ? m_rowsModel->Rows().Headwords[static_cast<size_t>(shown)] : std::string();
+        if (change.Swapped)
             SwapLanguages();
-            return;
+        else
+            ShowPair(change.LangA, change.LangB);
+        // The entry shows a word at once: the same one where the left list kept its language.
+        const int32_t row = RowAfterPairChoice(m_rowsModel->Rows().Headwords,
+                                               App().LangA == langA && shown >= 0, headword);
+        if (row >= 0) {
+            SelectRow(row);
+            lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+            DispWord(row);
         }
-        ShowPair(change.LangA, change.LangB);
     });
 }
 

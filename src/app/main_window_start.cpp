@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/history_commands.h"
 #include "app/main_window.h"
+#include "app/window_fit.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "dictionary/load_pair.h"
@@ -186,14 +187,13 @@ void TfrmListMenu::showEvent(QShowEvent* event) {
     // The translations are gathered once the window is up, so the start never waits for them.
     QTimer::singleShot(0, this, [this] { PairChanged(); });
     if (QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
         // Now that the frame is known, the whole window, frame and all, fits the screen.
-        const QSize extra = frameGeometry().size() - size();
-        const QSize fitted = size().boundedTo(room.size() - extra);
-        if (fitted != size()) resize(fitted);
+        FitToScreen(*this, {lbLangA, lbLangB});
         QRect frame = frameGeometry();
-        frame.moveCenter(room.center());
+        frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
+        // A window larger than the screen keeps its title bar and menu on it.
+        FitToScreen(*this, {lbLangA, lbLangB});
     }
 }
 

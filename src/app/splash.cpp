@@ -21,6 +21,7 @@
 #include "program/about_text.h"
 #include "program/identity.h"
 #include "program/pictures.h"
+#include "program/text_colour.h"
 
 namespace kalm::gui {
 
@@ -60,7 +61,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
 
     m_copyright = MakeLabel(frame, "lblCopyright");
     m_copyright->setText(QString::fromLatin1(CopyrightText.data(), CopyrightText.size()));
-    m_copyright->setStyleSheet(QStringLiteral("color: red;"));
+    SetTextColour(*m_copyright, Qt::red);
     QFont copyrightFont(QStringLiteral("Courier New"), 9, QFont::Bold);
     m_copyright->setFont(copyrightFont);
     m_copyright->setAlignment(Qt::AlignRight);
@@ -99,7 +100,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedHeight(16);
     Progress2 = MakeLabel(frame, "Progress2");
-    Progress2->setForegroundRole(QPalette::Highlight);
+    SetTextColour(*Progress2, Progress2->palette().color(QPalette::Highlight));
     Progress2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for the largest count of a dictionary, "16000/16000".
     Progress2->setMinimumWidth(
@@ -111,7 +112,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
 
     Label1 = MakeLabel(this, "Label1");
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    Label1->setStyleSheet(QStringLiteral("color: navy;"));
+    SetTextColour(*Label1, QColor(0, 0, 128));
     QFont titleFont = Label1->font();
     titleFont.setBold(true);
     titleFont.setPointSize(9);

@@ -19,6 +19,7 @@
 #include "app/linked_file_note.h"
 #include "languages/captions.h"
 #include "languages/language_slots.h"
+#include "languages/messages.h"
 #include "languages/slot_text.h"
 #include "languages/text_tables.h"
 #include "platform/codepage.h"
@@ -347,6 +348,9 @@ void StudyCommands::PrintShownList() {
     const ExportSheet sheet = Sheet(false);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Kalmview"));
+    // The preview paginates exactly as the PDF of the same list.
+    SetUpSheetPages(printer);
+    printer.setResolution(SheetResolution);
     QPrintPreviewDialog preview(&printer, m_host.Window);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
@@ -365,7 +369,8 @@ std::pair<QString, int> StudyCommands::SpeechTarget() const {
             Languages(), {s.LangA, s.LangB, s.Lang}, rows.RowMap[static_cast<size_t>(row)]);
         if (line.row() < static_cast<int>(lines.size())) {
             const DisplayLine& chosen = lines[static_cast<size_t>(line.row())];
-            if (chosen.Text.starts_with(WordIndent))
+            // A grammar line (one with a value) is a label, not a word to say.
+            if (chosen.Text.starts_with(WordIndent) && chosen.Value.empty())
                 return {SlotText(chosen.Slot, chosen.Text.substr(WordIndent.size())), chosen.Slot};
         }
     }
@@ -382,14 +387,26 @@ void StudyCommands::RefreshSpeakState() {
         switch (code.isEmpty() ? SpeechSupport::NoVoice : m_speaker->Support(code)) {
             case SpeechSupport::Ready:
                 ready = true;
+                m_speechOffered = true;
                 break;
             case SpeechSupport::Starting:
                 break;
             case SpeechSupport::NoEngine:
                 why = Text(StudyText::NoSpeechEngine);
-                if (!m_speaker->LastError().isEmpty())
-                    why += QStringLiteral(" (") + m_speaker->LastError() + ')';
                 break;
+            case SpeechSupport::Failed: {
+                const int lang = App().Lang;
+                why = SlotText(lang, ShownMessage(Languages(), MsgSpeechFailed, lang));
+                why.replace(QStringLiteral("<reason>"), m_speaker->LastError(),
+                            Qt::CaseInsensitive);
+                // A failure after Speak was offered is told in the status line too: the
+                // learner may have pressed it just now. One found before is in the tooltip.
+                if (m_speechOffered) {
+                    m_speechOffered = false;
+                    if (QStatusBar* status = m_host.Window->statusBar()) status->showMessage(why);
+                }
+                break;
+            }
             case SpeechSupport::NoVoice: {
                 const int lang = App().Lang;
                 const std::string name = TableLanguageName(Languages(), slot, lang);

@@ -103,6 +103,7 @@ private:
     std::set<std::string> m_reportedDamage;
     std::vector<std::string> m_damageToReport;
     std::unique_ptr<Speaker> m_speaker;
+    bool m_speechOffered = false;  // Speak was enabled since the last failure told of
 
     QAction* m_star = nullptr;
     QAction* m_speak = nullptr;

@@ -17,13 +17,16 @@ namespace kalm::gui {
 class TfrmListMenu;
 class TfrmSplash;
 class TfrmSearch;
+class TfrmManual;
 
 struct WindowState {
-    // The windows, known elsewhere as frmListMenu, frmSplash, frmAbout and frmSearch.
+    // The windows, known elsewhere as frmListMenu, frmSplash, frmAbout and frmSearch,
+    // and the manual.
     QPointer<TfrmListMenu> ListMenu;
     QPointer<TfrmSplash> Splash;
     QPointer<TfrmAbout> About;
     QPointer<TfrmSearch> Search;
+    QPointer<TfrmManual> Manual;
     // The window a termination signal closes, and whether one came before it was known.
     QPointer<QWidget> SignalClosed;
     bool SignalClosePending = false;

@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/word_list_model.h"
 
+#include <QApplication>
+#include <QBrush>
+
 #include "languages/slot_text.h"
 #include "program/identity.h"
+#include "program/text_colour.h"
 #include "study/study_pictures.h"
 #include "study/study_texts.h"
 
@@ -71,7 +75,13 @@ void EntryLinesModel::SetLines(const std::vector<DisplayLine>& lines) {
     m_lines.reserve(static_cast<qsizetype>(lines.size()));
     for (const DisplayLine& line : lines) {
         QString text = SlotText(line.Slot, line.Text);
-        if (!line.Value.empty()) text += SlotText(line.ValueSlot, line.Value);
+        if (!line.Value.empty()) {
+            // A grammar line takes half the words' indent, so that it reads as a note on the
+            // word type above it and not as one more translation.
+            const QLatin1String wordIndent("    ");
+            if (text.startsWith(wordIndent)) text.remove(0, wordIndent.size() / 2);
+            text += SlotText(line.ValueSlot, line.Value);
+        }
         m_lines.append(text);
     }
     m_source = lines;
@@ -97,6 +107,13 @@ int EntryLinesModel::rowCount(const QModelIndex& parent) const {
 QVariant EntryLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_lines.size()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return m_lines.at(index.row());
+    // Grammar lines (the lines with a value) stand back from the translations below them, in
+    // the palette's colour for secondary text where that reads.
+    if (role == Qt::ForegroundRole && !m_source[static_cast<size_t>(index.row())].Value.empty()) {
+        const QPalette palette = QApplication::palette();
+        return QBrush(ReadableColour(palette.color(QPalette::PlaceholderText),
+                                     palette.color(QPalette::Base), palette));
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "languages/flag_pictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -60,7 +61,10 @@ void DrawUnionFlag(QPainter& p, QSize size, const FlagDesign& flag) {
 
 QPixmap FlagPicture(int slot, QSize size) {
     if (!IsLanguageSlot(slot)) return QPixmap();
-    QPixmap picture(size);
+    // Drawn for the sharpest screen, so a scaled desktop shows no blurred flags.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::white);
     QPainter p(&picture);
     const FlagDesign& flag = LanguageSlot(LanguageSlot(slot).flagSlot).flag;

@@ -250,4 +250,15 @@ std::optional<int32_t> StartRowOf(const WordListRows& rows, std::string_view sta
     return static_cast<int32_t>(low);
 }
 
+int32_t RowAfterPairChoice(const RowTexts& headwords, bool keptLanguageA,
+                           const std::string& headword) {
+    if (headwords.empty()) return -1;
+    if (keptLanguageA) {
+        for (size_t row = 0; row < headwords.size(); ++row) {
+            if (headwords[row] == headword) return static_cast<int32_t>(row);
+        }
+    }
+    return 0;
+}
+
 }  // namespace kalm

@@ -102,6 +102,11 @@ EntryDigest& EntryDigestOf(int slot);
 // every entry had been decoded.
 WordListRows BuildWordRows(int langA, int langB, const std::string& searchText);
 
+// The row to show after the pair was chosen anew: the first whose headword is `headword` byte
+// for byte when language A stayed, else (or when no row is) row 0; -1 for an empty list.
+int32_t RowAfterPairChoice(const RowTexts& headwords, bool keptLanguageA,
+                           const std::string& headword);
+
 // What a line of the right list stands for: following a translation line shows that word
 // in language B, a synonym or antonym line shows it in language A.
 enum class LineRole { Text, Translation, Synonym, Antonym };

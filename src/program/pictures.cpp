@@ -3,6 +3,7 @@
 #include "program/pictures.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,7 +15,10 @@ namespace {
 // A transparent picture of `size`, drawn antialiased by `draw(painter, width, height)`.
 template <typename Draw>
 QPixmap Paint(QSize size, Draw draw) {
-    QPixmap picture(size);
+    // Drawn for the sharpest screen, so a scaled desktop shows no blurred pictures.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);

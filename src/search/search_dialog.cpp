@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "program/identity.h"
 #include "program/pictures.h"
+#include "program/text_colour.h"
 
 namespace kalm::gui {
 
@@ -76,7 +77,7 @@ TfrmSearch::TfrmSearch(QLabel* lblSearch, QWidget* parent, TranslationsChoice tr
     lbRefused->setObjectName(QStringLiteral("lbRefused"));
     lbRefused->setTextFormat(Qt::PlainText);
     lbRefused->setWordWrap(true);
-    lbRefused->setStyleSheet(QStringLiteral("color: #b00000;"));
+    SetTextColour(*lbRefused, QColor(0xb0, 0, 0));
     lbRefused->hide();
     layout->addWidget(lbRefused, 2, 0, 1, 4, Qt::AlignLeft | Qt::AlignTop);
     cbInTranslations = new QCheckBox(this);
@@ -122,9 +123,9 @@ void TfrmSearch::FormCreate() {
     cbInTranslations->setAccessibleName(cbInTranslations->text());
     edSearch->setText(SlotText(PatternSlot(), App().SearchText));
     if (m_lblSearch) {
-        m_lblSearch->setText(IsPresent(App().SearchText)
-                                 ? SearchLabelText(lang, PatternSlot(), App().SearchText)
-                                 : QString());
+        ShowInSearchLabel(m_lblSearch, IsPresent(App().SearchText)
+                                           ? SearchLabelText(lang, PatternSlot(), App().SearchText)
+                                           : QString());
     }
 }
 
@@ -134,7 +135,13 @@ int TfrmSearch::PatternSlot() const { return InTranslations() ? App().LangB : Ap
 
 void TfrmSearch::ShowSearchLabel() {
     if (m_lblSearch)
-        m_lblSearch->setText(SearchLabelText(App().Lang, PatternSlot(), App().SearchText));
+        ShowInSearchLabel(m_lblSearch, SearchLabelText(App().Lang, PatternSlot(), App().SearchText));
+}
+
+void ShowInSearchLabel(QLabel* label, const QString& text) {
+    label->setText(text);
+    // The label may be narrower than a long search text; its hint shows the whole of it.
+    label->setToolTip(text);
 }
 
 void TfrmSearch::btnSearchClick() {

@@ -52,6 +52,9 @@ private:
 
 // The main window's search label: the prefix in the interface language, then the search
 // text in language A's code page.
+// Shows `text` in the main window's search label, whole in its hint.
+void ShowInSearchLabel(QLabel* label, const QString& text);
+
 QString SearchLabelText(int lang, int langA, const std::string& searchText);
 
 }  // namespace kalm::gui

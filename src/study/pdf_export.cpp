@@ -60,6 +60,12 @@ struct Placed {
 
 }  // namespace
 
+void SetUpSheetPages(QPagedPaintDevice& device) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(18, 16, 18, 14), QPageLayout::Millimeter);
+}
+
 bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -164,9 +170,8 @@ void WriteSheetPdf(const ExportSheet& sheet, const QString& path) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(18, 16, 18, 14), QPageLayout::Millimeter);
-        writer.setResolution(300);
+        SetUpSheetPages(writer);
+        writer.setResolution(SheetResolution);
         writer.setTitle(Utf8(sheet.LanguageA) + QStringLiteral(" – ") + Utf8(sheet.LanguageB));
         writer.setCreator(QStringLiteral("Kalmview"));
         if (!PaintSheet(sheet, writer)) throw InOutError("I/O error 5", name);

@@ -13,6 +13,11 @@ class QPagedPaintDevice;
 
 namespace kalm::gui {
 
+// The pages a sheet is laid out on, the same for a file and for a printer: A4 with its
+// margins, at a resolution that paginates alike on every device.
+inline constexpr int SheetResolution = 300;
+void SetUpSheetPages(QPagedPaintDevice& device);
+
 // Paints `sheet` onto the pages of `device` (a QPdfWriter or a QPrinter); false when the
 // device cannot be painted on.
 bool PaintSheet(const ExportSheet& sheet, QPagedPaintDevice& device);

@@ -44,6 +44,7 @@ void QuietAboutSoundServer(QtMsgType type, const QMessageLogContext& context,
 // What the window needs to know of one engine.
 struct EngineView {
     bool failed = false;
+    bool heard = false;  // it has spoken, so its sound output works
     QString error;
     QLocale locale;  // the one it speaks now
     QList<QLocale> locales;
@@ -91,10 +92,24 @@ public:
                 names.prepend(QStringLiteral("speechd"));
             for (const QString& name : names) {
                 auto* engine = new QTextToSpeech(name, home);
-                QObject::connect(engine, &QTextToSpeech::stateChanged, home, [this] { Report(); });
+                QObject::connect(engine, &QTextToSpeech::stateChanged, home,
+                                 [this, engine](QTextToSpeech::State state) {
+                                     Heard(engine, state);
+                                     Report();
+                                 });
                 m_engines.push_back(engine);
+                m_heard.push_back(false);
             }
             qInstallMessageHandler(previous);
+            // An engine that reports itself ready may still have no sound to speak through,
+            // which shows only once it speaks: each says one word without volume first, and
+            // its voices count once it has.
+            for (QTextToSpeech* engine : m_engines) {
+                m_volume.push_back(engine->volume());
+                if (engine->state() == QTextToSpeech::Error) continue;
+                engine->setVolume(0);
+                engine->say(QStringLiteral("a"));
+            }
             Report();
         });
     }
@@ -106,10 +121,12 @@ public:
 
     SpeechSupport Support(const QString& languageCode) override {
         if (!m_started) return SpeechSupport::Starting;
-        if (VoiceFor(m_views, languageCode)) return SpeechSupport::Ready;
+        if (const auto voice = VoiceFor(m_views, languageCode))
+            return m_views[voice->first].heard ? SpeechSupport::Ready : SpeechSupport::Starting;
         const bool anyEngine = std::any_of(m_views.begin(), m_views.end(),
                                            [](const EngineView& view) { return !view.failed; });
-        return anyEngine ? SpeechSupport::NoVoice : SpeechSupport::NoEngine;
+        if (anyEngine) return SpeechSupport::NoVoice;
+        return m_views.empty() ? SpeechSupport::NoEngine : SpeechSupport::Failed;
     }
 
     void Say(const QString& text, const QString& languageCode) override {
@@ -129,9 +146,10 @@ private:
     // On the engines' thread: what they are now, handed to the window's thread.
     void Report() {
         std::vector<EngineView> views;
-        for (QTextToSpeech* engine : m_engines) {
+        for (QTextToSpeech* const& engine : m_engines) {
             EngineView& view = views.emplace_back();
             view.failed = engine->state() == QTextToSpeech::Error;
+            view.heard = m_heard[static_cast<size_t>(&engine - m_engines.data())];
             if (view.failed) {
                 view.error = engine->errorString();
                 continue;
@@ -149,9 +167,22 @@ private:
         });
     }
 
+    // On the engines' thread: the engine has spoken, so its sound works; its volume comes back.
+    void Heard(QTextToSpeech* engine, QTextToSpeech::State state) {
+        if (state != QTextToSpeech::Speaking) return;
+        for (size_t i = 0; i < m_engines.size(); ++i) {
+            if (m_engines[i] != engine || m_heard[i]) continue;
+            m_heard[i] = true;
+            engine->stop();
+            engine->setVolume(m_volume[i]);
+        }
+    }
+
     QThread m_thread;
     QObject* m_home;  // lives on m_thread with the engines, and goes when it ends
-    std::vector<QTextToSpeech*> m_engines;  // used on m_thread only
+    std::vector<QTextToSpeech*> m_engines;  // used on m_thread only, as the two below
+    std::vector<bool> m_heard;
+    std::vector<double> m_volume;  // each engine's volume before its first word
     // What the engines last reported, on the window's thread.
     bool m_started = false;
     std::vector<EngineView> m_views;

@@ -15,7 +15,8 @@ enum class SpeechSupport {
     Ready,     // a voice for the language is there
     NoEngine,  // no text-to-speech engine works on this machine
     NoVoice,   // engines work, but none has a voice for the language
-    Starting,  // the engines are still starting
+    Starting,  // the engines are still starting, or have not yet shown that sound works
+    Failed,    // the engines there cannot speak (no sound device, say); LastError says why
 };
 
 class Speaker : public QObject {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/study_pictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -9,9 +10,21 @@
 
 namespace kalm::gui {
 
-QPixmap StarPicture(QSize size, bool filled) {
-    QPixmap picture(size);
+namespace {
+
+// A transparent picture of `size`, drawn for the sharpest screen.
+QPixmap Blank(QSize size) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
+    return picture;
+}
+
+}  // namespace
+
+QPixmap StarPicture(QSize size, bool filled) {
+    QPixmap picture = Blank(size);
     if (!filled) return picture;
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -33,8 +46,7 @@ QPixmap StarPicture(QSize size, bool filled) {
 }
 
 QPixmap SpeakerPicture(QSize size) {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
+    QPixmap picture = Blank(size);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width();

@@ -22,6 +22,9 @@ namespace kalm::gui {
 namespace {
 
 constexpr int HeadwordRole = Qt::UserRole + 1;
+// What a column sorts by: the text with its case folded, then the text itself, so that "hond"
+// comes before "Spreekt" and "Hond" next to "hond".
+constexpr int SortRole = Qt::UserRole + 2;
 
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -42,6 +45,7 @@ TfrmStudy::TfrmStudy(QWidget* parent) : QDialog(parent) {
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tvStudy"));
     m_model = new QStandardItemModel(0, 4, m_table);
+    m_model->setSortRole(SortRole);
     m_table->setModel(m_model);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(0, Qt::AscendingOrder);
@@ -116,7 +120,10 @@ void TfrmStudy::SetRows(const std::vector<StudyWindowRow>& rows) {
                                        new QStandardItem(Utf8(JoinWords(r.Row.Translations, "; "))),
                                        new QStandardItem(Utf8(JoinWords(r.Row.WordTypes, ", "))),
                                        new QStandardItem(Utf8(r.Added))};
-        for (QStandardItem* item : items) item->setData(headword, HeadwordRole);
+        for (QStandardItem* item : items) {
+            item->setData(headword, HeadwordRole);
+            item->setData(item->text().toCaseFolded() + QChar(0) + item->text(), SortRole);
+        }
         m_model->appendRow(items);
     }
     m_model->sort(sortColumn, order);

@@ -207,9 +207,12 @@ private slots:
         QVERIFY(order.indexOf("View1") > 1);
         QCOMPARE(order.indexOf("Go1"), order.indexOf("View1") + 1);
         QCOMPARE(order.last(), QStringLiteral("Help"));
-        for (const char* name :
-             {"Languages1", "LanguageA1", "LanguageB1", "InterfaceLanguage1", "View1", "Go1"}) {
+        for (const char* name : {"File1", "Study1", "Languages1", "LanguageA1", "LanguageB1",
+                                 "InterfaceLanguage1", "View1", "Go1", "Help"}) {
             QVERIFY2(!Menu(name)->accessibleName().isEmpty(), name);
+            // What a screen reader hears when the menu opens.
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(Menu(name));
+            QVERIFY2(spoken && !spoken->text(QAccessible::Name).isEmpty(), name);
             QVERIFY2(!Menu(name)->accessibleName().contains(u'&'), name);
         }
     }
@@ -504,7 +507,7 @@ private slots:
         QVERIFY(box->hasFocus());
 
         Key(QKeySequence(Qt::Key_F1));
-        QTRY_VERIFY(kalm::gui::frmAbout && kalm::gui::frmAbout->isVisible());
+        QTRY_VERIFY(kalm::gui::Windows().Manual && kalm::gui::Windows().Manual->isVisible());
         frmListMenu->activateWindow();
         QTRY_VERIFY(frmListMenu->isActiveWindow());
 
@@ -576,7 +579,8 @@ private slots:
             }
         }
         QCOMPARE(Action("Exit1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-        QCOMPARE(Action("AboutApp1")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(Action("Manual1")->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(Action("AboutApp1")->shortcuts().isEmpty());
         QVERIFY(Action("Back1")->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
         QVERIFY(Action("ZoomIn1")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
     }
@@ -613,6 +617,10 @@ private slots:
         }
         QCOMPARE(bar.size(), static_cast<qsizetype>(QSet<QString>(bar.begin(), bar.end()).size()));
         QVERIFY2(!letter(Menu("Study1")->title()).isNull(), qPrintable(Menu("Study1")->title()));
+        // A screen reader names the Study menu's popup in every interface language.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(Menu("Study1"));
+        QVERIFY(spoken && !spoken->text(QAccessible::Name).isEmpty());
+        QVERIFY(!spoken->text(QAccessible::Name).contains(u'&'));
         QStringList inStudy;
         for (QAction* item : Menu("Study1")->actions()) {
             if (item->isSeparator()) continue;
@@ -858,32 +866,28 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("noun with plural, gender and level")
             << QByteArray("house^houses`1``3````1```#huis") << 1
-            << QStringList{"noun:-",
-                           "    Variant: houses",
-                           "    Gender: neuter",
-                           "    Level: 1",
-                           "    huis",
-                           "Categories:-",
+            << QStringList{"noun:-",     "  Variant: houses", "  Gender: neuter",
+                           "  Level: 1", "    huis",          "Categories:-",
                            "*****"};
         QTest::newRow("verb forms") << QByteArray("walk`2```1`walked`walked````#lopen") << 1
                                     << QStringList{"verb:-",
-                                                   "    Auxiliary verb: have",
-                                                   "    Past tense: walked",
-                                                   "    Past participle: walked",
+                                                   "  Auxiliary verb: have",
+                                                   "  Past tense: walked",
+                                                   "  Past participle: walked",
                                                    "    lopen",
                                                    "Categories:-",
                                                    "*****"};
         QTest::newRow("labels in Dutch") << QByteArray("house^houses`1``3````1```#huis") << 2
                                          << QStringList{"zelfstandig naamwoord:-",
-                                                        "    Variant: houses",
-                                                        "    Geslacht: onzijdig",
-                                                        "    Niveau: 1",
+                                                        "  Variant: houses",
+                                                        "  Geslacht: onzijdig",
+                                                        "  Niveau: 1",
                                                         "    huis",
                                                         QString::fromUtf8("Categorieën:-"),
                                                         "*****"};
         QTest::newRow("gender without a name")
             << QByteArray("cat`1``7```````#kat") << 1
-            << QStringList{"noun:-", "    Gender: 7", "    kat", "Categories:-", "*****"};
+            << QStringList{"noun:-", "  Gender: 7", "    kat", "Categories:-", "*****"};
         QTest::newRow("nothing to show")
             << QByteArray("cat`1`````````#kat") << 1
             << QStringList{"noun:-", "    kat", "Categories:-", "*****"};
@@ -907,6 +911,13 @@ private slots:
         QCOMPARE(LinesB(), plain);
         Action("ShowGrammar1")->trigger();
         QCOMPARE(LinesB(), lines);
+        // The grammar lines, and they alone, stand back in a colour of their own.
+        for (int row = 0; row < ListB()->model()->rowCount(); ++row) {
+            const QModelIndex line = ListB()->model()->index(row, 0);
+            const bool grammar =
+                lines.at(row).startsWith("  ") && !lines.at(row).startsWith("    ");
+            QCOMPARE(line.data(Qt::ForegroundRole).isValid(), grammar);
+        }
         QVERIFY(ReadBytes(Settings()).contains("[Kalmviewennl]\r\nShowGrammar=1\r\n"));
         Restart();
         QVERIFY(Action("ShowGrammar1")->isChecked());

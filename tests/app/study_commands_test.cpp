@@ -56,6 +56,7 @@ class RecordingSpeaker : public kalm::gui::Speaker {
 public:
     static inline std::set<QString> Languages;
     static inline bool Engine = true;
+    static inline QString Failure;  // why the engine cannot speak, once it has found out
     static inline QList<QPair<QString, QString>> Said;
     static inline RecordingSpeaker* Current = nullptr;
 
@@ -65,10 +66,12 @@ public:
     }
     kalm::gui::SpeechSupport Support(const QString& code) override {
         if (!Engine) return kalm::gui::SpeechSupport::NoEngine;
+        if (!Failure.isEmpty()) return kalm::gui::SpeechSupport::Failed;
         return Languages.count(code) ? kalm::gui::SpeechSupport::Ready
                                      : kalm::gui::SpeechSupport::NoVoice;
     }
     void Say(const QString& text, const QString& code) override { Said.append({text, code}); }
+    QString LastError() const override { return Failure; }
     void Changed() { emit supportChanged(); }
 };
 
@@ -137,7 +140,8 @@ class StudyWindowTest : public QObject {
 
 private slots:
     void init() {
-        ResetProgramState();
+        RecordingSpeaker::Engine = true;
+        RecordingSpeaker::Failure.clear();
         kalm::gui::SetSpeakerFactory([] { return std::make_unique<RecordingSpeaker>(); });
         RecordingSpeaker::Languages = {QStringLiteral("en")};
         RecordingSpeaker::Engine = true;
@@ -520,6 +524,17 @@ private slots:
         QCOMPARE(button->toolTip(), QStringLiteral("No speech engine is installed"));
         QTest::keyClick(ListA(), Qt::Key_F5);
         QCOMPARE(RecordingSpeaker::Said.size(), 2);
+
+        // An engine that is there but finds no sound device says so, in its own words.
+        RecordingSpeaker::Engine = true;
+        RecordingSpeaker::Failure = QStringLiteral("No audio device available");
+        RecordingSpeaker::Current->Changed();
+        QTRY_VERIFY(!button->isEnabled());
+        const QString failed = QStringLiteral("Speech does not work: No audio device available");
+        QCOMPARE(button->toolTip(), failed);
+        QCOMPARE(speak->toolTip(), failed);
+        QCOMPARE(kalm::gui::frmListMenu->statusBar()->currentMessage(), failed);
+        RecordingSpeaker::Failure.clear();
     }
 
     void theRealEngineNeverBlocks() {

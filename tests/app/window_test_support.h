@@ -24,7 +24,9 @@
 #include "app/about.h"
 #include "app/entry.h"
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "app/splash.h"
+#include "app/windows.h"
 #include "dictionary/progress.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
@@ -94,6 +96,7 @@ inline void DeleteWindows() {
     delete kalm::gui::frmListMenu;
     delete kalm::gui::frmAbout;
     delete kalm::gui::frmSplash;
+    delete kalm::gui::Windows().Manual;
     kalm::CloseEventLog();
     QApplication::processEvents();
 }

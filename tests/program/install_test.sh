@@ -43,6 +43,9 @@ tree_test() {
         share/icons/hicolor/scalable/apps/$app.svg
         share/man/man1/kalmview.1.gz share/man/man1/kalmimport.1.gz
         share/doc/kalmview/copyright share/doc/kalmview/changelog.gz
+        share/doc/kalmview/manual.en.html share/doc/kalmview/manual.nl.html
+        share/doc/kalmview/manual.de.html share/doc/kalmview/manual.fr.html
+        share/doc/kalmview/manual.es.html
     )
     for f in "${files[@]}"; do [ -s "$prefix/$f" ] || fail "missing $f"; done
     for f in bin/kalmview bin/kalmimport; do [ -x "$prefix/$f" ] || fail "$f not executable"; done
