@@ -34,6 +34,7 @@ class UpdateCheck;
 namespace kalm::gui {
 
 class HistoryCommands;
+class ImportCommands;
 class LanguagesMenu;
 class SelectionLookup;
 class StudyCommands;
@@ -66,6 +67,8 @@ public:
     StudyCommands* Study() const { return m_study; }
     // The history of the words shown and its window.
     HistoryCommands* History() const { return m_historyCommands; }
+    // The imports into the program's folder and their undo.
+    ImportCommands* Imports() const { return m_imports; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -157,6 +160,8 @@ private:
     void TitleSearchDialog(QWidget* dialog) const;
     void RetranslateMenus();
     void LoadPairDictionaries();
+    // Both languages of the pair loaded again from their files, after an import or its undo.
+    void ReloadPair();
     void ShowPair(int langA, int langB);
     void ApplyListZoom();
 
@@ -204,6 +209,7 @@ private:
     StudyCommands* m_study = nullptr;
     SelectionLookup* m_selectionLookup = nullptr;
     HistoryCommands* m_historyCommands = nullptr;
+    ImportCommands* m_imports = nullptr;
     TranslationSearch* m_translations = nullptr;
     bool m_inTranslations = false;  // not stored: every start begins with it off
 
