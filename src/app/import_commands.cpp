@@ -119,6 +119,7 @@ QString TitleOf(QString text) {
 
 ImportCommands::ImportCommands(ImportHost host, QObject* parent)
     : QObject(parent), m_host(std::move(host)) {
+    setObjectName(QStringLiteral("ImportCommands"));
     if (m_host.Window) {
         m_host.Window->setAcceptDrops(true);
         m_host.Window->installEventFilter(this);
