@@ -60,7 +60,8 @@ private:
 // only when the worker is done.
 class ImportProgressDialog : public QDialog {
 public:
-    ImportProgressDialog(QWidget* parent, WorkerControl& control) : QDialog(parent), m_control(control) {
+    ImportProgressDialog(QWidget* parent, WorkerControl& control)
+        : QDialog(parent), m_control(control) {
         setObjectName(QStringLiteral("ImportProgress"));
         setModal(true);
         auto* layout = new QVBoxLayout(this);
@@ -88,8 +89,10 @@ public:
         m_cancel->setAccessibleName(m_cancel->text());
     }
     void Update() {
-        if (m_control.Waiting() && m_control.Percent() == 0) m_bar->setRange(0, 0);
-        else m_bar->setRange(0, 100);
+        if (m_control.Waiting() && m_control.Percent() == 0)
+            m_bar->setRange(0, 0);
+        else
+            m_bar->setRange(0, 100);
         m_bar->setValue(m_control.Percent());
         // The renames have begun: a stop could no longer keep the files as they were.
         if (m_control.InCommit()) m_cancel->setEnabled(false);
@@ -138,16 +141,16 @@ void ImportCommands::SetUndo(ImportUndo undo) {
 }
 
 void ImportCommands::ImportTableAsked() {
-    const QString path = QFileDialog::getOpenFileName(
-        m_host.Window, Caption(MsgImportTable), QString(),
-        QStringLiteral("*.tsv *.csv *.TSV *.CSV;;*"));
+    const QString path =
+        QFileDialog::getOpenFileName(m_host.Window, Caption(MsgImportTable), QString(),
+                                     QStringLiteral("*.tsv *.csv *.TSV *.CSV;;*"));
     if (!path.isEmpty()) ImportTableFile(path);
 }
 
 void ImportCommands::ImportFreedictAsked() {
-    const QString path =
-        QFileDialog::getOpenFileName(m_host.Window, Caption(MsgImportFreedict),
-                                     QString::fromLatin1(FreedictFolder), QStringLiteral("*.index"));
+    const QString path = QFileDialog::getOpenFileName(m_host.Window, Caption(MsgImportFreedict),
+                                                      QString::fromLatin1(FreedictFolder),
+                                                      QStringLiteral("*.index"));
     if (!path.isEmpty()) ImportFreedictFile(path);
 }
 
@@ -199,10 +202,10 @@ void ImportCommands::RunTable(const QString& path, ExistingRecords existing) {
         m_host.Window, "ImportQuestion", QMessageBox::Question, caption, question,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
         {{QMessageBox::Yes, buttons.value(0)}, {QMessageBox::No, buttons.value(1)}});
-    const std::optional<ExistingRecords> answer = ExistingRecordsFor(
-        chosen == QMessageBox::Yes   ? KeptFilesAnswer::Replace
-        : chosen == QMessageBox::No ? KeptFilesAnswer::Merge
-                                    : KeptFilesAnswer::Cancel);
+    const std::optional<ExistingRecords> answer =
+        ExistingRecordsFor(chosen == QMessageBox::Yes  ? KeptFilesAnswer::Replace
+                           : chosen == QMessageBox::No ? KeptFilesAnswer::Merge
+                                                       : KeptFilesAnswer::Cancel);
     if (answer) RunTable(path, *answer);
 }
 

@@ -115,8 +115,8 @@ void ReportFreedict(const FreedictImportOptions& options, const FreedictImportRe
     for (int reason = 0; reason < LeftOutReasonCount; ++reason) {
         const size_t n = leftOut.Count[static_cast<size_t>(reason)];
         if (n == 0) continue;
-        out << "  " << CountText(n) << ": "
-            << LeftOutReasonText(static_cast<LeftOutReason>(reason)) << "\n";
+        out << "  " << CountText(n) << ": " << LeftOutReasonText(static_cast<LeftOutReason>(reason))
+            << "\n";
     }
     out << "First ones left out:\n";
     for (const LeftOutWord& word : leftOut.Examples) {

@@ -69,11 +69,10 @@ bool UndoImport(const ImportUndo& undo) {
         return false;
     }
     for (const UndoFile& file : undo.Files) {
-        const std::string gone = file.Before.Kind == FileBefore::Missing
-                                     ? file.Before.Path
-                                     : file.Before.Kind == FileBefore::Backup
-                                           ? file.Before.Path + ".bak"
-                                           : std::string();
+        const std::string gone = file.Before.Kind == FileBefore::Missing ? file.Before.Path
+                                 : file.Before.Kind == FileBefore::Backup
+                                     ? file.Before.Path + ".bak"
+                                     : std::string();
         if (!gone.empty() && ::unlink(gone.c_str()) != 0 && errno != ENOENT)
             throw IoErrorFromErrno(errno, gone);
     }

@@ -190,7 +190,8 @@ TEST_F(ImportRunTest, UndoRestoresExactlyOrRefusesWhenAFileChanged) {
         EXPECT_FALSE(fs::exists(m_folder.File("Kalmoria.D04.bak")));
         if (c.changed != nullptr) {
             test::AwaitNewerChangeTime(m_folder.File(c.changed));
-            test::WriteRaw(m_folder.File(c.changed), test::ReadRaw(m_folder.File(c.changed)) + "x\r\n");
+            test::WriteRaw(m_folder.File(c.changed),
+                           test::ReadRaw(m_folder.File(c.changed)) + "x\r\n");
         }
         const Snapshot after = Take(m_folder.path());
         std::ostringstream out;
