@@ -293,8 +293,10 @@ ImportRunResult ImportCommands::RunWithProgress(const QString& caption, const QS
         }
         done.store(true);
     });
+    m_running = true;
     loop.exec();
     worker.join();
+    m_running = false;
     dialog.Done();
     out = outStream.str();
     err = errStream.str();

@@ -41,6 +41,8 @@ public:
     void ImportTableFile(const QString& path);
     void ImportFreedictFile(const QString& path);
 
+    // Whether an import (or its undo) is running on the worker thread now.
+    bool Running() const { return m_running; }
     // Whether there is an import to undo.
     bool CanUndo() const { return !m_undo.Empty(); }
 
@@ -62,6 +64,7 @@ private:
 
     ImportHost m_host;
     ImportUndo m_undo;
+    bool m_running = false;
 };
 
 }  // namespace kalm::gui

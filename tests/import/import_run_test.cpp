@@ -201,5 +201,19 @@ TEST_F(ImportRunTest, UndoRestoresExactlyOrRefusesWhenAFileChanged) {
     }
 }
 
+TEST(DroppedFileTest, KindFollowsTheEndOfTheName) {
+    struct Case {
+        const char* path;
+        DroppedKind kind;
+    };
+    for (const Case& c : {Case{"/home/a/words.tsv", DroppedKind::Table},
+                          Case{"WORDS.CSV", DroppedKind::Table},
+                          Case{"/usr/share/dictd/freedict-eng-nld.index", DroppedKind::Freedict},
+                          Case{"freedict-eng-nld.dict.dz", DroppedKind::None},
+                          Case{"notes.txt", DroppedKind::None}, Case{"tsv", DroppedKind::None}}) {
+        EXPECT_EQ(KindOfDroppedFile(c.path), c.kind) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace kalm
