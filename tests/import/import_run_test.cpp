@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictd_support.h"
@@ -35,19 +37,34 @@ Snapshot Take(const std::string& folder) {
     return files;
 }
 
-// Stops the import the `stopAt`-th time it asks (never when 0), and counts the asks.
+// The temporaries of the new files an import has staged in `folder` so far.
+int StagedFiles(const std::string& folder) {
+    int staged = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        staged += entry.path().filename().string().find(".kalmtmp-") != std::string::npos;
+    return staged;
+}
+
+// Stops the import the `stopAt`-th time it asks (never when 0), counts the asks, and notes
+// how many new files were staged at the last one.
 class StopAt : public ImportControl {
 public:
-    explicit StopAt(int stopAt) : m_stopAt(stopAt) {}
-    bool Cancelled() override { return ++m_asked == m_stopAt; }
+    StopAt(int stopAt, std::string folder) : m_stopAt(stopAt), m_folder(std::move(folder)) {}
+    bool Cancelled() override {
+        m_stagedAtLastAsk = StagedFiles(m_folder);
+        return ++m_asked == m_stopAt;
+    }
     void Committing() override { m_committed = true; }
     int Asked() const { return m_asked; }
     bool Committed() const { return m_committed; }
+    int StagedAtLastAsk() const { return m_stagedAtLastAsk; }
 
 private:
     int m_stopAt;
+    std::string m_folder;
     int m_asked = 0;
     bool m_committed = false;
+    int m_stagedAtLastAsk = 0;
 };
 
 class ImportRunTest : public testing::Test {
@@ -113,21 +130,25 @@ TEST_F(ImportRunTest, StoppedAtAnyMomentLeavesEveryFileAsItWas) {
     struct Case {
         const char* name;
         std::function<ImportRunResult(ImportRunTest&, ImportControl*)> run;
+        int filesWritten;
     };
     const Case cases[] = {
         {"table replacing",
-         [](ImportRunTest& t, ImportControl* c) { return t.Table(ExistingRecords::Replace, c); }},
+         [](ImportRunTest& t, ImportControl* c) { return t.Table(ExistingRecords::Replace, c); },
+         4},
         {"table merging",
-         [](ImportRunTest& t, ImportControl* c) { return t.Table(ExistingRecords::Merge, c); }},
-        {"FreeDict", [](ImportRunTest& t, ImportControl* c) { return t.Freedict(c); }},
+         [](ImportRunTest& t, ImportControl* c) { return t.Table(ExistingRecords::Merge, c); }, 4},
+        {"FreeDict", [](ImportRunTest& t, ImportControl* c) { return t.Freedict(c); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Refill();
         const Snapshot before = Take(m_folder.path());
-        StopAt count(0);
+        StopAt count(0, m_folder.path());
         ASSERT_EQ(c.run(*this, &count).Outcome, ImportOutcome::Written);
         ASSERT_TRUE(count.Committed());
+        // The last ask comes once every new file is staged, just before the renames.
+        EXPECT_EQ(count.StagedAtLastAsk(), c.filesWritten);
         EXPECT_NE(Take(m_folder.path()), before);
         // The moments are counted on a fresh folder each time, as the first run found them.
         const int moments = count.Asked();
@@ -135,7 +156,7 @@ TEST_F(ImportRunTest, StoppedAtAnyMomentLeavesEveryFileAsItWas) {
         for (int stop = 1; stop <= moments; ++stop) {
             SCOPED_TRACE("stopped at moment " + std::to_string(stop));
             Refill();
-            StopAt control(stop);
+            StopAt control(stop, m_folder.path());
             EXPECT_EQ(c.run(*this, &control).Outcome, ImportOutcome::Cancelled);
             EXPECT_FALSE(control.Committed());
             EXPECT_EQ(Take(m_folder.path()), before);
@@ -206,11 +227,11 @@ TEST(DroppedFileTest, KindFollowsTheEndOfTheName) {
         const char* path;
         DroppedKind kind;
     };
-    for (const Case& c : {Case{"/home/a/words.tsv", DroppedKind::Table},
-                          Case{"WORDS.CSV", DroppedKind::Table},
-                          Case{"/usr/share/dictd/freedict-eng-nld.index", DroppedKind::Freedict},
-                          Case{"freedict-eng-nld.dict.dz", DroppedKind::None},
-                          Case{"notes.txt", DroppedKind::None}, Case{"tsv", DroppedKind::None}}) {
+    for (const Case& c :
+         {Case{"/home/a/words.tsv", DroppedKind::Table}, Case{"WORDS.CSV", DroppedKind::Table},
+          Case{"/usr/share/dictd/freedict-eng-nld.index", DroppedKind::Freedict},
+          Case{"freedict-eng-nld.dict.dz", DroppedKind::None}, Case{"notes.txt", DroppedKind::None},
+          Case{"tsv", DroppedKind::None}}) {
         EXPECT_EQ(KindOfDroppedFile(c.path), c.kind) << c.path;
     }
 }
