@@ -84,6 +84,7 @@ public:
     void SetFile(const QString& caption, const QString& file) {
         setWindowTitle(caption);
         m_file->setText(file);
+        m_file->setAccessibleName(file);
         setAccessibleName(caption);
         m_bar->setAccessibleName(caption);
         m_cancel->setAccessibleName(m_cancel->text());
