@@ -72,9 +72,14 @@ class ImportCommandsTest : public QObject, kalm::test::FixtureFolder {
         return ReadBytes(Path(QStringLiteral("Kalmoria.D0%1").arg(slot)));
     }
 
-    void Start() {
+    void Start(const QByteArray& lang = "1") {
         MakeFolder();
-        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"));
+        // The sample's Dutch file, which carries the import's texts.
+        QFile::remove(Path(QStringLiteral("Kalmoria.C02")));
+        QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/Kalmoria.C02"),
+                            Path(QStringLiteral("Kalmoria.C02"))));
+        QVERIFY(
+            WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=" + lang + "\r\nLangA=1\r\nLangB=2\r\n"));
         QVERIFY(WriteBytes(Table(), "en\tnl\nquokka\tkwokka\n"));
         StartWindow(m_exe);
     }
@@ -105,6 +110,29 @@ private slots:
         kalm::SetTableReadHookForTesting({});
         DeleteWindows();
         m_dir.reset();
+    }
+
+    void menuItemsSpeakTheInterfaceLanguage_data() {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("English") << QByteArray("1")
+                                 << QStringList{"Import a word table...",
+                                                "Import a FreeDict dictionary...",
+                                                "Undo the import"};
+        QTest::newRow("Dutch") << QByteArray("2")
+                               << QStringList{"Woordentabel importeren...",
+                                              "FreeDict-woordenboek importeren...",
+                                              "Import ongedaan maken"};
+    }
+
+    void menuItemsSpeakTheInterfaceLanguage() {
+        QFETCH(QByteArray, lang);
+        QFETCH(QStringList, captions);
+        Start(lang);
+        const char* names[] = {"ImportTable1", "ImportFreedict1", "UndoImport1"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Child<QAction>(names[i])->text().remove(QLatin1Char('&')), captions[i]);
+        QVERIFY(!Child<QAction>("UndoImport1")->isEnabled());
     }
 
     void droppedTableAsksReplaceMergeOrCancel_data() {
