@@ -13,13 +13,13 @@
 
 #include "dictionary/store.h"
 #include "import/freedict_import.h"
+#include "import/import_run.h"
 #include "languages/language_slots.h"
-#include "platform/folder_lock.h"
 #include "program/app_files.h"
 #include "program/command_line.h"
 #include "program/identity.h"
 #include "program/program_folder.h"
-#include "table_import_run.h"
+#include "import/table_import_run.h"
 
 namespace kalm {
 
@@ -29,12 +29,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string DataFileName(int slot) { return DataFilePath("", slot); }
 
-// "12,345": counts of a large dictionary are easier to read with thousands marked.
-std::string Count(size_t n) {
-    std::string digits = std::to_string(n);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
+std::string Count(size_t n) { return CountText(n); }
 
 // The progress line on a terminal: entries done, percentage and speed, redrawn in place.
 class TerminalProgress : public FreedictProgress {
@@ -49,7 +44,7 @@ public:
               << Count(total) << ", " << Count(perSecond) << " entries a second)" << std::flush;
         m_shown = true;
     }
-    void End() {
+    void End() override {
         if (m_shown) m_err << "\n";
         m_shown = false;
     }
@@ -89,134 +84,6 @@ void LayOutPerUserFolder(const std::string& folder, const std::string& programPa
     if (named.empty() || named.back() != '/') named += '/';
     if (named == choice.Folder) LayOutFolder(choice);
 }
-
-// How long an import waits for another program to finish with the folder.
-constexpr std::chrono::seconds FolderWaitLimit{10};
-
-// Says once on the terminal that the import waits for the folder.
-class FolderWaitNote : public FolderLockWaiter {
-public:
-    FolderWaitNote(std::ostream& err, const std::string& folder) : m_err(err), m_folder(folder) {}
-    void Waiting() override {
-        m_err << "kalmimport: waiting for " << EscapeControlBytes(m_folder)
-              << ": another program is using its files\n"
-              << std::flush;
-    }
-    bool KeepWaiting() override { return true; }
-
-private:
-    std::ostream& m_err;
-    const std::string& m_folder;
-};
-
-// The folder's lock, held alone from the import's first read to its last rename, so that two
-// imports (or an import and a start of the viewer) never work from the same old files. Null
-// for a folder that does not exist, which the import itself reports. Writes the message and
-// gives null with `busy` set when the lock stays taken.
-std::unique_ptr<FolderLock> LockFolder(const std::string& folder, std::ostream& err, bool& busy) {
-    busy = false;
-    std::string named = folder.empty() ? std::string(".") : folder;
-    if (!std::filesystem::is_directory(named)) return nullptr;
-    if (named.back() != '/') named.push_back('/');
-    auto lock = std::make_unique<FolderLock>(FolderLockPath(named));
-    FolderWaitNote note(err, named);
-    if (lock->Take(FolderLock::Mode::Exclusive, &note, FolderWaitLimit)) return lock;
-    err << "kalmimport: the folder is busy: " << EscapeControlBytes(named)
-        << " (another import or Kalmview is using its files, " << FolderLockPath("")
-        << " held for more than " << FolderWaitLimit.count() << " s)\nNo file was written.\n";
-    busy = true;
-    return nullptr;
-}
-
-// Where the records of a file that a table does not replace unasked came from.
-std::string KeptSourceText(const DataFileSource& source) {
-    switch (source.Kind) {
-        case RecordSource::Table:
-            return "from another table, " + Quoted(source.TableName);
-        case RecordSource::Sample:
-            return "from the sample";
-        case RecordSource::Mixed:
-            break;
-    }
-    return "from a FreeDict import, a merge or an edit";
-}
-
-int RunFreedictImport(const FreedictImportOptions& options, std::ostream& out, std::ostream& err,
-                      bool showProgress) {
-    TerminalProgress progress(err);
-    FreedictImportReport report;
-    try {
-        report = ImportFreedict(options, showProgress ? &progress : nullptr);
-    } catch (const std::exception& e) {
-        progress.End();
-        err << "kalmimport: " << EscapeControlBytes(e.what()) << "\nNo file was written.\n";
-        return 1;
-    }
-    progress.End();
-    const FreedictFiles& files = report.Files;
-    out << EscapeControlBytes(files.IndexPath) << ": " << Count(report.Entries) << " entries read ("
-        << files.SourceCode << " to " << files.TargetCode
-        << (options.BothDirections ? ", both directions" : ", one way") << ")\n";
-    for (const FreedictSlotSummary& slot : report.Slots) {
-        out << DataFileName(slot.Slot) << ": " << Count(slot.RecordsWritten) << " records written ("
-            << Count(slot.RecordsBefore) << " there before, " << Count(slot.RecordsMade)
-            << " from the dictionary, " << Count(slot.Merged) << " merged into another)\n";
-        if (slot.FullMerges > 0) {
-            out << "  " << Count(slot.FullMerges)
-                << " merged records kept only the first 20 words of a list\n";
-        }
-        if (slot.ReplacedValues > 0) {
-            out << "  " << Count(slot.ReplacedValues)
-                << " merges replaced a value; the earlier records are kept as #merged: comments\n";
-        }
-    }
-    const LeftOutCounts& leftOut = report.LeftOut;
-    if (leftOut.Total() == 0) {
-        out << "Nothing was left out.\n";
-        return 0;
-    }
-    out << "Left out: " << Count(leftOut.Total()) << " words\n";
-    for (int reason = 0; reason < LeftOutReasonCount; ++reason) {
-        const size_t n = leftOut.Count[static_cast<size_t>(reason)];
-        if (n == 0) continue;
-        out << "  " << Count(n) << ": " << LeftOutReasonText(static_cast<LeftOutReason>(reason))
-            << "\n";
-    }
-    out << "First ones left out:\n";
-    for (const LeftOutWord& word : leftOut.Examples) {
-        out << "  index line " << word.IndexLine << ": " << EscapeControlBytes(Quoted(word.Word))
-            << " (" << LeftOutReasonText(word.Reason) << ")\n";
-    }
-    return 0;
-}
-
-}  // namespace
-
-std::string EscapeControlBytes(std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x20 || b == 0x7F) {
-            shown += "\\x";
-            shown += Hex[b >> 4];
-            shown += Hex[b & 15];
-        } else if (b == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            const auto c = static_cast<unsigned char>(text[++i]);
-            shown += "\\u00";
-            shown += Hex[c >> 4];
-            shown += Hex[c & 15];
-        } else {
-            shown += static_cast<char>(b);
-        }
-    }
-    return shown;
-}
-
-namespace {
 
 // The slots that stand for a language.
 std::vector<const LanguageSlotInfo*> NamedLanguages() {
@@ -474,17 +341,16 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         freedictOptions.Dictionary = freedict;
         freedictOptions.Folder = positional[0];
         freedictOptions.BothDirections = !oneWay;
-        std::unique_ptr<FolderLock> lock;
         try {
             LayOutPerUserFolder(freedictOptions.Folder, programPath);
-            bool busy = false;
-            lock = LockFolder(freedictOptions.Folder, err, busy);
-            if (busy) return 1;
         } catch (const std::exception& e) {
             err << "kalmimport: " << EscapeControlBytes(e.what()) << "\nNo file was written.\n";
             return 1;
         }
-        return RunFreedictImport(freedictOptions, out, err, showProgress);
+        TerminalProgress progress(err);
+        return ExitCodeOf(RunFreedictImport(freedictOptions, {out, err, "kalmimport: "},
+                                            showProgress ? &progress : nullptr)
+                              .Outcome);
     }
     if (usageError.empty() && positional.size() != 2) {
         usageError = "expected a table and a folder, got " + std::to_string(positional.size()) +
@@ -499,68 +365,16 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
         return 2;
     }
 
-    ImportReport report;
-    std::unique_ptr<FolderLock> lock;
-    try {
-        if (!options.CheckOnly) {
+    if (!options.CheckOnly) {
+        try {
             LayOutPerUserFolder(options.Folder, programPath);
-            bool busy = false;
-            lock = LockFolder(options.Folder, err, busy);
-            if (busy) return 1;
+        } catch (const std::exception& e) {
+            err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";
+            return 1;
         }
-        report = ImportTable(options);
-    } catch (const std::exception& e) {
-        err << "kalmimport: " << EscapeControlBytes(e.what()) << "\n";
-        return 1;
     }
-    if (report.SeparatorClash) {
-        err << "kalmimport: the word separator "
-            << EscapeControlBytes(Quoted(std::string(1, report.WordSeparator)))
-            << " is also the table's cell separator; choose another with "
-            << (separatorGiven ? "--cell-separator" : "--separator")
-            << "\nTry 'kalmimport --help'.\n";
-        return 2;
-    }
-    const std::string tableName = options.TablePath;
-    if (!report.Problems.empty()) {
-        for (const ImportProblem& problem : report.Problems) {
-            err << EscapeControlBytes(FormatProblem(tableName, problem)) << "\n";
-        }
-        err << "kalmimport: " << report.Problems.size()
-            << (report.Problems.size() == 1 ? " error" : " errors") << " in "
-            << EscapeControlBytes(tableName)
-            << "; no file was written.\n";
-        return 1;
-    }
-    if (!report.Kept.empty()) {
-        for (const KeptFile& kept : report.Kept) {
-            err << "kalmimport: " << DataFileName(kept.Slot) << " holds " << Count(kept.Records)
-                << (kept.Records == 1 ? " record" : " records") << " "
-                << EscapeControlBytes(KeptSourceText(kept.Source)) << "\n";
-        }
-        err << "Add --replace to replace "
-            << (report.Kept.size() == 1 ? "its records" : "their records")
-            << " by the table's (the old file is kept as .bak) or --merge to add the table's "
-               "rows to them. No file was written.\n";
-        return 1;
-    }
-    for (int slot = 1; slot <= LanguageCount; ++slot) {
-        const SlotCount& records = report.Records[static_cast<size_t>(slot)];
-        if (records.Records == 0) continue;
-        out << DataFileName(slot) << ": " << Count(records.Records)
-            << (records.Records == 1 ? " record" : " records");
-        if (records.Merged) out << " (" << Count(records.RecordsBefore) << " there before)";
-        if (records.MergedRows > 0) {
-            out << " (" << records.MergedRows << (records.MergedRows == 1 ? " row" : " rows")
-                << " merged into the record of an earlier row)";
-        }
-        if (records.BackedUp && !options.CheckOnly) {
-            out << "; the previous file is " << DataFileName(slot) << ".bak";
-        }
-        out << "\n";
-    }
-    if (options.CheckOnly) out << "Checked only; no file was written.\n";
-    return 0;
+    return ExitCodeOf(
+        RunTableImport(options, {out, err, "kalmimport: "}, separatorGiven).Outcome);
 }
 
 }  // namespace kalm

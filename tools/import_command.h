@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_run.h"  // EscapeControlBytes
+
 namespace kalm {
 
 // The arguments after the program name. Exit code 0 when the files were written (or
@@ -22,8 +24,5 @@ int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, st
 // The text of --help.
 std::string ImportHelpText();
 
-// `text` with control characters written as "\x1b" (and the C1 controls of UTF-8 as
-// "\u009b"), so that no input can steer the terminal the messages go to.
-std::string EscapeControlBytes(std::string_view text);
 
 }  // namespace kalm

@@ -11,6 +11,7 @@
 
 #include "app/edit_commands.h"
 #include "app/history_commands.h"
+#include "app/import_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/manual_window.h"
@@ -50,6 +51,12 @@ const CommandInfo Commands[] = {
      [](Window& w, bool) { w.Study()->ExportList(); }},
     {"Print1", Message(StudyText::Print), Key(Qt::CTRL | Qt::Key_P), 'P', File,
      WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->PrintList(); }},
+    {"ImportTable1", MsgImportTable, NoKey, 'I', File, SeparatorBefore | WholeWindow,
+     [](Window& w, bool) { w.Imports()->ImportTableAsked(); }},
+    {"ImportFreedict1", MsgImportFreedict, NoKey, 'D', File, WholeWindow,
+     [](Window& w, bool) { w.Imports()->ImportFreedictAsked(); }},
+    {"UndoImport1", MsgUndoImport, NoKey, 'U', File, StartsDisabled | WholeWindow,
+     [](Window& w, bool) { w.Imports()->UndoImportAsked(); }},
     {"Exit1", MsgExit, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
      SeparatorBefore, [](Window& w, bool) { w.Exit1Click(); }},
 

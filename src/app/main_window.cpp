@@ -18,6 +18,7 @@
 
 #include "app/commands.h"
 #include "app/history_commands.h"
+#include "app/import_commands.h"
 #include "app/linked_file_note.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
@@ -237,6 +238,8 @@ void TfrmListMenu::CreateControls() {
              ShowHistoryWord(langA, langB, headword);
          }},
         this);
+    m_imports =
+        new ImportCommands({this, m_commands->Action("UndoImport1"), [this] { ReloadPair(); }}, this);
     m_commands->WatchWordBox(edStart);
 
     StatusBar1 = new QStatusBar(this);

@@ -35,6 +35,7 @@ namespace kalm::gui {
 
 class EditCommands;
 class HistoryCommands;
+class ImportCommands;
 class LanguagesMenu;
 class SelectionLookup;
 class StudyCommands;
@@ -72,6 +73,8 @@ public:
     // The history of the words shown and its window.
     HistoryCommands* History() const { return m_historyCommands; }
     ReviewCommands* Review() const { return m_review; }
+    // The imports into the program's folder and their undo.
+    ImportCommands* Imports() const { return m_imports; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
     bool Terminated() const { return m_terminated; }
 
@@ -178,6 +181,8 @@ private:
     void TitleSearchDialog(QWidget* dialog) const;
     void RetranslateMenus();
     void LoadPairDictionaries();
+    // Both languages of the pair loaded again from their files, after an import or its undo.
+    void ReloadPair();
     void ShowPair(int langA, int langB);
     void ApplyListZoom();
 
@@ -229,6 +234,7 @@ private:
     EditCommands* m_edits = nullptr;
     SelectionLookup* m_selectionLookup = nullptr;
     HistoryCommands* m_historyCommands = nullptr;
+    ImportCommands* m_imports = nullptr;
     TranslationSearch* m_translations = nullptr;
     bool m_inTranslations = false;  // not stored: every start begins with it off
     ReviewCommands* m_review = nullptr;

@@ -316,6 +316,14 @@ void TfrmListMenu::LoadPairDictionaries() {
     QApplication::restoreOverrideCursor();
 }
 
+void TfrmListMenu::ReloadPair() {
+    Guarded([&] {
+        m_loaded.fill(NotLoaded);
+        LoadPairDictionaries();
+        ShowChosenPair();
+    });
+}
+
 void TfrmListMenu::ChooseInterfaceLanguage(int slot) {
     Guarded([&] {
         const AppState& app = App();

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 
 #include "app/commands.h"
+#include "app/import_commands.h"
 #include "app/main_window.h"
 #include "app/selection_lookup.h"
 #include "dictionary/progress.h"
@@ -40,6 +41,9 @@ QString StatusText(int id, int listSlot) {
 }  // namespace
 
 void TfrmListMenu::LookUpOutsideText(const std::string& utf8) {
+    // An import's worker builds its records in the slots' record buffers that showing a word
+    // decodes into; until it is done, words from outside are passed over.
+    if (m_imports && m_imports->Running()) return;
     // Whatever another program sends is checked first: a line, a paragraph, control characters
     // and malformed bytes are no word and are passed over without a word said.
     const LookupText checked = CheckLookupText(utf8);

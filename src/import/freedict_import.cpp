@@ -126,8 +126,12 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
     std::string folder = options.Folder.empty() ? "." : options.Folder;
     if (folder.back() != '/') folder.push_back('/');
     if (!fs::is_directory(folder)) throw InOutError("Path not found", folder);
-    ResetLanguages();
-    LoadLanguageConfig(folder, Store().GroupCount);
+    if (!options.LanguagesLoaded) {
+        ResetLanguages();
+        LoadLanguageConfig(folder, Store().GroupCount);
+    }
+    ImportControl* const control = options.Control;
+    StopIfCancelled(control);
 
     FreedictMapper mapper(files.SourceSlot, files.TargetSlot, options.BothDirections);
     std::array<RecordCollection*, 2> collections{&mapper.Source(), &mapper.Target()};
@@ -146,6 +150,7 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
         entries = ParseDictdIndex(index, files.IndexPath);
     }
     report.Entries = entries.size();
+    StopIfCancelled(control);
     {
         const std::string data = ReadDictData(files.DataPath, DataNeeded(entries));
         for (const DictdIndexEntry& entry : entries) {
@@ -162,8 +167,11 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
             const DictdIndexEntry& entry = entries[i];
             mapper.Add(ParseFreedictEntry(std::string_view(data).substr(entry.Offset, entry.Length)),
                        entry.Line);
-            if (progress != nullptr && (i + 1) % ProgressStep == 0) {
-                progress->EntriesDone(i + 1, entries.size());
+            if ((i + 1) % ProgressStep == 0) {
+                if (progress != nullptr) progress->EntriesDone(i + 1, entries.size());
+                StopIfCancelled(control);
+                if (control != nullptr)
+                    control->Progress(static_cast<int>((i + 1) * 90 / entries.size()));
             }
         }
     }
@@ -173,6 +181,7 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
 
     FileSetWriter writer;
     for (size_t i = 0; i < 2; ++i) {
+        StopIfCancelled(control);
         FreedictSlotSummary& summary = report.Slots[i];
         summary.RecordsMade = collections[i]->Count() - summary.RecordsBefore;
         summary.Merged = collections[i]->SortAndMerge();
@@ -181,6 +190,8 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
         summary.RecordsWritten = collections[i]->Count();
         StageDataFile(writer, summary.FilePath, existing[i], *collections[i], {});
     }
+    StopIfCancelled(control);
+    if (control != nullptr) control->Committing();
     writer.Commit();
     return report;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "import/freedict_records.h"
+#include "import/import_control.h"
 
 namespace kalm {
 
@@ -22,6 +23,10 @@ struct FreedictImportOptions {
     std::string Folder;      // holds the Kalmoria.C0n files; its Kalmoria.D0n files receive
     bool BothDirections = true;
     std::string DictionaryFolder = FreedictFolder;  // where a short name is looked up
+    // The caller has loaded the folder's language files already (the window shows their
+    // texts): they are read, not loaded again under it.
+    bool LanguagesLoaded = false;
+    ImportControl* Control = nullptr;  // asked between the steps; may be null
 };
 
 struct FreedictFiles {
@@ -46,6 +51,8 @@ class FreedictProgress {
 public:
     virtual ~FreedictProgress() = default;
     virtual void EntriesDone(size_t done, size_t total) = 0;
+    // The import has ended, well or not; before its report is written.
+    virtual void End() {}
 };
 
 struct FreedictSlotSummary {
@@ -67,7 +74,8 @@ struct FreedictImportReport {
 };
 
 // Runs the import. Throws InOutError and ImportFileError (naming the file and line, or the
-// byte of the data); then no file was written.
+// byte of the data), ImportCancelled when `options.Control` stops it; then no file was
+// written.
 FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
                                     FreedictProgress* progress);
 

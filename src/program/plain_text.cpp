@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/plain_text.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPointer>
@@ -73,7 +74,8 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectNa
                                            QMessageBox::Icon icon, const QString& caption,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton) {
+                                           QMessageBox::StandardButton defaultButton,
+                                           const QList<QPair<QMessageBox::StandardButton, QString>>& buttonTexts) {
     if (!Boxes().AskingTheUser) {
         WriteToStandardError(caption, text);
         return DismissingButton(buttons);
@@ -82,6 +84,12 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const char* objectNa
     box.setObjectName(QString::fromLatin1(objectName));
     box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    for (const auto& [button, label] : buttonTexts) {
+        if (QAbstractButton* shown = box.button(button); shown && !label.isEmpty()) {
+            shown->setText(label);
+            shown->setAccessibleName(label);
+        }
+    }
     const QPointer<QMessageBox> outer = Boxes().OpenBox;
     Boxes().OpenBox = &box;
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());

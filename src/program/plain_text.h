@@ -6,7 +6,9 @@
 // links are never live. Every message box goes through ShowMessageBox, and every tooltip is
 // shown as plain text once ShowToolTipsAsPlainText has run.
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 
 class QWidget;
@@ -15,10 +17,12 @@ namespace kalm::gui {
 
 // Shows a modal message box named `objectName` with `text` and `caption` as plain text and
 // returns the button chosen; `defaultButton` is the one Enter presses (none: the toolkit's).
+// `buttonTexts` relabels standard buttons whose answer the toolkit has no word for.
 QMessageBox::StandardButton ShowMessageBox(
     QWidget* parent, const char* objectName, QMessageBox::Icon icon, const QString& caption,
     const QString& text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+    const QList<QPair<QMessageBox::StandardButton, QString>>& buttonTexts = {});
 
 // From now on every widget's tooltip shows its text as plain text. Later calls do nothing.
 void ShowToolTipsAsPlainText();

@@ -20,7 +20,7 @@ struct LoadFolderLock;       // dictionary/folder_access.cpp: the running loads'
 struct PreparationSettings;  // dictionary/load_ahead.h: how files are read ahead
 struct LogState;             // ordering/load_logs.cpp: the event log
 struct GuardState;           // program/prev_inst.cpp: the instance guard
-struct TableImportHooks;     // tools/table_import_run.cpp: the table import's test hook
+struct TableImportHooks;     // import/table_import_run.cpp: the table import's test hook
 namespace gui {
 struct BoxState;     // program/plain_text.cpp: the message boxes
 struct StudyState;   // study/speech.cpp: the speaker factory

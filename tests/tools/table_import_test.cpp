@@ -3,7 +3,7 @@
 #include "dictionary/table_import.h"
 #include "import_command.h"
 #include "program/program.h"
-#include "table_import_run.h"
+#include "import/table_import_run.h"
 
 #include <gtest/gtest.h>
 

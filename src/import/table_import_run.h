@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalmview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// kalmimport's table import: reads the folder's language configuration and a vocabulary
+// The table import of kalmimport and of the window: reads the folder's language configuration and a vocabulary
 // table, builds the records, and replaces the data file of every language with words.
 
 #include <array>
@@ -13,6 +13,7 @@
 
 #include "dictionary/table_import.h"
 #include "import/existing_data_file.h"
+#include "import/import_control.h"
 
 namespace kalm {
 
@@ -34,6 +35,10 @@ struct ImportOptions {
     TableFormat Format = TableFormat::FromFileName;
     bool CheckOnly = false;
     ExistingRecords Existing = ExistingRecords::Keep;
+    // The caller has loaded the folder's language files already (the window shows their
+    // texts): they are read, not loaded again under it.
+    bool LanguagesLoaded = false;
+    ImportControl* Control = nullptr;  // asked between the passes; may be null
 };
 
 struct SlotCount {
@@ -75,7 +80,8 @@ char WordSeparatorFor(const ImportOptions& options, char cellSeparator);
 // came neither from the sample nor from a table of the same file name is replaced or merged
 // into only as `options.Existing` says; otherwise nothing is written and the report names
 // such files. A replaced file that held records is kept as "<file>.bak". Throws InOutError /
-// ConvertError for files that cannot be read or written; then no file has changed.
+// ConvertError for files that cannot be read or written, ImportCancelled when `Control`
+// stops it; then no file has changed.
 ImportReport ImportTable(const ImportOptions& options);
 
 // Tests only: `hook` runs in every pass over a table that is a regular file, once as the pass

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalmview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "table_import_run.h"
+#include "import/table_import_run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,8 +112,12 @@ ImportReport ImportTable(const ImportOptions& options) {
     std::string folder = options.Folder.empty() ? "." : options.Folder;
     if (folder.back() != '/') folder.push_back('/');
     if (!std::filesystem::is_directory(folder)) throw InOutError("Path not found", folder);
-    ResetLanguages();
-    LoadLanguageConfig(folder, Store().GroupCount);
+    if (!options.LanguagesLoaded) {
+        ResetLanguages();
+        LoadLanguageConfig(folder, Store().GroupCount);
+    }
+    ImportControl* const control = options.Control;
+    StopIfCancelled(control);
 
     ImportReport report;
     std::vector<DelimitedTextFault> faults;
@@ -153,6 +157,7 @@ ImportReport ImportTable(const ImportOptions& options) {
         }
     };
     int pass = 0;
+    int passCount = 1;  // the check, then one pass per language with words
     const TableRowSource rows = [&](const auto& take) {
         const auto keep = [&take](TableRow&& row) { take(row); };
         if (held) {
@@ -160,6 +165,7 @@ ImportReport ImportTable(const ImportOptions& options) {
             return;
         }
         if (TableReadHook()) TableReadHook()(pass, 0);
+        StopIfCancelled(control);
         checkUnchanged();
         if (::lseek(file.get(), 0, SEEK_SET) != 0) throw IoErrorFromErrno(errno, path);
         size_t bytesRead = 0;
@@ -167,6 +173,14 @@ ImportReport ImportTable(const ImportOptions& options) {
             const size_t got = file_io::ReadSome(file.get(), into, size, path);
             bytesRead += got;
             if (got > 0 && TableReadHook()) TableReadHook()(pass, bytesRead);
+            StopIfCancelled(control);
+            if (control != nullptr && opened.st_size > 0) {
+                const size_t tableSize = static_cast<size_t>(opened.st_size);
+                control->Progress(static_cast<int>(
+                    (static_cast<double>(pass) + static_cast<double>(std::min(bytesRead, tableSize)) /
+                                                     static_cast<double>(tableSize)) *
+                    100.0 / static_cast<double>(passCount)));
+            }
             return got;
         };
         faults = ForEachDelimitedRow(read, delimiter, keep);
@@ -198,9 +212,12 @@ ImportReport ImportTable(const ImportOptions& options) {
         }
         if (!report.Kept.empty()) return report;
     }
+    for (int slot = 1; slot <= LanguageCount; ++slot)
+        passCount += checked.SlotsWithWords[static_cast<size_t>(slot)] ? 1 : 0;
     FileSetWriter writer;
     if (report.Problems.empty()) {
         for (int slot = 1; slot <= LanguageCount; ++slot) {
+            StopIfCancelled(control);
             if (!checked.SlotsWithWords[static_cast<size_t>(slot)]) continue;
             TablePassResult built = BuildTableSlot(rows, wordSeparator, slot);
             report.Problems.insert(report.Problems.end(), built.Problems.begin(),
@@ -240,6 +257,8 @@ ImportReport ImportTable(const ImportOptions& options) {
                      });
     if (!report.Problems.empty() || options.CheckOnly) return report;
     const std::vector<std::string> paths = writer.Paths();
+    StopIfCancelled(control);
+    if (control != nullptr) control->Committing();
     writer.Commit();
     report.WrittenFiles = paths;
     return report;
