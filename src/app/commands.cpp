@@ -50,6 +50,9 @@ const CommandInfo Commands[] = {
     {"Exit1", MsgExit, Standard(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), NoMnemonic, File,
      SeparatorBefore, [](Window& w, bool) { w.Exit1Click(); }},
 
+    {"Preferences1", MsgPreferences, Standard(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma),
+     'E', Edit, SeparatorBefore, [](Window& w, bool) { w.Preferences1Click(); }},
+
     // The word box would take Ctrl+D as "delete the next letter"; here it stars.
     {"Star1", Message(StudyText::Star), Key(Qt::CTRL | Qt::Key_D), 'S', Study,
      Checkable | WholeWindow | OverWordBox, [](Window& w, bool) { w.Study()->ToggleStar(); }},
@@ -97,15 +100,16 @@ const CommandInfo Commands[] = {
 
 const MenuInfo Menus[] = {
     {File, "File1", MsgFile, FirstCharacter},  // as the designed caption has it
+    {Edit, "Edit1", MsgEditMenu, 'E'},
     {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
     {View, "View1", MsgViewMenu, 'V'},
     {Go, "Go1", MsgGoMenu, 'G'},
     {Help, "Help", MsgHelp, NoMnemonic},  // its caption shows no letter
 };
 
-// The order in which the menus of the bar take their letters: File, Study and Help first, so
-// that the captions of the Languages, View and Go menus never move theirs.
-constexpr CommandMenu LetterOrder[] = {File, Study, Help, Languages, View, Go};
+// The order in which the menus of the bar take their letters: the menus of commands File,
+// Edit, Study and Help first; the Languages, View and Go menus take theirs among the rest.
+constexpr CommandMenu LetterOrder[] = {File, Edit, Study, Help, Languages, View, Go};
 
 constexpr size_t Index(CommandMenu menu) { return static_cast<size_t>(menu); }
 

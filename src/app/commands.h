@@ -31,7 +31,7 @@ class TfrmListMenu;
 
 // The menus of the bar that hold commands, and None for a key of the window alone. The
 // Languages menu lists slots, not commands; it only takes its letter among these.
-enum class CommandMenu { File, Study, View, Go, Help, Languages, None };
+enum class CommandMenu { File, Edit, Study, View, Go, Help, Languages, None };
 
 // A caption's mnemonic: the letter preferred, or one of these. The language files' captions
 // carry no "&", so each gets a Latin letter (WithMnemonic): Alt and the letter then work under

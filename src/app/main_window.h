@@ -64,6 +64,11 @@ public:
     QLabel* SearchLabel() const { return lblSearch; }
     // Starring, the study list, exports, printing and speech.
     StudyCommands* Study() const { return m_study; }
+    // The lists' zoom in percent, and which slots have a language file in the folder.
+    int ListZoom() const { return m_zoom; }
+    const std::array<bool, LanguageCount + 1>& LanguageFilesHeld() const {
+        return m_hasLanguageFile;
+    }
     // The history of the words shown and its window.
     HistoryCommands* History() const { return m_historyCommands; }
     // Whether TermAppl has run; the program ends once the event loop sees it.
@@ -94,6 +99,10 @@ public slots:
     void ChooseListLanguage(kalm::ListSide side, int slot);
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
+    // The lists at `percent` (the normal size when it is no zoom step), written when changed.
+    void SetListZoom(int percent);
+    // Edit → Preferences: the preferences window, modal.
+    void Preferences1Click();
     void ShowGrammarClick(bool show);
     // View → Look up selected text (main_window_outside.cpp).
     void LookupSelectionClick(bool on);

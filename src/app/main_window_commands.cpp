@@ -17,6 +17,7 @@
 #include "app/history_commands.h"
 #include "app/languages_menu.h"
 #include "app/main_window.h"
+#include "app/preferences_dialog.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
@@ -315,10 +316,17 @@ void TfrmListMenu::ApplyListZoom() {
     lbLangB->setFont(font);
 }
 
-void TfrmListMenu::ZoomLists(int direction) {
-    m_zoom = NextZoom(m_zoom, direction);
+void TfrmListMenu::ZoomLists(int direction) { SetListZoom(NextZoom(m_zoom, direction)); }
+
+void TfrmListMenu::SetListZoom(int percent) {
+    m_zoom = ZoomFromSetting(percent);
     ApplyListZoom();
     Guarded([&] { WriteZoomSetting(m_zoom); });
+}
+
+void TfrmListMenu::Preferences1Click() {
+    TfrmPreferences dialog(*this);
+    dialog.exec();
 }
 
 void TfrmListMenu::ShowGrammarClick(bool show) {

@@ -410,13 +410,15 @@ void StudyCommands::RefreshSpeakState() {
     m_speakButton->setAccessibleDescription(tip);
 }
 
+QStringList StudyCommands::Voices() const { return m_speaker ? m_speaker->Voices() : QStringList(); }
+
 void StudyCommands::Speak() {
     const auto [text, slot] = SpeechTarget();
     if (!m_speaker || slot == 0 || text.trimmed().isEmpty()) return;
     const std::string_view code = LanguageSlot(slot).code;
     const QString language = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
     if (m_speaker->Support(language) != SpeechSupport::Ready) return;
-    m_speaker->Say(text.trimmed(), language);
+    m_speaker->Say(text.trimmed(), language, ReadSpeechStyle());
 }
 
 void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption) {

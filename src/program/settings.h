@@ -25,6 +25,8 @@ enum class Setting {
     NewCardsPerDay,
     ReviewDirections,
     ReviewTyping,
+    SpeechVoice,
+    SpeechRate,
 };
 
 // Whose section of the settings file a key lives in.
@@ -47,7 +49,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 13> SettingsTable{{
+inline constexpr std::array<SettingInfo, 15> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -74,6 +76,12 @@ inline constexpr std::array<SettingInfo, 13> SettingsTable{{
      "0"},
     // 1: the answer is typed before it is shown.
     {Setting::ReviewTyping, "ReviewTyping", SettingSection::AppName, SettingType::Integer, "0"},
+    // The name of the voice words are spoken in; empty, or a voice the engine does not have
+    // for the language, is the engine's own choice.
+    {Setting::SpeechVoice, "SpeechVoice", SettingSection::AppName, SettingType::Text, ""},
+    // How much faster (up to 100) or slower (down to -100) than normal words are spoken, in
+    // percent.
+    {Setting::SpeechRate, "SpeechRate", SettingSection::AppName, SettingType::Integer, "0"},
 }};
 
 // The row of `setting` in SettingsTable.

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,13 @@ enum class SpeechSupport {
     Starting,  // the engines are still starting
 };
 
+// How words are spoken: the voice by name (empty, or a name no voice of the language has:
+// the engine's own choice) and the rate, from -100 (slowest) through 0 (normal) to 100.
+struct SpeechStyle {
+    QString Voice;
+    int RatePercent = 0;
+};
+
 class Speaker : public QObject {
     Q_OBJECT
 public:
@@ -25,8 +33,11 @@ public:
 
     // Whether text in the language of ISO 639-1 code `languageCode` ("en") can be spoken.
     virtual SpeechSupport Support(const QString& languageCode) = 0;
-    // Starts saying `text` in that language and returns at once.
-    virtual void Say(const QString& text, const QString& languageCode) = 0;
+    // Starts saying `text` in that language in `style` and returns at once.
+    virtual void Say(const QString& text, const QString& languageCode,
+                     const SpeechStyle& style) = 0;
+    // The names of the voices the engines offer, for a choice of one; empty while unknown.
+    virtual QStringList Voices() const { return {}; }
     // Why the last engine that failed gave up ("No audio device available"), or empty.
     virtual QString LastError() const { return {}; }
 
@@ -34,6 +45,9 @@ signals:
     // The engines or their voices changed (an engine finished starting, or failed).
     void supportChanged();
 };
+
+// The style of the settings SpeechVoice and SpeechRate, read now (the rate kept to -100..100).
+SpeechStyle ReadSpeechStyle();
 
 // The speaker the program uses: Qt's text-to-speech engines, the speech-dispatcher one first.
 std::unique_ptr<Speaker> MakeSystemSpeaker();

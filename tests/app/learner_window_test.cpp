@@ -323,7 +323,7 @@ private slots:
                                                    "Ta&len",
                                                    "&Woorden links",
                                                    "&Nederlands",
-                                                   "B&eeld",
+                                                   "Beel&d",  // Bewerken took the e
                                                    "&Inzoomen",
                                                    "&Grammatica tonen",
                                                    "&Ga",

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -57,6 +58,7 @@ public:
     static inline std::set<QString> Languages;
     static inline bool Engine = true;
     static inline QList<QPair<QString, QString>> Said;
+    static inline QList<kalm::gui::SpeechStyle> Styles;  // one for each of Said
     static inline RecordingSpeaker* Current = nullptr;
 
     RecordingSpeaker() { Current = this; }
@@ -68,7 +70,12 @@ public:
         return Languages.count(code) ? kalm::gui::SpeechSupport::Ready
                                      : kalm::gui::SpeechSupport::NoVoice;
     }
-    void Say(const QString& text, const QString& code) override { Said.append({text, code}); }
+    void Say(const QString& text, const QString& code,
+             const kalm::gui::SpeechStyle& style) override {
+        Said.append({text, code});
+        Styles.append(style);
+    }
+    QStringList Voices() const override { return {QStringLiteral("Anna"), QStringLiteral("Bert")}; }
     void Changed() { emit supportChanged(); }
 };
 
@@ -142,6 +149,7 @@ private slots:
         RecordingSpeaker::Languages = {QStringLiteral("en")};
         RecordingSpeaker::Engine = true;
         RecordingSpeaker::Said.clear();
+        RecordingSpeaker::Styles.clear();
     }
 
     void cleanup() {
@@ -522,6 +530,39 @@ private slots:
         QCOMPARE(RecordingSpeaker::Said.size(), 2);
     }
 
+    // The voice and the rate chosen in the preferences are stored and used from the next word
+    // on; a rate outside -100..100 in the file is kept to the range.
+    void speechStyleFromThePreferences() {
+        Start();
+        ClickRow(RowOf("apple"));
+        QTRY_VERIFY(Action("Speak1")->isEnabled());
+        QTest::keyClick(ListA(), Qt::Key_F5);
+        QCOMPARE(RecordingSpeaker::Styles.value(0).Voice, QString());
+        QCOMPARE(RecordingSpeaker::Styles.value(0).RatePercent, 0);
+
+        QStringList offered;
+        AnswerNextModal([&offered](QWidget* dialog) {
+            auto* voice = dialog->findChild<QComboBox*>("cmbSpeechVoice");
+            for (int i = 0; i < voice->count(); ++i) offered << voice->itemText(i);
+            voice->setCurrentText(QStringLiteral("Bert"));
+            dialog->findChild<QSpinBox*>("seSpeechRate")->setValue(30);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        });
+        Action("Preferences1")->trigger();
+        QCOMPARE(offered, (QStringList{QString(), "Anna", "Bert"}));
+        const QByteArray settings = ReadBytes(Path("Kalmduoennl.INI"));
+        QVERIFY(settings.contains("[Kalmviewennl]\r\nSpeechVoice=Bert\r\nSpeechRate=30\r\n"));
+        Action("Speak1")->trigger();
+        QCOMPARE(RecordingSpeaker::Styles.value(1).Voice, QStringLiteral("Bert"));
+        QCOMPARE(RecordingSpeaker::Styles.value(1).RatePercent, 30);
+
+        QByteArray fast = settings;
+        fast.replace("SpeechRate=30", "SpeechRate=400");
+        QVERIFY(WriteBytes(Path("Kalmduoennl.INI"), fast));
+        Action("Speak1")->trigger();
+        QCOMPARE(RecordingSpeaker::Styles.value(2).RatePercent, 100);
+    }
+
     void theRealEngineNeverBlocks() {
         std::unique_ptr<kalm::gui::Speaker> speaker = kalm::gui::MakeSystemSpeaker();
         // The engines start on a thread of their own and are then handed over.
@@ -531,7 +572,7 @@ private slots:
         if (speaker->Support(QStringLiteral("en")) != kalm::gui::SpeechSupport::Ready)
             QSKIP("no text-to-speech engine with an English voice on this machine");
         QSignalSpy changes(speaker.get(), &kalm::gui::Speaker::supportChanged);
-        speaker->Say(QStringLiteral("hello"), QStringLiteral("en"));
+        speaker->Say(QStringLiteral("hello"), QStringLiteral("en"), {});
         // The engine reports back through the event loop: speaking, done, or why it failed.
         QTRY_VERIFY_WITH_TIMEOUT(changes.count() > 0, 20000);
         const kalm::gui::SpeechSupport after = speaker->Support(QStringLiteral("en"));
