@@ -242,9 +242,9 @@ void TfrmPreferences::BuildControls() {
     QFormLayout* view = group(text(MsgViewMenu), "gbView");
     cmbZoom = new QComboBox(this);
     for (int step : ZoomSteps()) {
-        cmbZoom->addItem(step == NormalZoom ? text(MsgZoomReset)
-                                            : QString::number(step) + QStringLiteral(" %"),
-                         step);
+        cmbZoom->addItem(
+            step == NormalZoom ? text(MsgZoomReset) : QString::number(step) + QStringLiteral(" %"),
+            step);
     }
     row(view, cmbZoom, "cmbZoom", text(MsgZoomLabel));
     check(view, cbShowGrammar, "cbShowGrammar", text(MsgShowGrammar));
@@ -376,9 +376,9 @@ void TfrmPreferences::Apply(const PreferenceValues& after) {
     if (after.Lang != before.Lang) m_window.ChooseInterfaceLanguage(after.Lang);
     if (after.Zoom != before.Zoom) m_window.SetListZoom(after.Zoom);
     // Through the menu items, so that their check marks follow.
-    for (auto [name, on, was] : {std::tuple{"ShowGrammar1", after.ShowGrammar, before.ShowGrammar},
-                                 std::tuple{"LookupSelection1", after.LookupSelection,
-                                            before.LookupSelection}}) {
+    for (auto [name, on, was] :
+         {std::tuple{"ShowGrammar1", after.ShowGrammar, before.ShowGrammar},
+          std::tuple{"LookupSelection1", after.LookupSelection, before.LookupSelection}}) {
         if (on == was) continue;
         if (auto* action = m_window.findChild<QAction*>(QLatin1String(name))) action->trigger();
     }
@@ -386,6 +386,7 @@ void TfrmPreferences::Apply(const PreferenceValues& after) {
     std::erase_if(rest, [](const auto& change) { return AppliedByWindow(change.first); });
     try {
         WritePreferences(rest);
+        if (StudyCommands* study = m_window.Study()) study->FollowSpeechSettings();
     } catch (const std::exception& error) {
         const int lang = App().Lang;
         ShowMessageBox(&m_window, "PreferencesErrorBox", QMessageBox::Critical,

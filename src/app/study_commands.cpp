@@ -88,6 +88,7 @@ StudyCommands::StudyCommands(StudyHost host, QObject* parent)
     m_speakButton->setEnabled(false);
     QTimer::singleShot(0, this, [this] {
         m_speaker = MakeSpeaker();
+        FollowSpeechSettings();
         connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
         RefreshSpeakState();
     });
@@ -410,7 +411,13 @@ void StudyCommands::RefreshSpeakState() {
     m_speakButton->setAccessibleDescription(tip);
 }
 
-QStringList StudyCommands::Voices() const { return m_speaker ? m_speaker->Voices() : QStringList(); }
+QStringList StudyCommands::Voices() const {
+    return m_speaker ? m_speaker->Voices() : QStringList();
+}
+
+void StudyCommands::FollowSpeechSettings() {
+    if (m_speaker) m_speaker->SetStyle(ReadSpeechStyle());
+}
 
 void StudyCommands::Speak() {
     const auto [text, slot] = SpeechTarget();
@@ -418,7 +425,8 @@ void StudyCommands::Speak() {
     const std::string_view code = LanguageSlot(slot).code;
     const QString language = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
     if (m_speaker->Support(language) != SpeechSupport::Ready) return;
-    m_speaker->Say(text.trimmed(), language, ReadSpeechStyle());
+    FollowSpeechSettings();
+    m_speaker->Say(text.trimmed(), language);
 }
 
 void StudyCommands::Guarded(const std::function<void()>& work, StudyText caption) {

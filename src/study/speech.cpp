@@ -12,8 +12,8 @@
 
 #ifdef KALM_HAS_SPEECH
 #include <QTextToSpeech>
-#include <QVoice>
 #include <QThread>
+#include <QVoice>
 #include <utility>
 #endif
 
@@ -115,11 +115,10 @@ public:
         return anyEngine ? SpeechSupport::NoVoice : SpeechSupport::NoEngine;
     }
 
-    void Say(const QString& text, const QString& languageCode,
-             const SpeechStyle& style) override {
+    void Say(const QString& text, const QString& languageCode) override {
         const auto voice = VoiceFor(m_views, languageCode);
         if (!voice) return;
-        QMetaObject::invokeMethod(m_home, [this, text, voice, style] {
+        QMetaObject::invokeMethod(m_home, [this, text, voice, style = Style()] {
             if (voice->first >= m_engines.size()) return;
             QTextToSpeech* engine = m_engines[voice->first];
             if (engine->locale() != voice->second) engine->setLocale(voice->second);
@@ -190,7 +189,7 @@ private:
 class SystemSpeaker : public Speaker {
 public:
     SpeechSupport Support(const QString&) override { return SpeechSupport::NoEngine; }
-    void Say(const QString&, const QString&, const SpeechStyle&) override {}
+    void Say(const QString&, const QString&) override {}
 };
 
 #endif

@@ -33,17 +33,23 @@ public:
 
     // Whether text in the language of ISO 639-1 code `languageCode` ("en") can be spoken.
     virtual SpeechSupport Support(const QString& languageCode) = 0;
-    // Starts saying `text` in that language in `style` and returns at once.
-    virtual void Say(const QString& text, const QString& languageCode,
-                     const SpeechStyle& style) = 0;
+    // Starts saying `text` in that language, in Style(), and returns at once.
+    virtual void Say(const QString& text, const QString& languageCode) = 0;
     // The names of the voices the engines offer, for a choice of one; empty while unknown.
     virtual QStringList Voices() const { return {}; }
     // Why the last engine that failed gave up ("No audio device available"), or empty.
     virtual QString LastError() const { return {}; }
 
+    // The voice and the rate of what is said from now on.
+    void SetStyle(const SpeechStyle& style) { m_style = style; }
+    const SpeechStyle& Style() const { return m_style; }
+
 signals:
     // The engines or their voices changed (an engine finished starting, or failed).
     void supportChanged();
+
+private:
+    SpeechStyle m_style;
 };
 
 // The style of the settings SpeechVoice and SpeechRate, read now (the rate kept to -100..100).

@@ -150,11 +150,14 @@ private slots:
             {"two values, in the table's order",
              [](auto& v) { v.SpeechVoice = "Bert", v.Zoom = 125; },
              {{Setting::Zoom, "125"}, {Setting::SpeechVoice, "Bert"}}},
-            {"flags as 0 and 1", [](auto& v) { v.ShowGrammar = true, v.ReviewTyping = true; },
+            {"flags as 0 and 1",
+             [](auto& v) { v.ShowGrammar = true, v.ReviewTyping = true; },
              {{Setting::ShowGrammar, "1"}, {Setting::ReviewTyping, "1"}}},
-            {"the pair", [](auto& v) { v.LangA = 2, v.LangB = 1; },
+            {"the pair",
+             [](auto& v) { v.LangA = 2, v.LangB = 1; },
              {{Setting::LangA, "2"}, {Setting::LangB, "1"}}},
-            {"a server emptied", [](auto& v) { v.UpdateServer.clear(); },
+            {"a server emptied",
+             [](auto& v) { v.UpdateServer.clear(); },
              {{Setting::UpdateServer, ""}}},
         };
         PreferenceValues before;
@@ -185,8 +188,8 @@ private slots:
         const QByteArray settings = ReadBytes(Settings());
         QVERIFY(settings.contains("Lang=2\r\n"));
         QVERIFY(settings.contains("[Kalmviewennl]\r\nZoom=125\r\n"));
-        for (const char* untouched : {"ShowGrammar", "DesiredRetention", "SpeechRate",
-                                      "UpdateServer", "ReviewTyping"})
+        for (const char* untouched :
+             {"ShowGrammar", "DesiredRetention", "SpeechRate", "UpdateServer", "ReviewTyping"})
             QVERIFY2(!settings.contains(untouched), untouched);
 
         // Again, now in Dutch: choosing language B for the left list swaps the pair there too.

@@ -70,10 +70,9 @@ public:
         return Languages.count(code) ? kalm::gui::SpeechSupport::Ready
                                      : kalm::gui::SpeechSupport::NoVoice;
     }
-    void Say(const QString& text, const QString& code,
-             const kalm::gui::SpeechStyle& style) override {
+    void Say(const QString& text, const QString& code) override {
         Said.append({text, code});
-        Styles.append(style);
+        Styles.append(Style());
     }
     QStringList Voices() const override { return {QStringLiteral("Anna"), QStringLiteral("Bert")}; }
     void Changed() { emit supportChanged(); }
@@ -550,6 +549,7 @@ private slots:
         });
         Action("Preferences1")->trigger();
         QCOMPARE(offered, (QStringList{QString(), "Anna", "Bert"}));
+        QCOMPARE(RecordingSpeaker::Current->Style().Voice, QStringLiteral("Bert"));
         const QByteArray settings = ReadBytes(Path("Kalmduoennl.INI"));
         QVERIFY(settings.contains("[Kalmviewennl]\r\nSpeechVoice=Bert\r\nSpeechRate=30\r\n"));
         Action("Speak1")->trigger();
@@ -572,7 +572,7 @@ private slots:
         if (speaker->Support(QStringLiteral("en")) != kalm::gui::SpeechSupport::Ready)
             QSKIP("no text-to-speech engine with an English voice on this machine");
         QSignalSpy changes(speaker.get(), &kalm::gui::Speaker::supportChanged);
-        speaker->Say(QStringLiteral("hello"), QStringLiteral("en"), {});
+        speaker->Say(QStringLiteral("hello"), QStringLiteral("en"));
         // The engine reports back through the event loop: speaking, done, or why it failed.
         QTRY_VERIFY_WITH_TIMEOUT(changes.count() > 0, 20000);
         const kalm::gui::SpeechSupport after = speaker->Support(QStringLiteral("en"));
