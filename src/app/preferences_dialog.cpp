@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -137,7 +136,9 @@ PreferenceValues LoadPreferences() {
     v.Zoom = ReadIntSetting(Setting::Zoom);
     v.ShowGrammar = ReadIntSetting(Setting::ShowGrammar) != 0;
     v.LookupSelection = ReadIntSetting(Setting::LookupSelection) != 0;
-    v.UpdateServer = ReadTextSetting(Setting::UpdateServer);
+    // Shown as it would be stored, so that blanks around it alone are no change.
+    const std::string server = ReadTextSetting(Setting::UpdateServer);
+    v.UpdateServer = UpdateServerFromTyped(server).value_or(server);
     v.SpeechVoice = ReadTextSetting(Setting::SpeechVoice);
     v.SpeechRate = ReadIntSetting(Setting::SpeechRate);
     v.DesiredRetention = ReadIntSetting(Setting::DesiredRetention);
