@@ -44,7 +44,11 @@ private:
             answer(dialog);
         });
         const QList<QKeySequence> keys = Action("Preferences1")->shortcuts();
-        QVERIFY(!keys.isEmpty());
+        // The desktop's Preferences key, or Ctrl+, where it has none.
+        const QList<QKeySequence> desktop = QKeySequence::keyBindings(QKeySequence::Preferences);
+        QCOMPARE(keys, desktop.isEmpty()
+                           ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Comma)}
+                           : desktop);
         frmListMenu->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frmListMenu));
         auto* list = Child<QListView>("lbLangA");
