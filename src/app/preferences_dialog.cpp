@@ -83,7 +83,7 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The review texts and the voice's default have no message yet: they show in English.
+// The labels of the review settings have no messages yet: they show in English.
 const char* const FuzzLabel = "Spread the review days a little";
 const char* const RetentionLabel = "Desired retention";
 const char* const NewCardsLabel = "New cards per day";
@@ -251,32 +251,32 @@ void TfrmPreferences::BuildControls() {
     check(view, cbShowGrammar, "cbShowGrammar", text(MsgShowGrammar));
     check(view, cbLookupSelection, "cbLookupSelection", text(MsgLookupSelection));
 
-    QFormLayout* speech = group(text(MsgSpeak), "gbSpeech");
+    // Speech and review, as in the Study menu.
+    QFormLayout* study = group(text(MsgStudyMenu), "gbStudy");
     cmbSpeechVoice = new QComboBox(this);
     cmbSpeechVoice->setEditable(true);
     cmbSpeechVoice->addItem(QString());  // the engine's own choice
-    if (StudyCommands* study = m_window.Study()) cmbSpeechVoice->addItems(study->Voices());
-    row(speech, cmbSpeechVoice, "cmbSpeechVoice", text(MsgSpeak));
+    if (StudyCommands* commands = m_window.Study()) cmbSpeechVoice->addItems(commands->Voices());
+    row(study, cmbSpeechVoice, "cmbSpeechVoice", text(MsgSpeak));
     seSpeechRate = new QSpinBox(this);
     seSpeechRate->setRange(MinSpeechRate, MaxSpeechRate);
     seSpeechRate->setSingleStep(10);
     seSpeechRate->setSuffix(QStringLiteral(" %"));
-    row(speech, seSpeechRate, "seSpeechRate", text(MsgSpeechRate));
+    row(study, seSpeechRate, "seSpeechRate", text(MsgSpeechRate));
 
-    QFormLayout* review = group(text(MsgStudyMenu), "gbReview");
     seDesiredRetention = new QSpinBox(this);
     seDesiredRetention->setRange(MinDesiredRetention, MaxDesiredRetention);
     seDesiredRetention->setSuffix(QStringLiteral(" %"));
-    row(review, seDesiredRetention, "seDesiredRetention", QString::fromLatin1(RetentionLabel));
+    row(study, seDesiredRetention, "seDesiredRetention", QString::fromLatin1(RetentionLabel));
     seNewCardsPerDay = new QSpinBox(this);
     seNewCardsPerDay->setRange(0, MaxNewCardsPerDay);
-    row(review, seNewCardsPerDay, "seNewCardsPerDay", QString::fromLatin1(NewCardsLabel));
+    row(study, seNewCardsPerDay, "seNewCardsPerDay", QString::fromLatin1(NewCardsLabel));
     cmbReviewDirections = new QComboBox(this);
     for (int directions = 0; directions <= 2; ++directions)
         cmbReviewDirections->addItem(QString(), directions);
-    row(review, cmbReviewDirections, "cmbReviewDirections", QString::fromLatin1(DirectionsLabel));
-    check(review, cbReviewFuzz, "cbReviewFuzz", QString::fromLatin1(FuzzLabel));
-    check(review, cbReviewTyping, "cbReviewTyping", QString::fromLatin1(TypingLabel));
+    row(study, cmbReviewDirections, "cmbReviewDirections", QString::fromLatin1(DirectionsLabel));
+    check(study, cbReviewFuzz, "cbReviewFuzz", QString::fromLatin1(FuzzLabel));
+    check(study, cbReviewTyping, "cbReviewTyping", QString::fromLatin1(TypingLabel));
 
     // The update check's own row, under the groups.
     auto* update = new QFormLayout;
