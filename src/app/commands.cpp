@@ -100,8 +100,10 @@ const CommandInfo Commands[] = {
 
 const MenuInfo Menus[] = {
     {File, "File1", MsgFile, FirstCharacter},  // as the designed caption has it
-    {Edit, "Edit1", MsgEditMenu, 'E'},        {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
-    {View, "View1", MsgViewMenu, 'V'},        {Go, "Go1", MsgGoMenu, 'G'},
+    {Edit, "Edit1", MsgEditMenu, 'E'},
+    {Study, "Study1", Message(StudyText::StudyMenu), 'S'},
+    {View, "View1", MsgViewMenu, 'V'},
+    {Go, "Go1", MsgGoMenu, 'G'},
     {Help, "Help", MsgHelp, NoMnemonic},  // its caption shows no letter
 };
 
