@@ -73,6 +73,8 @@ const CommandInfo Commands[] = {
      SeparatorBefore | StartsDisabled, [](Window& w, bool) { w.Edits()->Undo(); }},
     {"Redo1", MsgRedo, Key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 'R', Edit, StartsDisabled,
      [](Window& w, bool) { w.Edits()->Redo(); }},
+    {"Preferences1", MsgPreferences, Standard(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma),
+     'P', Edit, SeparatorBefore, [](Window& w, bool) { w.Preferences1Click(); }},
 
     // The word box would take Ctrl+D as "delete the next letter"; here it stars.
     {"Star1", Message(StudyText::Star), Key(Qt::CTRL | Qt::Key_D), 'S', Study,

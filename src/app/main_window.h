@@ -70,6 +70,11 @@ public:
     StudyCommands* Study() const { return m_study; }
     // New, edited and deleted words, undo and redo.
     EditCommands* Edits() const { return m_edits; }
+    // The lists' zoom in percent, and which slots have a language file in the folder.
+    int ListZoom() const { return m_zoom; }
+    const std::array<bool, LanguageCount + 1>& LanguageFilesHeld() const {
+        return m_hasLanguageFile;
+    }
     // The history of the words shown and its window.
     HistoryCommands* History() const { return m_historyCommands; }
     ReviewCommands* Review() const { return m_review; }
@@ -103,6 +108,10 @@ public slots:
     void ChooseListLanguage(kalm::ListSide side, int slot);
     void ChooseInterfaceLanguage(int slot);
     void ZoomLists(int direction);
+    // The lists at `percent` (the normal size when it is no zoom step), written when changed.
+    void SetListZoom(int percent);
+    // Edit → Preferences: the preferences window, modal.
+    void Preferences1Click();
     void ShowGrammarClick(bool show);
     // View → Look up selected text (main_window_outside.cpp).
     void LookupSelectionClick(bool on);

@@ -18,6 +18,7 @@
 #include "app/languages_menu.h"
 #include "app/main_window.h"
 #include "app/manual_window.h"
+#include "app/preferences_dialog.h"
 #include "app/qt_translations.h"
 #include "app/splash.h"
 #include "app/study_commands.h"
@@ -343,10 +344,17 @@ void TfrmListMenu::ApplyListZoom() {
     lbLangB->setFont(font);
 }
 
-void TfrmListMenu::ZoomLists(int direction) {
-    m_zoom = NextZoom(m_zoom, direction);
+void TfrmListMenu::ZoomLists(int direction) { SetListZoom(NextZoom(m_zoom, direction)); }
+
+void TfrmListMenu::SetListZoom(int percent) {
+    m_zoom = ZoomFromSetting(percent);
     ApplyListZoom();
     Guarded([&] { WriteZoomSetting(m_zoom); });
+}
+
+void TfrmListMenu::Preferences1Click() {
+    TfrmPreferences dialog(*this);
+    dialog.exec();
 }
 
 void TfrmListMenu::ShowGrammarClick(bool show) {

@@ -89,6 +89,7 @@ StudyCommands::StudyCommands(StudyHost host, QObject* parent)
     m_speakButton->setEnabled(false);
     QTimer::singleShot(0, this, [this] {
         m_speaker = MakeSpeaker();
+        FollowSpeechSettings();
         connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
         RefreshSpeakState();
     });
@@ -427,12 +428,21 @@ void StudyCommands::RefreshSpeakState() {
     m_speakButton->setAccessibleDescription(tip);
 }
 
+QStringList StudyCommands::Voices() const {
+    return m_speaker ? m_speaker->Voices() : QStringList();
+}
+
+void StudyCommands::FollowSpeechSettings() {
+    if (m_speaker) m_speaker->SetStyle(ReadSpeechStyle());
+}
+
 void StudyCommands::Speak() {
     const auto [text, slot] = SpeechTarget();
     if (!m_speaker || slot == 0 || text.trimmed().isEmpty()) return;
     const std::string_view code = LanguageSlot(slot).code;
     const QString language = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
     if (m_speaker->Support(language) != SpeechSupport::Ready) return;
+    FollowSpeechSettings();
     m_speaker->Say(text.trimmed(), language);
 }
 

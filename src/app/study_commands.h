@@ -53,6 +53,10 @@ public:
 
     // btnSpeak, for the window to place beside the word box.
     QPushButton* SpeakButton() const { return m_speakButton; }
+    // The voices the speaker offers, for the preferences window.
+    QStringList Voices() const;
+    // The speaker takes the voice and the rate of the settings file; also before each word.
+    void FollowSpeechSettings();
     // Captions in the interface language; after every caption change of the window.
     void SetTexts();
 

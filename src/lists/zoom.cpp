@@ -13,6 +13,8 @@ constexpr std::array<int, 12> Steps = {50, 67, 80, 90, 100, 110, 125, 150, 175, 
 
 }  // namespace
 
+std::span<const int> ZoomSteps() { return Steps; }
+
 int ZoomFromSetting(int stored) {
     return std::find(Steps.begin(), Steps.end(), stored) != Steps.end() ? stored : NormalZoom;
 }

@@ -4,10 +4,15 @@
 // The zoom of the two word lists: a percentage of their normal size, taken in the steps a
 // browser takes, and the point size it gives.
 
+#include <span>
+
 namespace kalm {
 
 inline constexpr int NormalZoom = 100;
 inline constexpr int DesignedListPointSize = 9;
+
+// The zoom steps, smallest first.
+std::span<const int> ZoomSteps();
 
 // The stored zoom, or the normal size for a value that is not one of the steps (0 when the
 // key is missing).

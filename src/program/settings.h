@@ -26,6 +26,8 @@ enum class Setting {
     ReviewDirections,
     ReviewTyping,
     EditReverse,
+    SpeechVoice,
+    SpeechRate,
 };
 
 // Whose section of the settings file a key lives in.
@@ -48,7 +50,7 @@ struct SettingInfo {
     std::string_view defaultValue;  // what a missing key reads as
 };
 
-inline constexpr std::array<SettingInfo, 14> SettingsTable{{
+inline constexpr std::array<SettingInfo, 16> SettingsTable{{
     {Setting::Lang, "Lang", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangA, "LangA", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
     {Setting::LangB, "LangB", SettingSection::SettingsIdentity, SettingType::Integer, "0"},
@@ -77,6 +79,12 @@ inline constexpr std::array<SettingInfo, 14> SettingsTable{{
     {Setting::ReviewTyping, "ReviewTyping", SettingSection::AppName, SettingType::Integer, "0"},
     // 1: a word added in the entry editor also gets the reverse entries in language B.
     {Setting::EditReverse, "EditReverse", SettingSection::AppName, SettingType::Integer, "1"},
+    // The name of the voice words are spoken in; empty, or a voice the engine does not have
+    // for the language, is the engine's own choice.
+    {Setting::SpeechVoice, "SpeechVoice", SettingSection::AppName, SettingType::Text, ""},
+    // How much faster (up to 100) or slower (down to -100) than normal words are spoken, in
+    // percent.
+    {Setting::SpeechRate, "SpeechRate", SettingSection::AppName, SettingType::Integer, "0"},
 }};
 
 // The row of `setting` in SettingsTable.

@@ -3,15 +3,17 @@
 #include "study/speech.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "program/program.h"
+#include "program/settings.h"
 
 #ifdef KALM_HAS_SPEECH
 #include <QTextToSpeech>
 #include <QThread>
-#include <algorithm>
+#include <QVoice>
 #include <utility>
 #endif
 
@@ -48,6 +50,7 @@ struct EngineView {
     QString error;
     QLocale locale;  // the one it speaks now
     QList<QLocale> locales;
+    QStringList voices;  // of that locale
 };
 
 // The engine and locale that speak the language of ISO 639-1 code `code`: the engine's own
@@ -132,12 +135,33 @@ public:
     void Say(const QString& text, const QString& languageCode) override {
         const auto voice = VoiceFor(m_views, languageCode);
         if (!voice) return;
-        QMetaObject::invokeMethod(m_home, [this, text, voice] {
+        QMetaObject::invokeMethod(m_home, [this, text, voice, style = Style()] {
             if (voice->first >= m_engines.size()) return;
             QTextToSpeech* engine = m_engines[voice->first];
             if (engine->locale() != voice->second) engine->setLocale(voice->second);
+            // A voice of another language would read the word with the wrong sounds: the
+            // chosen one counts only where the locale has it.
+            if (!style.Voice.isEmpty()) {
+                for (const QVoice& candidate : engine->availableVoices()) {
+                    if (candidate.name() == style.Voice) {
+                        if (engine->voice() != candidate) engine->setVoice(candidate);
+                        break;
+                    }
+                }
+            }
+            engine->setRate(std::clamp(style.RatePercent, -100, 100) / 100.0);
             engine->say(text);
         });
+    }
+
+    QStringList Voices() const override {
+        QStringList names;
+        for (const EngineView& view : m_views) {
+            for (const QString& name : view.voices) {
+                if (!names.contains(name)) names.append(name);
+            }
+        }
+        return names;
     }
 
     QString LastError() const override { return m_lastError; }
@@ -156,6 +180,7 @@ private:
             }
             view.locale = engine->locale();
             view.locales = engine->availableLocales();
+            for (const QVoice& voice : engine->availableVoices()) view.voices.append(voice.name());
         }
         QMetaObject::invokeMethod(this, [this, views = std::move(views)] {
             for (const EngineView& view : views) {
@@ -201,6 +226,13 @@ public:
 #endif
 
 }  // namespace
+
+SpeechStyle ReadSpeechStyle() {
+    // The voice's name is kept as UTF-8: it is the engine's name, not a word of a list.
+    const std::string voice = ReadTextSetting(Setting::SpeechVoice);
+    return {QString::fromUtf8(voice.data(), static_cast<qsizetype>(voice.size())).trimmed(),
+            std::clamp(ReadIntSetting(Setting::SpeechRate), -100, 100)};
+}
 
 std::unique_ptr<Speaker> MakeSystemSpeaker() { return std::make_unique<SystemSpeaker>(); }
 

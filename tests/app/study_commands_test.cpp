@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -58,6 +59,7 @@ public:
     static inline bool Engine = true;
     static inline QString Failure;  // why the engine cannot speak, once it has found out
     static inline QList<QPair<QString, QString>> Said;
+    static inline QList<kalm::gui::SpeechStyle> Styles;  // one for each of Said
     static inline RecordingSpeaker* Current = nullptr;
 
     RecordingSpeaker() { Current = this; }
@@ -70,8 +72,12 @@ public:
         return Languages.count(code) ? kalm::gui::SpeechSupport::Ready
                                      : kalm::gui::SpeechSupport::NoVoice;
     }
-    void Say(const QString& text, const QString& code) override { Said.append({text, code}); }
     QString LastError() const override { return Failure; }
+    void Say(const QString& text, const QString& code) override {
+        Said.append({text, code});
+        Styles.append(Style());
+    }
+    QStringList Voices() const override { return {QStringLiteral("Anna"), QStringLiteral("Bert")}; }
     void Changed() { emit supportChanged(); }
 };
 
@@ -146,6 +152,7 @@ private slots:
         RecordingSpeaker::Languages = {QStringLiteral("en")};
         RecordingSpeaker::Engine = true;
         RecordingSpeaker::Said.clear();
+        RecordingSpeaker::Styles.clear();
     }
 
     void cleanup() {
@@ -535,6 +542,40 @@ private slots:
         QCOMPARE(speak->toolTip(), failed);
         QCOMPARE(kalm::gui::frmListMenu->statusBar()->currentMessage(), failed);
         RecordingSpeaker::Failure.clear();
+    }
+
+    // The voice and the rate chosen in the preferences are stored and used from the next word
+    // on; a rate outside -100..100 in the file is kept to the range.
+    void speechStyleFromThePreferences() {
+        Start();
+        ClickRow(RowOf("apple"));
+        QTRY_VERIFY(Action("Speak1")->isEnabled());
+        QTest::keyClick(ListA(), Qt::Key_F5);
+        QCOMPARE(RecordingSpeaker::Styles.value(0).Voice, QString());
+        QCOMPARE(RecordingSpeaker::Styles.value(0).RatePercent, 0);
+
+        QStringList offered;
+        AnswerNextModal([&offered](QWidget* dialog) {
+            auto* voice = dialog->findChild<QComboBox*>("cmbSpeechVoice");
+            for (int i = 0; i < voice->count(); ++i) offered << voice->itemText(i);
+            voice->setCurrentText(QStringLiteral("Bert"));
+            dialog->findChild<QSpinBox*>("seSpeechRate")->setValue(30);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        });
+        Action("Preferences1")->trigger();
+        QCOMPARE(offered, (QStringList{QString(), "Anna", "Bert"}));
+        QCOMPARE(RecordingSpeaker::Current->Style().Voice, QStringLiteral("Bert"));
+        const QByteArray settings = ReadBytes(Path("Kalmduoennl.INI"));
+        QVERIFY(settings.contains("[Kalmviewennl]\r\nSpeechVoice=Bert\r\nSpeechRate=30\r\n"));
+        Action("Speak1")->trigger();
+        QCOMPARE(RecordingSpeaker::Styles.value(1).Voice, QStringLiteral("Bert"));
+        QCOMPARE(RecordingSpeaker::Styles.value(1).RatePercent, 30);
+
+        QByteArray fast = settings;
+        fast.replace("SpeechRate=30", "SpeechRate=400");
+        QVERIFY(WriteBytes(Path("Kalmduoennl.INI"), fast));
+        Action("Speak1")->trigger();
+        QCOMPARE(RecordingSpeaker::Styles.value(2).RatePercent, 100);
     }
 
     void theRealEngineNeverBlocks() {
