@@ -72,6 +72,9 @@ endif()
 # The manual, the same pages the Help menu shows, for reading in a browser.
 file(GLOB KALM_MANUAL_HTML CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/manual/manual.*.html)
 install(FILES ${KALM_MANUAL_HTML} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kalmview)
+# Registered with doc-base, so that documentation browsers list the manual.
+install(FILES ${KALM_PACKAGING_DIR}/kalmview-manual.doc-base
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base RENAME kalmview-manual)
 
 # Manual pages, compressed as Debian keeps them.
 set(man_files)

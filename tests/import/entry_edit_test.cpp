@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,18 @@ TEST_F(EntryEditTest, WritingBothFilesAppliesToWhatIsThereNow) {
     EXPECT_EQ(result.Outcome, EditWritten::WrittenOnNewer);
     EXPECT_EQ(test::ReadRaw(english),
               "#R:2\r\n#source: mixed\r\n" + scooter + "\r\n" + English("zebra", "1", "zebra") + "\r\n");
+
+    // Another program replaced the file by a rename (as an editor saves): the same.
+    const FileVersion beforeRename = VersionOfFile(english);
+    const std::string renamed = folder.File("Kalmoria.D01.saved");
+    const std::string ship = English("ship", "1", "schip");
+    test::WriteRaw(renamed, test::ReadRaw(english) + ship + "\r\n");
+    ASSERT_EQ(std::rename(renamed.c_str(), english.c_str()), 0);
+    edits = {{1, english, {{"", English("boat", "1", "boot")}}, beforeRename}};
+    result = WriteEntryChanges(edits);
+    EXPECT_EQ(result.Outcome, EditWritten::WrittenOnNewer);
+    EXPECT_EQ(RecordsWithHeadword(test::ReadRaw(english), "ship"), std::vector<std::string>{ship});
+    EXPECT_EQ(RecordsWithHeadword(test::ReadRaw(english), "boat").size(), 1u);
 
     // A record gone meanwhile: neither file is written.
     const std::string englishNow = test::ReadRaw(english);
