@@ -179,6 +179,25 @@ private slots:
         QVERIFY(kalm::test::RowTexts(ListA()).contains(QStringLiteral("scooter")));
     }
 
+    // The Edit menu takes E in every interface language; a caption without that letter gets it
+    // after the text, as the Thai files' captions do.
+    void theEditMenuTakesE() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        for (const char* file : {"Kalmoria.C01", "Kalmoria.C02", "Kalmoria.C05", "Kalmoria.D01",
+                                 "Kalmoria.D02"}) {
+            QVERIFY(QFile::copy(QStringLiteral(KALM_SAMPLE_DATA_DIR "/") + file,
+                                Path(QString::fromLatin1(file))));
+        }
+        QVERIFY(WriteBytes(Path("Kalmduoennl.INI"), "[Kalmduoennl]\r\nLang=5\r\nLangA=1\r\nLangB=2\r\n"));
+        const QString exe = Path(QStringLiteral("kalmviewennl"));
+        QVERIFY(WriteBytes(exe, QByteArray()));
+        StartWindow(exe);
+        QCOMPARE(Child<QMenu>("Edit1")->title(), QString::fromUtf8("แก้ไข (&E)"));
+        Child<QAction>("LangAction1")->trigger();
+        QCOMPARE(Child<QMenu>("Edit1")->title(), QStringLiteral("&Edit"));
+    }
+
     void theEditorRefusesWhatARecordCannotHold_data() {
         QTest::addColumn<QString>("headword");
         QTest::addColumn<QString>("translation");
