@@ -24,6 +24,11 @@ public:
 
     size_t Count() const { return m_items.size(); }
 
+    // Moves every record of `other`, a collection of the same slot, after those held, as
+    // though each had been added here in its order; `other` is left empty. Collections filled
+    // side by side become one this way without copying a line.
+    void Append(RecordCollection&& other);
+
     // Sorts as the sort of a load does (CompareForSort: identity key, the headword's whole sort
     // key, the headword's bytes; records of one spelling keep the order in which they were
     // added), and merges each run of records of one word into one, the earlier record first as
@@ -32,6 +37,8 @@ public:
     // differed (the later one stands), the earlier line is kept for MergedAwayLines; where the
     // merged record could not hold every word of both (20 to a list), keeping the first ones,
     // the merge is counted in DroppedInMerges.
+    // Sorting and merging use several threads; each merges whole runs of one word in buffers
+    // of its own (WorkerRecords), so the store's record buffers are left as they were.
     size_t SortAndMerge();
 
     // The "#merged: " comment lines of the earlier records whose values a merge replaced.
@@ -67,6 +74,8 @@ private:
     std::string_view KeyOf(const Item& item) const;
     std::string_view SortKeyOf(const Item& item) const;
     std::string_view LineOf(const Item& item) const;
+    bool Less(const Item& a, const Item& b) const;
+    bool SameWordAt(size_t earlier, size_t later) const;
     Item Store(std::string_view key, std::string_view sortKey, std::string_view line, uint32_t tag);
 
     int m_slot;

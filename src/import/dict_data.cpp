@@ -5,9 +5,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "import/import_error.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 
 namespace kalm {
@@ -25,6 +27,114 @@ size_t AnnouncedSize(std::string_view bytes) {
     const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
     const size_t n = bytes.size();
     return b(n - 4) | (b(n - 3) << 8) | (b(n - 2) << 16) | (b(n - 1) << 24);
+}
+
+// Fewer chunks (of about 58 KiB) than this are inflated on one thread.
+constexpr size_t MinChunksPerPiece = 16;
+
+uint32_t Little(std::string_view bytes, size_t at, size_t width) {
+    uint32_t value = 0;
+    for (size_t i = width; i > 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
+    }
+    return value;
+}
+
+// Where the chunks of a dictzip file lie and what the whole makes.
+struct DictzipLayout {
+    size_t ChunkLength = 0;           // what every chunk but the last inflates to
+    std::vector<size_t> ChunkStarts;  // into the file, one more than there are chunks
+    size_t Size = 0;                  // the inflated length the trailer gives
+    uint32_t Checksum = 0;            // the CRC-32 the trailer gives
+};
+
+// The layout of `bytes` when it is one dictzip member with nothing after it but zero bytes;
+// nullopt for anything the stream reader must look at (several members, a header checksum,
+// flags zlib refuses, a chunk table that does not add up).
+std::optional<DictzipLayout> ReadDictzipLayout(std::string_view bytes) {
+    constexpr unsigned FlagHeaderCrc = 2;
+    constexpr unsigned FlagExtra = 4;
+    constexpr unsigned FlagName = 8;
+    constexpr unsigned FlagComment = 16;
+    if (bytes.size() < 12 || !IsGzip(bytes) || static_cast<unsigned char>(bytes[2]) != 8) {
+        return std::nullopt;
+    }
+    const unsigned flags = static_cast<unsigned char>(bytes[3]);
+    if ((flags & FlagExtra) == 0 || (flags & (FlagHeaderCrc | 0xE0)) != 0) return std::nullopt;
+    const size_t extraLength = Little(bytes, 10, 2);
+    size_t at = 12 + extraLength;
+    if (at > bytes.size()) return std::nullopt;
+    const std::string_view extra = bytes.substr(12, extraLength);
+    for (const unsigned flag : {FlagName, FlagComment}) {
+        if ((flags & flag) == 0) continue;
+        const size_t end = bytes.find('\0', at);
+        if (end == std::string_view::npos) return std::nullopt;
+        at = end + 1;
+    }
+    DictzipLayout layout;
+    size_t field = 0;
+    while (field + 4 <= extra.size()) {
+        const size_t length = Little(extra, field + 2, 2);
+        if (field + 4 + length > extra.size()) return std::nullopt;
+        if (extra[field] == 'R' && extra[field + 1] == 'A' && length >= 6) {
+            layout.ChunkLength = Little(extra, field + 6, 2);
+            const size_t count = Little(extra, field + 8, 2);
+            if (layout.ChunkLength == 0 || count == 0 || length < 6 + 2 * count) {
+                return std::nullopt;
+            }
+            layout.ChunkStarts.push_back(at);
+            for (size_t k = 0; k < count; ++k) {
+                layout.ChunkStarts.push_back(layout.ChunkStarts.back() +
+                                             Little(extra, field + 10 + 2 * k, 2));
+            }
+            break;
+        }
+        field += 4 + length;
+    }
+    if (layout.ChunkStarts.empty()) return std::nullopt;
+    const size_t dataEnd = layout.ChunkStarts.back();
+    if (dataEnd + 8 > bytes.size()) return std::nullopt;
+    layout.Checksum = Little(bytes, dataEnd, 4);
+    layout.Size = Little(bytes, dataEnd + 4, 4);
+    const size_t count = layout.ChunkStarts.size() - 1;
+    if (layout.Size > (count - 1) * layout.ChunkLength + layout.ChunkLength ||
+        (count > 1 && layout.Size <= (count - 1) * layout.ChunkLength)) {
+        return std::nullopt;
+    }
+    if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(dataEnd + 8), bytes.end(),
+                     [](char c) { return c == 0; })) {
+        return std::nullopt;
+    }
+    return layout;
+}
+
+// Inflates one chunk into exactly `length` bytes at `out`. A chunk but the last must end where
+// a block ends, on a byte boundary, so that the stream reader, arriving there, starts the next
+// chunk in the very state a fresh reader does; the last must end the deflate data.
+bool InflateChunk(std::string_view chunk, bool last, char* out, size_t length) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream.avail_in = static_cast<uInt>(chunk.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out);
+    stream.avail_out = static_cast<uInt>(length);
+    int status = inflate(&stream, Z_SYNC_FLUSH);
+    if (status == Z_OK && stream.avail_in > 0) {
+        // The output is full; what input is left must make nothing more (the empty block that
+        // ends a chunk).
+        char spare = 0;
+        stream.next_out = reinterpret_cast<Bytef*>(&spare);
+        stream.avail_out = 1;
+        status = inflate(&stream, Z_SYNC_FLUSH);
+        if (stream.avail_out != 1) status = Z_DATA_ERROR;
+    }
+    const bool filled = stream.avail_in == 0 && stream.total_out == length;
+    // data_type: the bits left in the last byte, 64 in the last block, 128 between blocks.
+    const bool ok = filled && (last ? status == Z_STREAM_END
+                                    : (status == Z_OK || status == Z_BUF_ERROR) &&
+                                          stream.data_type == 128);
+    inflateEnd(&stream);
+    return ok;
 }
 
 }  // namespace
@@ -45,6 +155,47 @@ void CheckDictDataNeeded(uint64_t needed, const std::string& fileName) {
 }
 
 std::string InflateGzip(std::string_view compressed, const std::string& fileName, size_t limit) {
+    if (std::optional<std::string> chunks = InflateDictzipChunks(compressed, limit)) {
+        return std::move(*chunks);
+    }
+    return InflateGzipStream(compressed, fileName, limit);
+}
+
+std::optional<std::string> InflateDictzipChunks(std::string_view compressed, size_t limit) {
+    const std::optional<DictzipLayout> layout = ReadDictzipLayout(compressed);
+    if (!layout) return std::nullopt;
+    const size_t count = layout->ChunkStarts.size() - 1;
+    // The stream reader stops once it has made `limit` bytes, checking nothing after them; so
+    // do the chunks, and only a read to the end checks the checksum and length.
+    const size_t needed = limit / layout->ChunkLength + (limit % layout->ChunkLength != 0 ? 1 : 0);
+    const bool whole = needed >= count;
+    const size_t chunks = whole ? count : needed;
+    const size_t size = whole ? layout->Size : chunks * layout->ChunkLength;
+    std::string out(size, '\0');
+    std::atomic<bool> failed{false};
+    ParallelFor(chunks, MinChunksPerPiece, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end && !failed.load(std::memory_order_relaxed); ++k) {
+            const size_t at = k * layout->ChunkLength;
+            const size_t length = std::min(layout->ChunkLength, size - at);
+            if (!InflateChunk(compressed.substr(layout->ChunkStarts[k],
+                                                layout->ChunkStarts[k + 1] - layout->ChunkStarts[k]),
+                              k + 1 == count, out.data() + at, length)) {
+                failed = true;
+            }
+        }
+    });
+    if (failed) return std::nullopt;
+    if (whole) {
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()),
+                                static_cast<uInt>(out.size()));
+        if (crc != layout->Checksum) return std::nullopt;
+    }
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+std::string InflateGzipStream(std::string_view compressed, const std::string& fileName,
+                              size_t limit) {
     std::string out;
     out.reserve(std::min({AnnouncedSize(compressed), compressed.size() * 16, limit}) + 1024);
     z_stream stream{};

@@ -5,6 +5,7 @@
 // dictzip (".dict.dz", which any gzip reader can read from the start).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,21 @@ void CheckDictDataNeeded(uint64_t needed, const std::string& fileName);
 // the first `limit` of them: inflating stops there, so what follows is neither made nor
 // checked. Throws ImportFileError naming `fileName` and the byte where the data is corrupt, or
 // saying that it ends early.
+// Inflates the chunks of a dictzip file side by side when it is one, else as
+// InflateGzipStream does; either way the result and the errors are those of InflateGzipStream.
 std::string InflateGzip(std::string_view compressed, const std::string& fileName,
                         size_t limit = SIZE_MAX);
+
+// The reader of any gzip data, one member after the other on one thread.
+std::string InflateGzipStream(std::string_view compressed, const std::string& fileName,
+                              size_t limit = SIZE_MAX);
+
+// The bytes InflateGzipStream gives for `compressed` up to `limit`, made by inflating the
+// chunks of a dictzip file (one gzip member whose "RA" field lists chunks that each begin
+// afresh) on several threads. nullopt for anything else, for a chunk that does not inflate on
+// its own, and when the whole data's checksum or length is wrong: the stream reader then
+// decides, and names the fault.
+std::optional<std::string> InflateDictzipChunks(std::string_view compressed, size_t limit = SIZE_MAX);
 
 // Reads the first `needed` bytes of a data file (CheckDictDataNeeded first): inflated when it
 // begins with the gzip signature, else as they are. Throws InOutError when it cannot be read,

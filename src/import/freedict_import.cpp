@@ -3,9 +3,13 @@
 #include "import/freedict_import.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <thread>
 
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "import/dict_data.h"
 #include "import/dictd_index.h"
@@ -17,6 +21,7 @@
 #include "languages/text_tables.h"
 #include "platform/errors.h"
 #include "platform/file_set_writer.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 #include "program/app_files.h"
 
@@ -27,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t ProgressStep = 4096;
+// Fewer entries than this are read on one thread.
+constexpr size_t MinEntryPiece = 4096;
 
 std::string ShortName(const std::string& path) {
     std::string name = fs::path(path).filename().string();
@@ -63,6 +70,44 @@ std::string FreedictLanguages() {
         names += (names.empty() ? "" : ", ") + std::string(info.language);
     }
     return codes + " (" + names + ")";
+}
+
+// Turns the entries into records, the pieces of the index side by side, each with a mapper and
+// record buffers of its own; the pieces' records and words left out join the collections in
+// the index's order, so the result is that of reading the entries one after the other.
+void MapEntries(const std::vector<DictdIndexEntry>& entries, std::string_view data,
+                const FreedictFiles& files, bool bothDirections,
+                std::array<RecordCollection, 2>& collections, LeftOutCounts& leftOut,
+                FreedictProgress* progress) {
+    const size_t n = entries.size();
+    const size_t pieces = std::clamp<size_t>(n / MinEntryPiece, 1, WorkerCount());
+    std::vector<std::optional<FreedictMapper>> mappers(pieces);
+    std::atomic<size_t> done{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    ParallelFor(pieces, 1, [&](size_t firstPiece, size_t lastPiece) {
+        WorkerRecords buffers;
+        // Only the calling thread tells the progress, which may write to a terminal.
+        const bool tells = progress != nullptr && std::this_thread::get_id() == caller;
+        for (size_t p = firstPiece; p < lastPiece; ++p) {
+            FreedictMapper& mapper =
+                mappers[p].emplace(files.SourceSlot, files.TargetSlot, bothDirections);
+            const size_t end = n * (p + 1) / pieces;
+            for (size_t i = n * p / pieces; i < end; ++i) {
+                const DictdIndexEntry& entry = entries[i];
+                mapper.Add(ParseFreedictEntry(data.substr(entry.Offset, entry.Length)), entry.Line);
+                if ((i + 1) % ProgressStep == 0) {
+                    const size_t total = done.fetch_add(ProgressStep) + ProgressStep;
+                    if (tells) progress->EntriesDone(std::min(total, n), n);
+                }
+            }
+        }
+    });
+    for (std::optional<FreedictMapper>& mapper : mappers) {
+        collections[0].Append(std::move(mapper->Source()));
+        collections[1].Append(std::move(mapper->Target()));
+        leftOut.Add(mapper->LeftOut());
+        mapper.reset();
+    }
 }
 
 }  // namespace
@@ -129,14 +174,14 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
     ResetLanguages();
     LoadLanguageConfig(folder, Store().GroupCount);
 
-    FreedictMapper mapper(files.SourceSlot, files.TargetSlot, options.BothDirections);
-    std::array<RecordCollection*, 2> collections{&mapper.Source(), &mapper.Target()};
+    std::array<RecordCollection, 2> collections{RecordCollection(files.SourceSlot),
+                                                RecordCollection(files.TargetSlot)};
     std::array<ExistingDataFile, 2> existing;
     for (size_t i = 0; i < 2; ++i) {
         FreedictSlotSummary& summary = report.Slots[i];
-        summary.Slot = collections[i]->Slot();
+        summary.Slot = collections[i].Slot();
         summary.FilePath = DataFilePath(folder, summary.Slot);
-        existing[i] = ReadExistingDataFile(summary.FilePath, collections[i]);
+        existing[i] = ReadExistingDataFile(summary.FilePath, &collections[i]);
         summary.RecordsBefore = existing[i].Records;
     }
 
@@ -158,28 +203,21 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
                                           ")");
             }
         }
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const DictdIndexEntry& entry = entries[i];
-            mapper.Add(ParseFreedictEntry(std::string_view(data).substr(entry.Offset, entry.Length)),
-                       entry.Line);
-            if (progress != nullptr && (i + 1) % ProgressStep == 0) {
-                progress->EntriesDone(i + 1, entries.size());
-            }
-        }
+        MapEntries(entries, data, files, options.BothDirections, collections, report.LeftOut,
+                   progress);
     }
     std::vector<DictdIndexEntry>().swap(entries);
     if (progress != nullptr) progress->EntriesDone(report.Entries, report.Entries);
-    report.LeftOut = mapper.LeftOut();
 
     FileSetWriter writer;
     for (size_t i = 0; i < 2; ++i) {
         FreedictSlotSummary& summary = report.Slots[i];
-        summary.RecordsMade = collections[i]->Count() - summary.RecordsBefore;
-        summary.Merged = collections[i]->SortAndMerge();
-        summary.FullMerges = collections[i]->DroppedInMerges();
-        summary.ReplacedValues = collections[i]->MergedAwayLines().size();
-        summary.RecordsWritten = collections[i]->Count();
-        StageDataFile(writer, summary.FilePath, existing[i], *collections[i], {});
+        summary.RecordsMade = collections[i].Count() - summary.RecordsBefore;
+        summary.Merged = collections[i].SortAndMerge();
+        summary.FullMerges = collections[i].DroppedInMerges();
+        summary.ReplacedValues = collections[i].MergedAwayLines().size();
+        summary.RecordsWritten = collections[i].Count();
+        StageDataFile(writer, summary.FilePath, existing[i], collections[i], {});
     }
     writer.Commit();
     return report;

@@ -44,6 +44,9 @@ struct LeftOutCounts {
     std::array<size_t, LeftOutReasonCount> Count{};
     std::vector<LeftOutWord> Examples;  // the first three of each reason, in the order met
     size_t Total() const;
+    // Takes in the words left out after these (of entries that come later), as though they had
+    // been counted here.
+    void Add(const LeftOutCounts& later);
 };
 
 // A word in a slot's code page: the bytes, or why it cannot be written there. Keeps the
