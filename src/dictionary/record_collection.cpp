@@ -21,51 +21,32 @@ constexpr size_t MinMergePiece = size_t{1} << 14;
 
 }  // namespace
 
-RecordCollection::Item RecordCollection::Store(std::string_view key, std::string_view sortKey,
-                                               std::string_view line, uint32_t tag) {
-    const size_t size = key.size() + sortKey.size() + line.size();
-    if (m_blocks.empty() || m_used + size > BlockSize) {
+RecordCollection::Item RecordCollection::Store(uint64_t prefix, std::string_view line,
+                                               uint32_t tag) {
+    if (m_blocks.empty() || m_used + line.size() > BlockSize) {
         // A record larger than a block gets a block of its own size.
-        m_blocks.emplace_back(new char[std::max(BlockSize, size)]);
+        m_blocks.emplace_back(new char[std::max(BlockSize, line.size())]);
         m_used = 0;
     }
-    char* at = m_blocks.back().get() + m_used;
-    std::memcpy(at, key.data(), key.size());
-    std::memcpy(at + key.size(), sortKey.data(), sortKey.size());
-    std::memcpy(at + key.size() + sortKey.size(), line.data(), line.size());
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    }
-    const Item item{prefix,
-                    (static_cast<uint64_t>(m_blocks.size() - 1) << 32) | m_used,
-                    static_cast<uint32_t>(key.size()),
-                    static_cast<uint32_t>(sortKey.size()),
-                    static_cast<uint32_t>(line.size()),
-                    tag};
-    m_used += size;
+    std::memcpy(m_blocks.back().get() + m_used, line.data(), line.size());
+    const Item item{prefix, (static_cast<uint64_t>(m_blocks.size() - 1) << 32) | m_used,
+                    static_cast<uint32_t>(line.size()), tag};
+    m_used += line.size();
     return item;
-}
-
-std::string_view RecordCollection::KeyOf(const Item& item) const {
-    const char* block = m_blocks[item.Start >> 32].get();
-    return {block + (item.Start & 0xFFFFFFFFu), item.KeyLength};
-}
-
-std::string_view RecordCollection::SortKeyOf(const Item& item) const {
-    const char* block = m_blocks[item.Start >> 32].get();
-    return {block + (item.Start & 0xFFFFFFFFu) + item.KeyLength, item.SortKeyLength};
 }
 
 std::string_view RecordCollection::LineOf(const Item& item) const {
     const char* block = m_blocks[item.Start >> 32].get();
-    return {block + (item.Start & 0xFFFFFFFFu) + item.KeyLength + item.SortKeyLength,
-            item.LineLength};
+    return {block + (item.Start & 0xFFFFFFFFu), item.LineLength};
 }
 
 void RecordCollection::Add(std::string_view line, uint32_t tag) {
     KeysOfLine(m_slot, line, HeadwordOf(line), m_key, m_sortKey);
-    m_items.push_back(Store(m_key, m_sortKey, line, tag));
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        prefix = (prefix << 8) | (i < m_key.size() ? static_cast<unsigned char>(m_key[i]) : 0u);
+    }
+    m_items.push_back(Store(prefix, line, tag));
 }
 
 void RecordCollection::Append(RecordCollection&& other) {
@@ -89,92 +70,110 @@ void RecordCollection::Append(RecordCollection&& other) {
     other.m_droppedInMerges = 0;
 }
 
-bool RecordCollection::Less(const Item& a, const Item& b) const {
-    // A zero byte past a short key's end sorts as its end does: the prefixes then tie and the
-    // whole keys decide.
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    const std::string_view keyA = KeyOf(a);
-    const std::string_view keyB = KeyOf(b);
-    if (keyA != keyB) return keyA < keyB;  // the headwords are looked at only when needed
-    const int order = CompareForSort(keyA, SortKeyOf(a), HeadwordOf(LineOf(a)), keyB, SortKeyOf(b),
-                                     HeadwordOf(LineOf(b)));
-    if (order != 0) return order < 0;
-    return a.Start < b.Start;
-}
-
-bool RecordCollection::SameWordAt(size_t earlier, size_t later) const {
-    const Item& a = m_items[earlier];
-    const Item& b = m_items[later];
-    return SameWord(KeyOf(a), HeadwordOf(LineOf(a)), KeyOf(b), HeadwordOf(LineOf(b)));
-}
-
 size_t RecordCollection::SortAndMerge() {
-    // Equal keys keep the order of adding by their place in the arena, which grows in that
-    // order (a merged record is stored before anything added later): the order is total, so
-    // any sort gives the one result.
-    ParallelStableSort(m_items.begin(), m_items.end(),
-                       [this](const Item& a, const Item& b) { return Less(a, b); });
+    // First by the identity key's first eight bytes alone, equal ones in the order of adding
+    // (their place in the arena, which grows in that order; a merged record is stored before
+    // anything added later). A zero byte past a short key's end sorts as its end does, so the
+    // whole keys decide among equal prefixes; they are made only there, a group at a time,
+    // which keeps them out of the arena.
+    ParallelStableSort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Start < b.Start;
+    });
 
-    // Pieces that begin where a word begins, so that no run of one word is cut.
+    // Pieces that begin where a prefix begins: every run of one word lies inside one group of
+    // equal prefixes.
     const size_t n = m_items.size();
     const size_t pieces = std::clamp<size_t>(n / MinMergePiece, 1, WorkerCount());
     std::vector<size_t> bounds{0};
     for (size_t p = 1; p < pieces; ++p) {
         size_t at = std::max(n * p / pieces, bounds.back());
-        while (at > 0 && at < n && SameWordAt(at - 1, at)) ++at;
+        while (at > 0 && at < n && m_items[at - 1].Prefix == m_items[at].Prefix) ++at;
         bounds.push_back(at);
     }
     bounds.push_back(n);
 
     struct Piece {
         std::optional<RecordCollection> Merged;  // the arena of the merged records
-        std::vector<size_t> MergedAt;            // their places among the piece's kept items
+        std::vector<size_t> MergedAt;            // their places in m_items
         std::vector<std::string> MergedAway;
         size_t Dropped = 0;
         size_t Merges = 0;
         size_t Kept = 0;
     };
+    struct Keyed {
+        std::string Identity;
+        std::string Sort;
+        std::string_view Headword;
+        Item Record;
+    };
     std::vector<Piece> results(pieces);
-    // Each piece folds every run of one word into its first record, the earlier record first
-    // as loading merges adjacent records, and moves what it keeps to the front of its range.
+    // Each piece puts every group of one prefix in the order of the whole keys (CompareForSort,
+    // then the order of adding), folds every run of one word into its first record, the
+    // earlier record first as loading merges adjacent records, and moves what it keeps to the
+    // front of its range.
     ParallelFor(pieces, 1, [&](size_t firstPiece, size_t lastPiece) {
         WorkerRecords buffers;
+        std::vector<Keyed> group;
         std::string line;
-        std::string key;
-        std::string sortKey;
         for (size_t p = firstPiece; p < lastPiece; ++p) {
             Piece& piece = results[p];
             piece.Merged.emplace(m_slot);
             size_t kept = bounds[p];
             size_t i = bounds[p];
             while (i < bounds[p + 1]) {
-                size_t runEnd = i + 1;
-                while (runEnd < bounds[p + 1] && SameWordAt(i, runEnd)) ++runEnd;
-                Item first = m_items[i];
-                if (runEnd - i > 1) {
-                    line.assign(LineOf(first));
-                    for (size_t k = i + 1; k < runEnd; ++k) {
-                        RecordMerge merge = MergeRecords(m_slot, line, LineOf(m_items[k]));
-                        if (merge.valuesDiffer) {
-                            piece.MergedAway.push_back(std::string(MergedLineMark) + line);
-                        }
-                        if (!merge.holdsBoth) ++piece.Dropped;
-                        line = std::move(merge.line);
-                    }
-                    key.assign(KeyOf(first));
-                    sortKey.assign(SortKeyOf(first));
-                    const uint32_t tag = first.Tag;
-                    first = piece.Merged->Store(key, sortKey, line, tag);
-                    piece.MergedAt.push_back(kept);
-                    piece.Merges += runEnd - i - 1;
+                size_t groupEnd = i + 1;
+                while (groupEnd < bounds[p + 1] && m_items[groupEnd].Prefix == m_items[i].Prefix) {
+                    ++groupEnd;
                 }
-                m_items[kept++] = first;
-                i = runEnd;
+                if (groupEnd - i == 1) {
+                    m_items[kept++] = m_items[i++];
+                    continue;
+                }
+                group.resize(groupEnd - i);
+                for (size_t k = 0; k < group.size(); ++k) {
+                    Keyed& keyed = group[k];
+                    keyed.Record = m_items[i + k];
+                    const std::string_view recordLine = LineOf(keyed.Record);
+                    keyed.Headword = HeadwordOf(recordLine);
+                    KeysOfLine(m_slot, recordLine, keyed.Headword, keyed.Identity, keyed.Sort);
+                }
+                std::sort(group.begin(), group.end(), [](const Keyed& a, const Keyed& b) {
+                    const int order = CompareForSort(a.Identity, a.Sort, a.Headword, b.Identity,
+                                                     b.Sort, b.Headword);
+                    return order != 0 ? order < 0 : a.Record.Start < b.Record.Start;
+                });
+                size_t r = 0;
+                while (r < group.size()) {
+                    size_t runEnd = r + 1;
+                    while (runEnd < group.size() &&
+                           SameWord(group[r].Identity, group[r].Headword, group[runEnd].Identity,
+                                    group[runEnd].Headword)) {
+                        ++runEnd;
+                    }
+                    Item first = group[r].Record;
+                    if (runEnd - r > 1) {
+                        line.assign(LineOf(first));
+                        for (size_t k = r + 1; k < runEnd; ++k) {
+                            RecordMerge merge =
+                                MergeRecords(m_slot, line, LineOf(group[k].Record));
+                            if (merge.valuesDiffer) {
+                                piece.MergedAway.push_back(std::string(MergedLineMark) + line);
+                            }
+                            if (!merge.holdsBoth) ++piece.Dropped;
+                            line = std::move(merge.line);
+                        }
+                        first = piece.Merged->Store(first.Prefix, line, first.Tag);
+                        piece.MergedAt.push_back(kept);
+                        piece.Merges += runEnd - r - 1;
+                    }
+                    m_items[kept++] = first;
+                    r = runEnd;
+                }
+                i = groupEnd;
             }
             piece.Kept = kept - bounds[p];
         }
     });
-
     size_t merged = 0;
     size_t kept = 0;
     for (size_t p = 0; p < pieces; ++p) {

@@ -62,21 +62,13 @@ public:
 private:
     struct Item {
         uint64_t Prefix;  // the identity key's first eight bytes, most significant first
-        // Position of the identity key in the arena; the headword's sort key and the line
-        // follow it.
-        uint64_t Start;
-        uint32_t KeyLength;
-        uint32_t SortKeyLength;
+        uint64_t Start;   // position of the line in the arena: block << 32 | offset
         uint32_t LineLength;
         uint32_t Tag;
     };
 
-    std::string_view KeyOf(const Item& item) const;
-    std::string_view SortKeyOf(const Item& item) const;
     std::string_view LineOf(const Item& item) const;
-    bool Less(const Item& a, const Item& b) const;
-    bool SameWordAt(size_t earlier, size_t later) const;
-    Item Store(std::string_view key, std::string_view sortKey, std::string_view line, uint32_t tag);
+    Item Store(uint64_t prefix, std::string_view line, uint32_t tag);
 
     int m_slot;
     // Fixed blocks rather than one growing string, so that growing never copies what is held.
