@@ -22,7 +22,7 @@ constexpr size_t MinMergePiece = size_t{1} << 14;
 }  // namespace
 
 RecordCollection::Item RecordCollection::Store(uint64_t prefix, std::string_view line,
-                                               uint32_t tag) {
+                                               uint32_t tag, uint32_t order) {
     if (m_blocks.empty() || m_used + line.size() > BlockSize) {
         // A record larger than a block gets a block of its own size.
         m_blocks.emplace_back(new char[std::max(BlockSize, line.size())]);
@@ -30,7 +30,7 @@ RecordCollection::Item RecordCollection::Store(uint64_t prefix, std::string_view
     }
     std::memcpy(m_blocks.back().get() + m_used, line.data(), line.size());
     const Item item{prefix, (static_cast<uint64_t>(m_blocks.size() - 1) << 32) | m_used,
-                    static_cast<uint32_t>(line.size()), tag};
+                    static_cast<uint32_t>(line.size()), tag, order};
     m_used += line.size();
     return item;
 }
@@ -40,13 +40,13 @@ std::string_view RecordCollection::LineOf(const Item& item) const {
     return {block + (item.Start & 0xFFFFFFFFu), item.LineLength};
 }
 
-void RecordCollection::Add(std::string_view line, uint32_t tag) {
+void RecordCollection::Add(std::string_view line, uint32_t tag, uint32_t order) {
     KeysOfLine(m_slot, line, HeadwordOf(line), m_key, m_sortKey);
     uint64_t prefix = 0;
     for (size_t i = 0; i < 8; ++i) {
         prefix = (prefix << 8) | (i < m_key.size() ? static_cast<unsigned char>(m_key[i]) : 0u);
     }
-    m_items.push_back(Store(prefix, line, tag));
+    m_items.push_back(Store(prefix, line, tag, order));
 }
 
 void RecordCollection::Append(RecordCollection&& other) {
@@ -71,13 +71,14 @@ void RecordCollection::Append(RecordCollection&& other) {
 }
 
 size_t RecordCollection::SortAndMerge() {
-    // First by the identity key's first eight bytes alone, equal ones in the order of adding
-    // (their place in the arena, which grows in that order; a merged record is stored before
-    // anything added later). A zero byte past a short key's end sorts as its end does, so the
+    // First by the identity key's first eight bytes alone, equal ones by their order and then
+    // in the order of adding (their place in the arena, which grows in that order; a merged
+    // record is stored before anything added later). A zero byte past a short key's end sorts as its end does, so the
     // whole keys decide among equal prefixes; they are made only there, a group at a time,
     // which keeps them out of the arena.
     ParallelStableSort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
-        return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Start < b.Start;
+        if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+        return a.Order != b.Order ? a.Order < b.Order : a.Start < b.Start;
     });
 
     // Pieces that begin where a prefix begins: every run of one word lies inside one group of
@@ -108,7 +109,7 @@ size_t RecordCollection::SortAndMerge() {
     };
     std::vector<Piece> results(pieces);
     // Each piece puts every group of one prefix in the order of the whole keys (CompareForSort,
-    // then the order of adding), folds every run of one word into its first record, the
+    // then the records' order and the order of adding), folds every run of one word into its first record, the
     // earlier record first as loading merges adjacent records, and moves what it keeps to the
     // front of its range.
     ParallelFor(pieces, 1, [&](size_t firstPiece, size_t lastPiece) {
@@ -140,7 +141,9 @@ size_t RecordCollection::SortAndMerge() {
                 std::sort(group.begin(), group.end(), [](const Keyed& a, const Keyed& b) {
                     const int order = CompareForSort(a.Identity, a.Sort, a.Headword, b.Identity,
                                                      b.Sort, b.Headword);
-                    return order != 0 ? order < 0 : a.Record.Start < b.Record.Start;
+                    if (order != 0) return order < 0;
+                    if (a.Record.Order != b.Record.Order) return a.Record.Order < b.Record.Order;
+                    return a.Record.Start < b.Record.Start;
                 });
                 size_t r = 0;
                 while (r < group.size()) {
@@ -162,7 +165,7 @@ size_t RecordCollection::SortAndMerge() {
                             if (!merge.holdsBoth) ++piece.Dropped;
                             line = std::move(merge.line);
                         }
-                        first = piece.Merged->Store(first.Prefix, line, first.Tag);
+                        first = piece.Merged->Store(first.Prefix, line, first.Tag, first.Order);
                         piece.MergedAt.push_back(kept);
                         piece.Merges += runEnd - r - 1;
                     }

@@ -18,9 +18,14 @@ public:
 
     int Slot() const { return m_slot; }
 
-    // Adds a record line with a number of the caller's (where it came from). Throws
-    // ConvertError when its category field holds no integer.
-    void Add(std::string_view line, uint32_t tag = 0);
+    // Adds a record line with a number of the caller's (where it came from). Among records
+    // of one spelling the sort keeps the order of `order`, then the order of adding, so that
+    // records added out of their order can name it. Throws ConvertError when its category
+    // field holds no integer.
+    void Add(std::string_view line, uint32_t tag = 0, uint32_t order = 0);
+
+    // Makes room for `records` in all without moving them again.
+    void Reserve(size_t records) { m_items.reserve(records); }
 
     size_t Count() const { return m_items.size(); }
 
@@ -30,8 +35,8 @@ public:
     void Append(RecordCollection&& other);
 
     // Sorts as the sort of a load does (CompareForSort: identity key, the headword's whole sort
-    // key, the headword's bytes; records of one spelling keep the order in which they were
-    // added), and merges each run of records of one word into one, the earlier record first as
+    // key, the headword's bytes; records of one spelling keep their order, as Add says), and
+    // merges each run of records of one word into one, the earlier record first as
     // loading merges adjacent records; the merged record keeps the first one's tag. Gives
     // the number of records that went into an earlier one. Where a single value of the two
     // differed (the later one stands), the earlier line is kept for MergedAwayLines; where the
@@ -65,10 +70,11 @@ private:
         uint64_t Start;   // position of the line in the arena: block << 32 | offset
         uint32_t LineLength;
         uint32_t Tag;
+        uint32_t Order;
     };
 
     std::string_view LineOf(const Item& item) const;
-    Item Store(uint64_t prefix, std::string_view line, uint32_t tag);
+    Item Store(uint64_t prefix, std::string_view line, uint32_t tag, uint32_t order);
 
     int m_slot;
     // Fixed blocks rather than one growing string, so that growing never copies what is held.

@@ -40,6 +40,26 @@ uint32_t Little(std::string_view bytes, size_t at, size_t width) {
     return value;
 }
 
+// How many bytes of `bytes` the raw deflate data that begins it takes, up to the end of its
+// final block; nullopt when it does not end.
+std::optional<size_t> DeflateLength(std::string_view bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), 1u << 30));
+    std::string scratch(1 << 16, '\0');
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(scratch.data());
+        stream.avail_out = static_cast<uInt>(scratch.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+    }
+    const size_t used = static_cast<size_t>(stream.total_in);
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return used;
+}
+
 // Where the chunks of a dictzip file lie and what the whole makes.
 struct DictzipLayout {
     size_t ChunkLength = 0;           // what every chunk but the last inflates to
@@ -91,7 +111,13 @@ std::optional<DictzipLayout> ReadDictzipLayout(std::string_view bytes) {
         }
         field += 4 + length;
     }
-    if (layout.ChunkStarts.empty()) return std::nullopt;
+    if (layout.ChunkStarts.empty() || layout.ChunkStarts.back() > bytes.size()) return std::nullopt;
+    // dictzip lists the last chunk without the few bytes of the final block after it: the
+    // deflate data ends where the last chunk, read on, ends the stream.
+    const size_t lastStart = layout.ChunkStarts[layout.ChunkStarts.size() - 2];
+    const std::optional<size_t> lastLength = DeflateLength(bytes.substr(lastStart));
+    if (!lastLength || lastStart + *lastLength < layout.ChunkStarts.back()) return std::nullopt;
+    layout.ChunkStarts.back() = lastStart + *lastLength;
     const size_t dataEnd = layout.ChunkStarts.back();
     if (dataEnd + 8 > bytes.size()) return std::nullopt;
     layout.Checksum = Little(bytes, dataEnd, 4);
@@ -161,36 +187,97 @@ std::string InflateGzip(std::string_view compressed, const std::string& fileName
     return InflateGzipStream(compressed, fileName, limit);
 }
 
-std::optional<std::string> InflateDictzipChunks(std::string_view compressed, size_t limit) {
-    const std::optional<DictzipLayout> layout = ReadDictzipLayout(compressed);
-    if (!layout) return std::nullopt;
+struct DictzipReader::Layout : DictzipLayout {};
+
+std::unique_ptr<DictzipReader> DictzipReader::Open(std::string_view compressed, size_t limit) {
+    std::optional<DictzipLayout> layout = ReadDictzipLayout(compressed);
+    if (!layout) return nullptr;
+    std::unique_ptr<DictzipReader> reader(new DictzipReader);
+    reader->m_compressed = compressed;
     const size_t count = layout->ChunkStarts.size() - 1;
     // The stream reader stops once it has made `limit` bytes, checking nothing after them; so
-    // do the chunks, and only a read to the end checks the checksum and length.
+    // do the chunks, and only a read to the end checks the checksum.
     const size_t needed = limit / layout->ChunkLength + (limit % layout->ChunkLength != 0 ? 1 : 0);
-    const bool whole = needed >= count;
-    const size_t chunks = whole ? count : needed;
-    const size_t size = whole ? layout->Size : chunks * layout->ChunkLength;
-    std::string out(size, '\0');
-    std::atomic<bool> failed{false};
-    ParallelFor(chunks, MinChunksPerPiece, [&](size_t begin, size_t end) {
-        for (size_t k = begin; k < end && !failed.load(std::memory_order_relaxed); ++k) {
-            const size_t at = k * layout->ChunkLength;
-            const size_t length = std::min(layout->ChunkLength, size - at);
-            if (!InflateChunk(compressed.substr(layout->ChunkStarts[k],
-                                                layout->ChunkStarts[k + 1] - layout->ChunkStarts[k]),
-                              k + 1 == count, out.data() + at, length)) {
-                failed = true;
-            }
+    reader->m_whole = needed >= count;
+    reader->m_chunks = reader->m_whole ? count : needed;
+    reader->m_size = std::min(limit, reader->m_whole ? layout->Size
+                                                     : reader->m_chunks * layout->ChunkLength);
+    reader->m_checks = std::make_unique<std::atomic<uint64_t>[]>(reader->m_chunks);
+    for (size_t k = 0; k < reader->m_chunks; ++k) reader->m_checks[k] = 0;
+    reader->m_layout = std::make_unique<Layout>();
+    static_cast<DictzipLayout&>(*reader->m_layout) = std::move(*layout);
+    return reader;
+}
+
+DictzipReader::~DictzipReader() = default;
+
+size_t DictzipReader::ChunkLength() const { return m_layout->ChunkLength; }
+
+bool DictzipReader::Inflate(size_t first, size_t last, std::string& out) {
+    const DictzipLayout& layout = *m_layout;
+    const size_t count = layout.ChunkStarts.size() - 1;
+    // What the chunks make in all, before the cut at the limit.
+    const size_t made = m_whole ? layout.Size : m_chunks * layout.ChunkLength;
+    const size_t begin = first * layout.ChunkLength;
+    const size_t end = std::min(made, last * layout.ChunkLength);
+    out.resize(end - begin);
+    for (size_t k = first; k < last; ++k) {
+        const size_t at = k * layout.ChunkLength;
+        const size_t length = std::min(layout.ChunkLength, made - at);
+        char* into = out.data() + (at - begin);
+        if (!InflateChunk(m_compressed.substr(layout.ChunkStarts[k],
+                                              layout.ChunkStarts[k + 1] - layout.ChunkStarts[k]),
+                          k + 1 == count, into, length)) {
+            m_failed = true;
+            return false;
+        }
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(into),
+                                static_cast<uInt>(length));
+        m_checks[k].store((uint64_t{1} << 32) | crc, std::memory_order_relaxed);
+    }
+    if (end > m_size) out.resize(m_size - begin);
+    return true;
+}
+
+bool DictzipReader::Verify() {
+    if (m_failed) return false;
+    std::vector<size_t> unseen;
+    for (size_t k = 0; k < m_chunks; ++k) {
+        if (m_checks[k].load(std::memory_order_relaxed) == 0) unseen.push_back(k);
+    }
+    ParallelFor(unseen.size(), MinChunksPerPiece, [&](size_t begin, size_t end) {
+        std::string scratch;
+        for (size_t i = begin; i < end && !m_failed.load(std::memory_order_relaxed); ++i) {
+            Inflate(unseen[i], unseen[i] + 1, scratch);
         }
     });
-    if (failed) return std::nullopt;
-    if (whole) {
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(out.data()),
-                                static_cast<uInt>(out.size()));
-        if (crc != layout->Checksum) return std::nullopt;
+    if (m_failed) return false;
+    if (!m_whole) return true;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t k = 0; k < m_chunks; ++k) {
+        const size_t at = k * m_layout->ChunkLength;
+        const size_t length = std::min(m_layout->ChunkLength, m_layout->Size - at);
+        crc = crc32_combine(crc, static_cast<uLong>(m_checks[k].load() & 0xFFFFFFFFu),
+                            static_cast<z_off_t>(length));
     }
-    if (out.size() > limit) out.resize(limit);
+    return crc == m_layout->Checksum;
+}
+
+std::optional<std::string> InflateDictzipChunks(std::string_view compressed, size_t limit) {
+    const std::unique_ptr<DictzipReader> reader = DictzipReader::Open(compressed, limit);
+    if (!reader) return std::nullopt;
+    std::string out(reader->Size(), '\0');
+    const size_t chunkLength = reader->ChunkLength();
+    std::atomic<bool> failed{false};
+    ParallelFor(reader->NeededChunks(), MinChunksPerPiece, [&](size_t begin, size_t end) {
+        std::string piece;
+        if (failed.load(std::memory_order_relaxed) || !reader->Inflate(begin, end, piece)) {
+            failed = true;
+            return;
+        }
+        std::copy(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(begin * chunkLength));
+    });
+    if (failed || !reader->Verify()) return std::nullopt;
     return out;
 }
 

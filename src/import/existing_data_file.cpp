@@ -66,33 +66,34 @@ ExistingDataFile ReadExistingDataFile(const std::string& path, RecordCollection*
     const std::string bytes = ReadFileBytes(path, &file.Version);
     const size_t end = bytes.find('\x1A');
     if (end != std::string::npos) file.Tail = bytes.substr(end);
-    const std::vector<std::string> lines = SplitLines(bytes);
     bool alternative = false;
     bool anyRecord = false;
-    const std::string* previous = nullptr;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    std::string previous;  // the record line before
+    int lineNumber = 0;
+    ForEachLineOf(bytes, [&](std::string_view line) {
+        ++lineNumber;
         if (alternative) {
-            file.AltIndexLines.push_back(line);
+            file.AltIndexLines.emplace_back(line);
         } else if (line.starts_with("#ALTINDEX")) {
             alternative = true;
             file.AltIndexMarker = line;
         } else if (line.starts_with("#")) {
             // The header is written anew; a later "#R:" line is a comment like any other.
-            if (!(line.starts_with("#R:") && !anyRecord)) file.Comments.push_back(line);
-        } else if (previous == nullptr || *previous != line) {
+            if (!(line.starts_with("#R:") && !anyRecord)) file.Comments.emplace_back(line);
+        } else if (!anyRecord || previous != line) {
             anyRecord = true;
-            previous = &line;
+            previous.assign(line);
             if (records != nullptr) {
                 try {
                     records->Add(line);
                 } catch (const ConvertError& e) {
-                    throw ImportFileError(path, static_cast<int>(i) + 1, e.what());
+                    throw ImportFileError(path, lineNumber, e.what());
                 }
             }
             ++file.Records;
         }
-    }
+        return true;
+    });
     return file;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -110,6 +111,94 @@ void MapEntries(const std::vector<DictdIndexEntry>& entries, std::string_view da
     }
 }
 
+// Reads the entries of a dictzip file in the order of their data, a piece of it at a time, so
+// that only the pieces being read are inflated at once rather than the whole data; each piece
+// reads its entries in the order of the index, and the records of one word keep that order
+// whatever the order of the pieces. False, with nothing taken, when the data is no dictzip
+// file, an entry lies past its end, or a chunk or the checksum is wrong: the whole data is
+// then read as before, which names the fault.
+bool MapEntriesByChunks(const std::vector<DictdIndexEntry>& entries, const FreedictFiles& files,
+                        bool bothDirections, std::array<RecordCollection, 2>& collections,
+                        LeftOutCounts& leftOut, FreedictProgress* progress) {
+    const uint64_t needed = DataNeeded(entries);
+    CheckDictDataNeeded(needed, files.DataPath);
+    std::string compressed = ReadFileBytes(files.DataPath);
+    const std::unique_ptr<DictzipReader> reader =
+        DictzipReader::Open(compressed, static_cast<size_t>(needed));
+    if (!reader) return false;
+    const size_t n = entries.size();
+    for (const DictdIndexEntry& entry : entries) {
+        if (entry.Offset > reader->Size() || entry.Length > reader->Size() - entry.Offset) {
+            return false;
+        }
+    }
+    std::vector<uint32_t> byOffset(n);
+    for (size_t i = 0; i < n; ++i) byOffset[i] = static_cast<uint32_t>(i);
+    std::stable_sort(byOffset.begin(), byOffset.end(), [&](uint32_t a, uint32_t b) {
+        return entries[a].Offset < entries[b].Offset;
+    });
+
+    // More pieces than threads, so that little of the data is inflated at any one time.
+    const size_t pieces = std::clamp<size_t>(n / MinEntryPiece, 1, WorkerCount() * 4);
+    const size_t chunkLength = reader->ChunkLength();
+    std::vector<std::optional<FreedictMapper>> mappers(pieces);
+    std::atomic<size_t> done{0};
+    std::atomic<bool> failed{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    ParallelFor(pieces, 1, [&](size_t firstPiece, size_t lastPiece) {
+        WorkerRecords buffers;
+        const bool tells = progress != nullptr && std::this_thread::get_id() == caller;
+        std::string data;
+        std::vector<uint32_t> piece;
+        for (size_t p = firstPiece; p < lastPiece && !failed.load(std::memory_order_relaxed); ++p) {
+            piece.assign(byOffset.begin() + static_cast<std::ptrdiff_t>(n * p / pieces),
+                         byOffset.begin() + static_cast<std::ptrdiff_t>(n * (p + 1) / pieces));
+            if (piece.empty()) continue;
+            const uint64_t begin = entries[piece.front()].Offset;
+            uint64_t end = begin;
+            for (const uint32_t i : piece) end = std::max(end, entries[i].Offset + entries[i].Length);
+            const size_t firstChunk = static_cast<size_t>(begin / chunkLength);
+            const size_t lastChunk = std::max(
+                firstChunk, std::min(reader->NeededChunks(),
+                                     static_cast<size_t>((end + chunkLength - 1) / chunkLength)));
+            if (!reader->Inflate(firstChunk, lastChunk, data)) {
+                failed = true;
+                return;
+            }
+            const uint64_t base = uint64_t{firstChunk} * chunkLength;
+            std::sort(piece.begin(), piece.end());
+            FreedictMapper& mapper =
+                mappers[p].emplace(files.SourceSlot, files.TargetSlot, bothDirections);
+            for (const uint32_t i : piece) {
+                const DictdIndexEntry& entry = entries[i];
+                mapper.Add(ParseFreedictEntry(std::string_view(data).substr(
+                               static_cast<size_t>(entry.Offset - base),
+                               static_cast<size_t>(entry.Length))),
+                           entry.Line);
+            }
+            const size_t total = done.fetch_add(piece.size()) + piece.size();
+            if (tells) progress->EntriesDone(total, n);
+        }
+    });
+    if (failed || !reader->Verify()) return false;
+    std::string().swap(compressed);
+    for (size_t i = 0; i < 2; ++i) {
+        size_t records = collections[i].Count();
+        for (std::optional<FreedictMapper>& mapper : mappers) {
+            if (mapper) records += i == 0 ? mapper->Source().Count() : mapper->Target().Count();
+        }
+        collections[i].Reserve(records);
+    }
+    for (std::optional<FreedictMapper>& mapper : mappers) {
+        if (!mapper) continue;  // a piece without entries
+        collections[0].Append(std::move(mapper->Source()));
+        collections[1].Append(std::move(mapper->Target()));
+        leftOut.Add(mapper->LeftOut());
+        mapper.reset();
+    }
+    return true;
+}
+
 }  // namespace
 
 int SlotForFreedictCode(std::string_view code) {
@@ -191,7 +280,8 @@ FreedictImportReport ImportFreedict(const FreedictImportOptions& options,
         entries = ParseDictdIndex(index, files.IndexPath);
     }
     report.Entries = entries.size();
-    {
+    if (!MapEntriesByChunks(entries, files, options.BothDirections, collections, report.LeftOut,
+                            progress)) {
         const std::string data = ReadDictData(files.DataPath, DataNeeded(entries));
         for (const DictdIndexEntry& entry : entries) {
             if (entry.Offset > data.size() || entry.Length > data.size() - entry.Offset) {

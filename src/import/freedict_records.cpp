@@ -80,15 +80,22 @@ size_t LeftOutCounts::Total() const {
     return total;
 }
 
-void LeftOutCounts::Add(const LeftOutCounts& later) {
+void LeftOutCounts::Add(const LeftOutCounts& other) {
+    // Each side holds the first examples of its own entries in the order met, so the first of
+    // both are among them; an entry's words come from one side and keep their order.
+    std::vector<LeftOutWord> both = std::move(Examples);
+    both.insert(both.end(), other.Examples.begin(), other.Examples.end());
+    std::stable_sort(both.begin(), both.end(), [](const LeftOutWord& a, const LeftOutWord& b) {
+        return a.IndexLine < b.IndexLine;
+    });
+    Examples.clear();
     std::array<size_t, LeftOutReasonCount> examples{};
-    for (const LeftOutWord& word : Examples) ++examples[static_cast<size_t>(word.Reason)];
-    for (const LeftOutWord& word : later.Examples) {
+    for (LeftOutWord& word : both) {
         if (examples[static_cast<size_t>(word.Reason)]++ < ExamplesPerReason) {
-            Examples.push_back(word);
+            Examples.push_back(std::move(word));
         }
     }
-    for (size_t r = 0; r < Count.size(); ++r) Count[r] += later.Count[r];
+    for (size_t r = 0; r < Count.size(); ++r) Count[r] += other.Count[r];
 }
 
 EncodedWord EncodeWordForSlot(std::string_view utf8, int codePage) {
@@ -282,7 +289,8 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
     WordList& group = record.Translations[static_cast<size_t>(m_targetSlot)];
     for (size_t k = 0; k < m_translations.size(); ++k) group[k] = m_translations[k].Bytes;
     EncodeRecord(m_sourceSlot);
-    m_source.Add(record.RecordLine);
+    // Records of one word keep the order of the index, whatever the order of reading.
+    m_source.Add(record.RecordLine, 0, static_cast<uint32_t>(indexLine));
 
     if (!m_both) return;
     std::string line;
@@ -291,7 +299,7 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
         const int type = ownType.empty() ? wordTypeCode : WordTypeCode(ownType);
         const int gender = GenderCode(GenderNameOfTags(t.Word->Tags, m_targetGendered));
         ReverseRecordLine(t.Bytes, type, gender, m_sourceSlot, headword, line);
-        m_target.Add(line);
+        m_target.Add(line, 0, static_cast<uint32_t>(indexLine));
     }
 }
 

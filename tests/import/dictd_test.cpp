@@ -213,6 +213,7 @@ struct ChunkLayout {
     bool trailerWrong;  // the checksum in the trailer changed
     std::string after;  // bytes after the member
     bool chunked;       // whether the chunks are inflated apart
+    bool finalInLastChunk = false;  // the final block counted in the last chunk's size
 };
 
 class DictzipChunks : public testing::TestWithParam<ChunkLayout> {};
@@ -227,12 +228,9 @@ TEST_P(DictzipChunks, GiveWhatTheStreamGives) {
     }
     text.resize(c.textSize);
     std::vector<size_t> sizes;
-    std::string bytes = test::Dictzip(text, c.chunkLength, &sizes);
-    const size_t dataStart = bytes.size() - 8 - [&] {
-        size_t sum = 0;
-        for (const size_t size : sizes) sum += size;
-        return sum;
-    }();
+    std::string bytes = test::Dictzip(text, c.chunkLength, &sizes, c.finalInLastChunk);
+    // The header is the same whatever the text but for the chunk table.
+    const size_t dataStart = 12 + 10 + 2 * sizes.size();
     if (c.damagedChunk >= 0) {
         size_t at = dataStart;
         for (int k = 0; k < c.damagedChunk; ++k) at += sizes[static_cast<size_t>(k)];
@@ -259,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, DictzipChunks,
     testing::Values(
         ChunkLayout{"OneChunk", 1000, 4096, SIZE_MAX, -1, false, "", true},
+        ChunkLayout{"FinalBlockInTheLastChunk", 100000, 4096, SIZE_MAX, -1, false, "", true, true},
         ChunkLayout{"ShortLastChunk", 100000, 4096, SIZE_MAX, -1, false, "", true},
         ChunkLayout{"ExactMultipleOfTheChunk", 8192 * 40, 8192, SIZE_MAX, -1, false, "", true},
         ChunkLayout{"EmptyText", 0, 4096, SIZE_MAX, -1, false, "", true},

@@ -32,10 +32,12 @@ inline std::string Gzip(std::string_view text) {
 }
 
 // A dictzip file of `text`: one gzip member whose "RA" field lists chunks of `chunkLength`
-// uncompressed bytes, each compressed to begin afresh (a full flush ends it), as dictzip
-// writes them. `chunkSizes` receives the compressed size of each chunk.
+// uncompressed bytes, each compressed to begin afresh (a full flush ends it), and the final
+// block's few bytes after the last, not counted in its size, as dictzip writes them (with
+// `finalInLastChunk`, counted in it). `chunkSizes` receives the listed size of each chunk.
 inline std::string Dictzip(std::string_view text, size_t chunkLength,
-                           std::vector<size_t>* chunkSizes = nullptr) {
+                           std::vector<size_t>* chunkSizes = nullptr,
+                           bool finalInLastChunk = false) {
     z_stream stream{};
     if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         std::abort();
@@ -43,22 +45,25 @@ inline std::string Dictzip(std::string_view text, size_t chunkLength,
     std::string data;
     std::vector<size_t> sizes;
     size_t at = 0;
-    do {
-        const size_t length = std::min(chunkLength, text.size() - at);
-        const bool last = at + length == text.size();
+    const auto compress = [&](size_t length, int flush) {
         std::string out(deflateBound(&stream, static_cast<uLong>(length)) + 64, '\0');
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
         stream.avail_in = static_cast<uInt>(length);
         stream.next_out = reinterpret_cast<Bytef*>(out.data());
         stream.avail_out = static_cast<uInt>(out.size());
-        if (deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH) != (last ? Z_STREAM_END : Z_OK)) {
-            std::abort();
-        }
+        if (deflate(&stream, flush) != (flush == Z_FINISH ? Z_STREAM_END : Z_OK)) std::abort();
         out.resize(out.size() - stream.avail_out);
+        at += length;
+        return out;
+    };
+    do {
+        const size_t length = std::min(chunkLength, text.size() - at);
+        const bool last = at + length == text.size();
+        std::string out = compress(length, last && finalInLastChunk ? Z_FINISH : Z_FULL_FLUSH);
         sizes.push_back(out.size());
         data += out;
-        at += length;
     } while (at < text.size());
+    if (!finalInLastChunk) data += compress(0, Z_FINISH);
     deflateEnd(&stream);
 
     const auto little = [](std::string& into, uint32_t value, int bytes) {
