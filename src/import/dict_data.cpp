@@ -2,7 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import/dict_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -68,27 +73,35 @@ struct DictzipLayout {
     uint32_t Checksum = 0;            // the CRC-32 the trailer gives
 };
 
-// The layout of `bytes` when it is one dictzip member with nothing after it but zero bytes;
-// nullopt for anything the stream reader must look at (several members, a header checksum,
-// flags zlib refuses, a chunk table that does not add up).
-std::optional<DictzipLayout> ReadDictzipLayout(std::string_view bytes) {
+// The longest file name and comment in a header that the chunks are read for.
+constexpr size_t HeaderNameRoom = 4096;
+
+// The layout of the bytes of `source` when they are one dictzip member with nothing after it
+// but zero bytes; nullopt for anything the stream reader must look at (several members, a
+// header checksum, flags zlib refuses, a chunk table that does not add up).
+std::optional<DictzipLayout> ReadDictzipLayout(const DictzipSource& source) {
     constexpr unsigned FlagHeaderCrc = 2;
     constexpr unsigned FlagExtra = 4;
     constexpr unsigned FlagName = 8;
     constexpr unsigned FlagComment = 16;
-    if (bytes.size() < 12 || !IsGzip(bytes) || static_cast<unsigned char>(bytes[2]) != 8) {
+    std::string bytes;
+    if (!source.Read(0, std::min<size_t>(source.Size, 12), bytes) || bytes.size() < 12 ||
+        !IsGzip(bytes) || static_cast<unsigned char>(bytes[2]) != 8) {
         return std::nullopt;
     }
     const unsigned flags = static_cast<unsigned char>(bytes[3]);
     if ((flags & FlagExtra) == 0 || (flags & (FlagHeaderCrc | 0xE0)) != 0) return std::nullopt;
     const size_t extraLength = Little(bytes, 10, 2);
     size_t at = 12 + extraLength;
-    if (at > bytes.size()) return std::nullopt;
-    const std::string_view extra = bytes.substr(12, extraLength);
+    if (at > source.Size ||
+        !source.Read(0, std::min(source.Size, at + HeaderNameRoom), bytes)) {
+        return std::nullopt;
+    }
+    const std::string_view extra = std::string_view(bytes).substr(12, extraLength);
     for (const unsigned flag : {FlagName, FlagComment}) {
         if ((flags & flag) == 0) continue;
         const size_t end = bytes.find('\0', at);
-        if (end == std::string_view::npos) return std::nullopt;
+        if (end == std::string::npos) return std::nullopt;
         at = end + 1;
     }
     DictzipLayout layout;
@@ -111,23 +124,24 @@ std::optional<DictzipLayout> ReadDictzipLayout(std::string_view bytes) {
         }
         field += 4 + length;
     }
-    if (layout.ChunkStarts.empty() || layout.ChunkStarts.back() > bytes.size()) return std::nullopt;
+    if (layout.ChunkStarts.empty() || layout.ChunkStarts.back() > source.Size) return std::nullopt;
     // dictzip lists the last chunk without the few bytes of the final block after it: the
     // deflate data ends where the last chunk, read on, ends the stream.
     const size_t lastStart = layout.ChunkStarts[layout.ChunkStarts.size() - 2];
-    const std::optional<size_t> lastLength = DeflateLength(bytes.substr(lastStart));
+    std::string tail;
+    if (!source.Read(lastStart, source.Size - lastStart, tail)) return std::nullopt;
+    const std::optional<size_t> lastLength = DeflateLength(tail);
     if (!lastLength || lastStart + *lastLength < layout.ChunkStarts.back()) return std::nullopt;
     layout.ChunkStarts.back() = lastStart + *lastLength;
-    const size_t dataEnd = layout.ChunkStarts.back();
-    if (dataEnd + 8 > bytes.size()) return std::nullopt;
-    layout.Checksum = Little(bytes, dataEnd, 4);
-    layout.Size = Little(bytes, dataEnd + 4, 4);
+    if (*lastLength + 8 > tail.size()) return std::nullopt;
+    layout.Checksum = Little(tail, *lastLength, 4);
+    layout.Size = Little(tail, *lastLength + 4, 4);
     const size_t count = layout.ChunkStarts.size() - 1;
     if (layout.Size > (count - 1) * layout.ChunkLength + layout.ChunkLength ||
         (count > 1 && layout.Size <= (count - 1) * layout.ChunkLength)) {
         return std::nullopt;
     }
-    if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(dataEnd + 8), bytes.end(),
+    if (!std::all_of(tail.begin() + static_cast<std::ptrdiff_t>(*lastLength + 8), tail.end(),
                      [](char c) { return c == 0; })) {
         return std::nullopt;
     }
@@ -189,11 +203,52 @@ std::string InflateGzip(std::string_view compressed, const std::string& fileName
 
 struct DictzipReader::Layout : DictzipLayout {};
 
+bool DictzipSource::Read(size_t at, size_t length, std::string& into) const {
+    if (Fd < 0) {
+        if (at > Bytes.size()) return false;
+        into.assign(Bytes.substr(at, length));
+        return into.size() == length;
+    }
+    into.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(Fd, into.data() + done, length - done,
+                                  static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        // A file shortened meanwhile ends the read early: the stream reader then decides.
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::unique_ptr<DictzipReader> DictzipReader::Open(std::string_view compressed, size_t limit) {
-    std::optional<DictzipLayout> layout = ReadDictzipLayout(compressed);
+    return Open(DictzipSource{compressed, -1, compressed.size()}, limit);
+}
+
+std::unique_ptr<DictzipReader> DictzipReader::OpenFile(const std::string& path, size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<DictzipReader> reader =
+        Open(DictzipSource{{}, fd, static_cast<size_t>(st.st_size)}, limit);
+    if (!reader) {
+        ::close(fd);
+        return nullptr;
+    }
+    reader->m_ownsFd = true;
+    return reader;
+}
+
+std::unique_ptr<DictzipReader> DictzipReader::Open(const DictzipSource& source, size_t limit) {
+    std::optional<DictzipLayout> layout = ReadDictzipLayout(source);
     if (!layout) return nullptr;
     std::unique_ptr<DictzipReader> reader(new DictzipReader);
-    reader->m_compressed = compressed;
+    reader->m_source = source;
     const size_t count = layout->ChunkStarts.size() - 1;
     // The stream reader stops once it has made `limit` bytes, checking nothing after them; so
     // do the chunks, and only a read to the end checks the checksum.
@@ -209,7 +264,9 @@ std::unique_ptr<DictzipReader> DictzipReader::Open(std::string_view compressed, 
     return reader;
 }
 
-DictzipReader::~DictzipReader() = default;
+DictzipReader::~DictzipReader() {
+    if (m_ownsFd) ::close(m_source.Fd);
+}
 
 size_t DictzipReader::ChunkLength() const { return m_layout->ChunkLength; }
 
@@ -221,12 +278,19 @@ bool DictzipReader::Inflate(size_t first, size_t last, std::string& out) {
     const size_t begin = first * layout.ChunkLength;
     const size_t end = std::min(made, last * layout.ChunkLength);
     out.resize(end - begin);
+    std::string input;
+    if (last > first && !m_source.Read(layout.ChunkStarts[first],
+                                       layout.ChunkStarts[last] - layout.ChunkStarts[first], input)) {
+        m_failed = true;
+        return false;
+    }
     for (size_t k = first; k < last; ++k) {
         const size_t at = k * layout.ChunkLength;
         const size_t length = std::min(layout.ChunkLength, made - at);
         char* into = out.data() + (at - begin);
-        if (!InflateChunk(m_compressed.substr(layout.ChunkStarts[k],
-                                              layout.ChunkStarts[k + 1] - layout.ChunkStarts[k]),
+        if (!InflateChunk(std::string_view(input).substr(
+                              layout.ChunkStarts[k] - layout.ChunkStarts[first],
+                              layout.ChunkStarts[k + 1] - layout.ChunkStarts[k]),
                           k + 1 == count, into, length)) {
             m_failed = true;
             return false;

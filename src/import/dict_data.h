@@ -46,6 +46,15 @@ std::string InflateGzipStream(std::string_view compressed, const std::string& fi
 // decides, and names the fault.
 std::optional<std::string> InflateDictzipChunks(std::string_view compressed, size_t limit = SIZE_MAX);
 
+// Where a dictzip reader takes its bytes: `Bytes`, or the open file `Fd` of `Size` bytes.
+struct DictzipSource {
+    std::string_view Bytes;
+    int Fd = -1;
+    size_t Size = 0;
+    // The `length` bytes from `at`; false when there are fewer (a file shortened meanwhile).
+    bool Read(size_t at, size_t length, std::string& into) const;
+};
+
 // The chunks of a dictzip file, inflated a few at a time on any thread, for a reader that
 // needs only parts of the data at once. Whatever InflateDictzipChunks refuses is refused here.
 class DictzipReader {
@@ -53,6 +62,9 @@ public:
     // Null when `compressed` is no dictzip file InflateDictzipChunks would take; `compressed`
     // must outlive the reader.
     static std::unique_ptr<DictzipReader> Open(std::string_view compressed, size_t limit);
+    // The same for the file `path`, read a piece at a time as the chunks are inflated rather
+    // than held whole; null also when it cannot be opened (the whole read then names why).
+    static std::unique_ptr<DictzipReader> OpenFile(const std::string& path, size_t limit);
     ~DictzipReader();
 
     // The bytes InflateGzipStream gives up to the limit: what the chunks below NeededChunks make.
@@ -72,7 +84,9 @@ public:
 private:
     struct Layout;
     DictzipReader() = default;
-    std::string_view m_compressed;
+    static std::unique_ptr<DictzipReader> Open(const DictzipSource& source, size_t limit);
+    DictzipSource m_source;
+    bool m_ownsFd = false;
     std::unique_ptr<Layout> m_layout;
     size_t m_chunks = 0;
     size_t m_size = 0;

@@ -122,9 +122,8 @@ bool MapEntriesByChunks(const std::vector<DictdIndexEntry>& entries, const Freed
                         LeftOutCounts& leftOut, FreedictProgress* progress) {
     const uint64_t needed = DataNeeded(entries);
     CheckDictDataNeeded(needed, files.DataPath);
-    std::string compressed = ReadFileBytes(files.DataPath);
     const std::unique_ptr<DictzipReader> reader =
-        DictzipReader::Open(compressed, static_cast<size_t>(needed));
+        DictzipReader::OpenFile(files.DataPath, static_cast<size_t>(needed));
     if (!reader) return false;
     const size_t n = entries.size();
     for (const DictdIndexEntry& entry : entries) {
@@ -181,7 +180,6 @@ bool MapEntriesByChunks(const std::vector<DictdIndexEntry>& entries, const Freed
         }
     });
     if (failed || !reader->Verify()) return false;
-    std::string().swap(compressed);
     for (size_t i = 0; i < 2; ++i) {
         size_t records = collections[i].Count();
         for (std::optional<FreedictMapper>& mapper : mappers) {
