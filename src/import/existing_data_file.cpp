@@ -8,11 +8,15 @@
 #include "platform/errors.h"
 #include "platform/file_set_writer.h"
 #include "platform/line_reader.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 
 namespace kalm {
 
 namespace {
+
+// Fewer records than this get their keys on one thread.
+constexpr size_t MinRecordPiece = size_t{1} << 14;
 
 constexpr std::string_view SampleName = "sample";
 constexpr std::string_view TableName = "table ";
@@ -69,6 +73,12 @@ ExistingDataFile ReadExistingDataFile(const std::string& path, RecordCollection*
     bool alternative = false;
     bool anyRecord = false;
     std::string previous;  // the record line before
+    struct RecordLine {
+        std::string_view Text;
+        int Number;  // from 1
+    };
+    std::vector<RecordLine> recordLines;
+    std::string lastLine;  // a last line without a line end, which the scanner hands out copied
     int lineNumber = 0;
     ForEachLineOf(bytes, [&](std::string_view line) {
         ++lineNumber;
@@ -83,17 +93,36 @@ ExistingDataFile ReadExistingDataFile(const std::string& path, RecordCollection*
         } else if (!anyRecord || previous != line) {
             anyRecord = true;
             previous.assign(line);
-            if (records != nullptr) {
-                try {
-                    records->Add(line);
-                } catch (const ConvertError& e) {
-                    throw ImportFileError(path, lineNumber, e.what());
-                }
-            }
+            const bool inBytes =
+                line.data() >= bytes.data() && line.data() + line.size() <= bytes.data() + bytes.size();
+            if (!inBytes) line = lastLine.assign(line);
+            if (records != nullptr) recordLines.push_back({line, lineNumber});
             ++file.Records;
         }
         return true;
     });
+    if (records == nullptr || recordLines.empty()) return file;
+
+    // The records' keys are made on several threads, each piece into a collection of its own;
+    // joined in order, they are as though added one after the other, and the first line that
+    // cannot be read is the one named.
+    const size_t pieces = std::clamp<size_t>(recordLines.size() / MinRecordPiece, 1, WorkerCount());
+    std::vector<RecordCollection> parts;
+    for (size_t p = 0; p < pieces; ++p) parts.emplace_back(records->Slot());
+    ParallelFor(pieces, 1, [&](size_t firstPiece, size_t lastPiece) {
+        for (size_t p = firstPiece; p < lastPiece; ++p) {
+            const size_t last = recordLines.size() * (p + 1) / pieces;
+            for (size_t i = recordLines.size() * p / pieces; i < last; ++i) {
+                try {
+                    parts[p].Add(recordLines[i].Text);
+                } catch (const ConvertError& e) {
+                    throw ImportFileError(path, recordLines[i].Number, e.what());
+                }
+            }
+        }
+    });
+    records->Reserve(records->Count() + recordLines.size());
+    for (RecordCollection& part : parts) records->Append(std::move(part));
     return file;
 }
 

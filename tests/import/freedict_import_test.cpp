@@ -360,6 +360,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "Kalmoria.D01:2: '' is not a valid integer value"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// A data file of many records gets its keys on several threads; the first record that cannot
+// be read is still the one named, whichever piece of the file holds it.
+TEST_F(FreedictImportTest, TheFirstBadRecordOfALargeFileIsNamed) {
+    WriteDictionary("eng-nld", EngNld);
+    std::string file = "#R:40000\r\n";
+    for (int line = 2; line <= 40001; ++line) {
+        const bool bad = line == 30002 || line == 35002;
+        file += "w" + std::to_string(line) + (bad ? "`1`3^`" : "`1``") + "\r\n";
+    }
+    test::WriteRaw(DataFilePath(Folder(), 1), file);
+    try {
+        Import("eng-nld");
+        FAIL() << "imported";
+    } catch (const ImportFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Kalmoria.D01:30002: "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Data(1), file);
+}
+
 // The import takes a language exactly when the slot table names it by those three letters.
 TEST(SlotForFreedictCode, AcceptsExactlyTheCodesOfTheSlotTable) {
     EXPECT_EQ(SlotForFreedictCode(""), 0);
