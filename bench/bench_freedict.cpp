@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kalmimport against sort(1) on the same data: importing the FreeDict English-German
 // dictionary (both directions) into a folder with the sample language files, against
-// `zcat freedict-eng-deu.dict.dz | LC_ALL=C sort --parallel=1 > /dev/null`, measured in the
-// same run; peak memory against the size of the uncompressed dictionary. Then a generated
+// `zcat freedict-eng-deu.dict.dz | LC_ALL=C sort --parallel=1 > file` (the file in the same
+// folder, so on the same disk), measured in the same run; peak memory against the size of the
+// uncompressed dictionary plus the folder's data files before the import. Once into a folder
+// without data files, once again into the files the first import wrote. Then a generated
 // vocabulary table, whose import's peak memory is compared with the table's size.
 //
-// Usage: bench_freedict [dictionary]   (default eng-deu; skipped when it is not installed)
+// Usage: bench_freedict [dictionary [kalmimport]]   (default eng-deu, skipped when it is not
+// installed; and the kalmimport of this build, another one to compare builds)
 // Every figure is the best of three runs, each a fresh process.
 
 #include <fcntl.h>
@@ -67,10 +70,32 @@ Measured Spawn(std::vector<std::string> args) {
     return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
 }
 
-Measured Best(const std::vector<std::string>& args, const fs::path& folder) {
+void RemoveDataFiles(const fs::path& folder) {
+    for (int slot = 1; slot <= 8; ++slot) {
+        fs::remove(kalm::DataFilePath(folder.string() + "/", slot));
+        fs::remove(kalm::DataFilePath(folder.string() + "/", slot) + ".bak");
+    }
+}
+
+// The data files of `from` copied into `folder` in place of its own; gives their size.
+uintmax_t CopyDataFiles(const fs::path& from, const fs::path& folder) {
+    RemoveDataFiles(folder);
+    uintmax_t size = 0;
+    for (int slot = 1; slot <= 8; ++slot) {
+        const fs::path file = kalm::DataFilePath(from.string() + "/", slot);
+        if (!fs::exists(file)) continue;
+        fs::copy_file(file, kalm::DataFilePath(folder.string() + "/", slot));
+        size += fs::file_size(file);
+    }
+    return size;
+}
+
+// The best of the runs, each after `prepare`.
+template <typename Prepare>
+Measured Best(const std::vector<std::string>& args, const Prepare& prepare) {
     Measured best;
     for (int run = 0; run < Runs; ++run) {
-        for (int slot = 1; slot <= 8; ++slot) fs::remove(kalm::DataFilePath(folder.string() + "/", slot));
+        prepare();
         const Measured m = Spawn(args);
         best.seconds = std::min(best.seconds, m.seconds);
         best.peakKb = std::max(best.peakKb, m.peakKb);
@@ -107,7 +132,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kalm_bench_freedict_XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path root = pattern;
-    const std::string program = KALM_IMPORT_PROGRAM;
+    const std::string program = argc > 2 ? argv[2] : KALM_IMPORT_PROGRAM;
 
     std::printf("%-22s %9s %9s %9s %7s %9s %9s %7s\n", "input", "size MB", "import s",
                 "sort s", "ratio", "target", "peak MB", "memory");
@@ -124,7 +149,8 @@ int main(int argc, char** argv) {
         }
     }
     const double tableMegabytes = static_cast<double>(fs::file_size(table)) / 1e6;
-    const Measured tableImport = Best({program, table.string(), tableFolder.string()}, tableFolder);
+    const Measured tableImport = Best({program, table.string(), tableFolder.string()},
+                                      [&] { RemoveDataFiles(tableFolder); });
     std::printf("%-22s %9.1f %9.2f %9s %7s %9s %9.1f %6.2fx (target about 3x)\n", "table.tsv",
                 tableMegabytes, tableImport.seconds, "", "", "", tableImport.peakKb / 1e3,
                 tableImport.peakKb / 1e3 / tableMegabytes);
@@ -135,17 +161,36 @@ int main(int argc, char** argv) {
                     data.c_str(), name.c_str());
     } else {
         const fs::path folder = FolderWithLanguages(root, "freedict");
-        const Measured import = Best({program, "--freedict", name, folder.string()}, folder);
-        const Measured sort =
-            Best({"/bin/sh", "-c", "zcat '" + data + "' | LC_ALL=C sort --parallel=1 > /dev/null"},
-                 folder);
+        const fs::path sorted = folder / "sorted.txt";
+        const std::vector<std::string> importArgs{program, "--freedict", name, folder.string()};
+        // The sort is run between the imports, in the same run, so the machine's load is alike.
+        const Measured sort = Best(
+            {"/bin/sh", "-c",
+             "zcat '" + data + "' | LC_ALL=C sort --parallel=1 > '" + sorted.string() + "'"},
+            [] {});
+        fs::remove(sorted);
+        const Measured import = Best(importArgs, [&] { RemoveDataFiles(folder); });
+        const fs::path written = FolderWithLanguages(root, "written");
+        CopyDataFiles(folder, written);
+        uintmax_t existing = 0;
+        const Measured again = Best(importArgs, [&] { existing = CopyDataFiles(written, folder); });
         // Read after the runs: a child starts as a copy of this process, and its peak would
         // count this process's memory.
         const double megabytes = static_cast<double>(kalm::ReadDictData(data).size()) / 1e6;
-        std::printf("%-22s %9.1f %9.2f %9.2f %6.2fx %9s %9.1f %6.2fx (target < 4x)\n",
-                    ("freedict-" + name).c_str(), megabytes, import.seconds, sort.seconds,
-                    import.seconds / sort.seconds, "<= 3x", import.peakKb / 1e3,
-                    import.peakKb / 1e3 / megabytes);
+        std::printf("\n%-22s %8s %8s %8s %7s %6s %8s %8s %8s %7s %6s\n", "import", "data MB",
+                    "files MB", "import s", "sort s", "ratio", "target", "peak MB", "ref MB",
+                    "memory", "target");
+        const auto row = [&](const std::string& label, const Measured& m, double files) {
+            const double reference = megabytes + files;
+            std::printf("%-22s %8.1f %8.1f %8.2f %7.2f %5.2fx %8s %8.1f %8.1f %6.2fx %6s\n",
+                        label.c_str(), megabytes, files, m.seconds, sort.seconds,
+                        m.seconds / sort.seconds, "<= 1.5x", m.peakKb / 1e3, reference,
+                        m.peakKb / 1e3 / reference, "<= 2x");
+        };
+        row("freedict-" + name, import, 0);
+        row("freedict-" + name + " again", again, static_cast<double>(existing) / 1e6);
+        std::printf("sort: zcat | LC_ALL=C sort --parallel=1 > file, %.2f s, peak %.1f MB\n",
+                    sort.seconds, sort.peakKb / 1e3);
     }
 
     fs::remove_all(root);

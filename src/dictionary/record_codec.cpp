@@ -30,7 +30,10 @@ enum Field {
     EncodedFields = 11,
 };
 
-WordRecordBuffer& Record(int slot) { return Store().WordRecord.at(static_cast<size_t>(slot)); }
+// The buffers of the WorkerRecords alive on this thread, null on a thread without one.
+thread_local std::array<WordRecordBuffer, LanguageCount + 1>* t_workerRecords = nullptr;
+
+WordRecordBuffer& Record(int slot) { return RecordBuffer(slot); }
 
 // Never more groups than there are slots to hold them.
 int Groups() { return Store().Groups(); }
@@ -219,6 +222,19 @@ void AppendWordList(std::string& line, const WordSlots<N>& words) {
 }
 
 }  // namespace
+
+WordRecordBuffer& RecordBuffer(int slot) {
+    if (t_workerRecords != nullptr) return t_workerRecords->at(static_cast<size_t>(slot));
+    return Store().WordRecord.at(static_cast<size_t>(slot));
+}
+
+WorkerRecords::WorkerRecords()
+    : m_buffers(std::make_unique<std::array<WordRecordBuffer, LanguageCount + 1>>()),
+      m_previous(t_workerRecords) {
+    t_workerRecords = m_buffers.get();
+}
+
+WorkerRecords::~WorkerRecords() { t_workerRecords = m_previous; }
 
 void SplitText(std::string_view text, char separator, int lastIndex, std::span<std::string> parts) {
     if (lastIndex < 0 || parts.empty()) return;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,25 @@
 #include "dictionary/store.h"
 
 namespace kalm {
+
+// The record buffer of `slot` that this thread decodes into and encodes from: WordRecord[slot]
+// of the store, or the buffer of the WorkerRecords alive on this thread. Every function below
+// that names WordRecord[slot] uses this one.
+WordRecordBuffer& RecordBuffer(int slot);
+
+// While alive, gives the thread that made it record buffers of its own, so that workers can
+// decode, merge and encode records side by side; the store's buffers stay the main thread's.
+class WorkerRecords {
+public:
+    WorkerRecords();
+    ~WorkerRecords();
+    WorkerRecords(const WorkerRecords&) = delete;
+    WorkerRecords& operator=(const WorkerRecords&) = delete;
+
+private:
+    std::unique_ptr<std::array<WordRecordBuffer, LanguageCount + 1>> m_buffers;
+    std::array<WordRecordBuffer, LanguageCount + 1>* m_previous;
+};
 
 // Clears parts[0..L] and fills them from `text` split at `separator`; text past part L is
 // ignored (nothing is written beyond part L).

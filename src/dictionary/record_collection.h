@@ -18,20 +18,32 @@ public:
 
     int Slot() const { return m_slot; }
 
-    // Adds a record line with a number of the caller's (where it came from). Throws
-    // ConvertError when its category field holds no integer.
-    void Add(std::string_view line, uint32_t tag = 0);
+    // Adds a record line with a number of the caller's (where it came from). Among records
+    // of one spelling the sort keeps the order of `order`, then the order of adding, so that
+    // records added out of their order can name it. Throws ConvertError when its category
+    // field holds no integer.
+    void Add(std::string_view line, uint32_t tag = 0, uint32_t order = 0);
+
+    // Makes room for `records` in all without moving them again.
+    void Reserve(size_t records) { m_items.reserve(records); }
 
     size_t Count() const { return m_items.size(); }
 
+    // Moves every record of `other`, a collection of the same slot, after those held, as
+    // though each had been added here in its order; `other` is left empty. Collections filled
+    // side by side become one this way without copying a line.
+    void Append(RecordCollection&& other);
+
     // Sorts as the sort of a load does (CompareForSort: identity key, the headword's whole sort
-    // key, the headword's bytes; records of one spelling keep the order in which they were
-    // added), and merges each run of records of one word into one, the earlier record first as
+    // key, the headword's bytes; records of one spelling keep their order, as Add says), and
+    // merges each run of records of one word into one, the earlier record first as
     // loading merges adjacent records; the merged record keeps the first one's tag. Gives
     // the number of records that went into an earlier one. Where a single value of the two
     // differed (the later one stands), the earlier line is kept for MergedAwayLines; where the
     // merged record could not hold every word of both (20 to a list), keeping the first ones,
     // the merge is counted in DroppedInMerges.
+    // Sorting and merging use several threads; each merges whole runs of one word in buffers
+    // of its own (WorkerRecords), so the store's record buffers are left as they were.
     size_t SortAndMerge();
 
     // The "#merged: " comment lines of the earlier records whose values a merge replaced.
@@ -55,19 +67,14 @@ public:
 private:
     struct Item {
         uint64_t Prefix;  // the identity key's first eight bytes, most significant first
-        // Position of the identity key in the arena; the headword's sort key and the line
-        // follow it.
-        uint64_t Start;
-        uint32_t KeyLength;
-        uint32_t SortKeyLength;
+        uint64_t Start;   // position of the line in the arena: block << 32 | offset
         uint32_t LineLength;
         uint32_t Tag;
+        uint32_t Order;
     };
 
-    std::string_view KeyOf(const Item& item) const;
-    std::string_view SortKeyOf(const Item& item) const;
     std::string_view LineOf(const Item& item) const;
-    Item Store(std::string_view key, std::string_view sortKey, std::string_view line, uint32_t tag);
+    Item Store(uint64_t prefix, std::string_view line, uint32_t tag, uint32_t order);
 
     int m_slot;
     // Fixed blocks rather than one growing string, so that growing never copies what is held.

@@ -132,8 +132,8 @@ void UniteCategories(std::array<int8_t, MaxCategories>& later,
 // blank single values, categories, synonyms, antonyms, translations.
 RecordMerge MergeRecords(int slot, std::string_view earlierLine, std::string_view line) {
     DictionaryStore& store = Store();
-    WordRecordBuffer& later = store.WordRecord[ScratchSlot];
-    WordRecordBuffer& earlier = store.WordRecord[slot];
+    WordRecordBuffer& later = RecordBuffer(ScratchSlot);
+    WordRecordBuffer& earlier = RecordBuffer(slot);
     later.RecordLine.assign(line);
     DecodeRecord(ScratchSlot);
     SortCategoryCodes(ScratchSlot);

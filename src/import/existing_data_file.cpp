@@ -8,11 +8,15 @@
 #include "platform/errors.h"
 #include "platform/file_set_writer.h"
 #include "platform/line_reader.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 
 namespace kalm {
 
 namespace {
+
+// Fewer records than this get their keys on one thread.
+constexpr size_t MinRecordPiece = size_t{1} << 14;
 
 constexpr std::string_view SampleName = "sample";
 constexpr std::string_view TableName = "table ";
@@ -66,33 +70,59 @@ ExistingDataFile ReadExistingDataFile(const std::string& path, RecordCollection*
     const std::string bytes = ReadFileBytes(path, &file.Version);
     const size_t end = bytes.find('\x1A');
     if (end != std::string::npos) file.Tail = bytes.substr(end);
-    const std::vector<std::string> lines = SplitLines(bytes);
     bool alternative = false;
     bool anyRecord = false;
-    const std::string* previous = nullptr;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    std::string previous;  // the record line before
+    struct RecordLine {
+        std::string_view Text;
+        int Number;  // from 1
+    };
+    std::vector<RecordLine> recordLines;
+    std::string lastLine;  // a last line without a line end, which the scanner hands out copied
+    int lineNumber = 0;
+    ForEachLineOf(bytes, [&](std::string_view line) {
+        ++lineNumber;
         if (alternative) {
-            file.AltIndexLines.push_back(line);
+            file.AltIndexLines.emplace_back(line);
         } else if (line.starts_with("#ALTINDEX")) {
             alternative = true;
             file.AltIndexMarker = line;
         } else if (line.starts_with("#")) {
             // The header is written anew; a later "#R:" line is a comment like any other.
-            if (!(line.starts_with("#R:") && !anyRecord)) file.Comments.push_back(line);
-        } else if (previous == nullptr || *previous != line) {
+            if (!(line.starts_with("#R:") && !anyRecord)) file.Comments.emplace_back(line);
+        } else if (!anyRecord || previous != line) {
             anyRecord = true;
-            previous = &line;
-            if (records != nullptr) {
-                try {
-                    records->Add(line);
-                } catch (const ConvertError& e) {
-                    throw ImportFileError(path, static_cast<int>(i) + 1, e.what());
-                }
-            }
+            previous.assign(line);
+            const bool inBytes =
+                line.data() >= bytes.data() && line.data() + line.size() <= bytes.data() + bytes.size();
+            if (!inBytes) line = lastLine.assign(line);
+            if (records != nullptr) recordLines.push_back({line, lineNumber});
             ++file.Records;
         }
-    }
+        return true;
+    });
+    if (records == nullptr || recordLines.empty()) return file;
+
+    // The records' keys are made on several threads, each piece into a collection of its own;
+    // joined in order, they are as though added one after the other, and the first line that
+    // cannot be read is the one named.
+    const size_t pieces = std::clamp<size_t>(recordLines.size() / MinRecordPiece, 1, WorkerCount());
+    std::vector<RecordCollection> parts;
+    for (size_t p = 0; p < pieces; ++p) parts.emplace_back(records->Slot());
+    ParallelFor(pieces, 1, [&](size_t firstPiece, size_t lastPiece) {
+        for (size_t p = firstPiece; p < lastPiece; ++p) {
+            const size_t last = recordLines.size() * (p + 1) / pieces;
+            for (size_t i = recordLines.size() * p / pieces; i < last; ++i) {
+                try {
+                    parts[p].Add(recordLines[i].Text);
+                } catch (const ConvertError& e) {
+                    throw ImportFileError(path, recordLines[i].Number, e.what());
+                }
+            }
+        }
+    });
+    records->Reserve(records->Count() + recordLines.size());
+    for (RecordCollection& part : parts) records->Append(std::move(part));
     return file;
 }
 

@@ -24,17 +24,28 @@ constexpr size_t ExamplesPerReason = 3;
 // Unicode to byte for the upper half of a code page, sorted by code point.
 using UpperHalf = std::vector<std::pair<char32_t, unsigned char>>;
 
-const UpperHalf& UpperHalfOf(int codePage) {
-    static std::map<int, UpperHalf> tables;
-    auto found = tables.find(codePage);
-    if (found != tables.end()) return found->second;
+UpperHalf MakeUpperHalf(int codePage) {
     UpperHalf table;
     for (int b = 0x80; b <= 0xFF; ++b) {
         const char32_t c = CodePageToUnicode(codePage, static_cast<unsigned char>(b));
         if (c != 0xFFFD) table.emplace_back(c, static_cast<unsigned char>(b));
     }
     std::sort(table.begin(), table.end());
-    return tables.emplace(codePage, std::move(table)).first->second;
+    return table;
+}
+
+// Made once, before any lookup, so that workers may encode words side by side.
+const UpperHalf& UpperHalfOf(int codePage) {
+    static const std::map<int, UpperHalf> tables = [] {
+        std::map<int, UpperHalf> made;
+        for (const int page : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+            made.emplace(page, MakeUpperHalf(page));
+        }
+        return made;
+    }();
+    const auto found = tables.find(codePage);
+    // Any other number is read as 1252, as the code page functions read it.
+    return found != tables.end() ? found->second : tables.at(1252);
 }
 
 // Letters that Unicode has only for typography, and their plain spelling.
@@ -67,6 +78,24 @@ size_t LeftOutCounts::Total() const {
     size_t total = 0;
     for (const size_t n : Count) total += n;
     return total;
+}
+
+void LeftOutCounts::Add(const LeftOutCounts& other) {
+    // Each side holds the first examples of its own entries in the order met, so the first of
+    // both are among them; an entry's words come from one side and keep their order.
+    std::vector<LeftOutWord> both = std::move(Examples);
+    both.insert(both.end(), other.Examples.begin(), other.Examples.end());
+    std::stable_sort(both.begin(), both.end(), [](const LeftOutWord& a, const LeftOutWord& b) {
+        return a.IndexLine < b.IndexLine;
+    });
+    Examples.clear();
+    std::array<size_t, LeftOutReasonCount> examples{};
+    for (LeftOutWord& word : both) {
+        if (examples[static_cast<size_t>(word.Reason)]++ < ExamplesPerReason) {
+            Examples.push_back(std::move(word));
+        }
+    }
+    for (size_t r = 0; r < Count.size(); ++r) Count[r] += other.Count[r];
 }
 
 EncodedWord EncodeWordForSlot(std::string_view utf8, int codePage) {
@@ -237,7 +266,7 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
     }
     const int wordTypeCode = WordTypeCode(wordType);
 
-    WordRecordBuffer& record = Store().WordRecord[static_cast<size_t>(m_sourceSlot)];
+    WordRecordBuffer& record = RecordBuffer(m_sourceSlot);
     ClearRecord(m_sourceSlot);
     record.Headword = headword;
     record.WordType = static_cast<int8_t>(wordTypeCode);
@@ -260,7 +289,8 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
     WordList& group = record.Translations[static_cast<size_t>(m_targetSlot)];
     for (size_t k = 0; k < m_translations.size(); ++k) group[k] = m_translations[k].Bytes;
     EncodeRecord(m_sourceSlot);
-    m_source.Add(record.RecordLine);
+    // Records of one word keep the order of the index, whatever the order of reading.
+    m_source.Add(record.RecordLine, 0, static_cast<uint32_t>(indexLine));
 
     if (!m_both) return;
     std::string line;
@@ -269,7 +299,7 @@ void FreedictMapper::Add(const FreedictEntry& entry, int indexLine) {
         const int type = ownType.empty() ? wordTypeCode : WordTypeCode(ownType);
         const int gender = GenderCode(GenderNameOfTags(t.Word->Tags, m_targetGendered));
         ReverseRecordLine(t.Bytes, type, gender, m_sourceSlot, headword, line);
-        m_target.Add(line);
+        m_target.Add(line, 0, static_cast<uint32_t>(indexLine));
     }
 }
 

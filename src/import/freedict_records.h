@@ -44,6 +44,9 @@ struct LeftOutCounts {
     std::array<size_t, LeftOutReasonCount> Count{};
     std::vector<LeftOutWord> Examples;  // the first three of each reason, in the order met
     size_t Total() const;
+    // Takes in the words left out of other entries (other index lines), as though the entries
+    // of both had been read in the order of their index lines.
+    void Add(const LeftOutCounts& other);
 };
 
 // A word in a slot's code page: the bytes, or why it cannot be written there. Keeps the
@@ -78,6 +81,8 @@ class FreedictMapper {
 public:
     FreedictMapper(int sourceSlot, int targetSlot, bool bothDirections);
 
+    // Entries may come in any order: the records of one word keep the order of their index
+    // lines.
     void Add(const FreedictEntry& entry, int indexLine);
 
     RecordCollection& Source() { return m_source; }

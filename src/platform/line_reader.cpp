@@ -173,6 +173,11 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+void ForEachLineOf(std::string_view bytes, const std::function<bool(std::string_view)>& onLine) {
+    LineScanner scanner;
+    if (scanner.Feed(bytes, onLine)) scanner.Finish(onLine);
+}
+
 std::string ReadFileBytes(const std::string& path, FileVersion* version) {
     const OpenedText opened = OpenTextFile(path);
     FileHandle file(opened.fd);

@@ -31,6 +31,10 @@ void RefuseDevice(const std::string& path);
 // A last line without a line end still counts; an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// Calls `onLine` with each line SplitLines would give, in order, without holding them;
+// `onLine` returns false to stop. The view is valid only during the call.
+void ForEachLineOf(std::string_view bytes, const std::function<bool(std::string_view)>& onLine);
+
 // Reads the whole file, noting in `version` the file it opened; throws InOutError naming the
 // file.
 std::string ReadFileBytes(const std::string& path, FileVersion* version = nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -11,9 +12,12 @@
 #include <random>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dictionary/order_check.h"
+#include "dictionary/record_collection.h"
+#include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "ordering/sort_key.h"
 #include "platform/errors.h"
@@ -784,6 +788,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortCategoryCodesTest, testing::ValuesIn(Categor
                          [](const testing::TestParamInfo<CategoryCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A worker decodes into buffers of its own; the store's stay as they were.
+TEST_F(CodecTest, AWorkerDecodesIntoItsOwnBuffers) {
+    Store().WordRecord[1].RecordLine = Fields({"huis", "1"});
+    DecodeRecord(1);
+    std::thread([] {
+        WorkerRecords buffers;
+        RecordBuffer(1).RecordLine = Fields({"fiets", "2"});
+        DecodeRecord(1);
+        EncodeRecord(1);
+        EXPECT_EQ(RecordBuffer(1).Headword, "fiets");
+    }).join();
+    EXPECT_EQ(&RecordBuffer(1), &Store().WordRecord[1]);
+    EXPECT_EQ(Store().WordRecord[1].Headword, "huis");
+    EXPECT_EQ(Store().WordRecord[1].RecordLine, Fields({"huis", "1"}));
+}
+
+// Records added out of their order, in collections filled apart and appended, sort and merge
+// as the same records added in order, on one piece of work or several.
+TEST_F(CodecTest, ACollectionKeepsTheOrderItsRecordsName) {
+    for (const size_t words : {size_t{3}, size_t{20000}}) {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < words * 3; ++i) {
+            // Three records a word, each with a translation and a past tense of its own, so
+            // that the order of merging shows in the lists and in the values replaced.
+            const std::string word = "w" + std::to_string((i * 7919) % words);
+            lines.push_back(Fields({word, "2", "", "", "", "past" + std::to_string(i), "", "",
+                                    "", "", "t" + std::to_string(i)}));
+        }
+        RecordCollection inOrder(1);
+        for (const std::string& line : lines) inOrder.Add(line);
+        std::vector<size_t> shuffled(lines.size());
+        for (size_t i = 0; i < shuffled.size(); ++i) shuffled[i] = i;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+        RecordCollection apart(1);
+        RecordCollection second(1);
+        for (size_t k = 0; k < shuffled.size(); ++k) {
+            const size_t i = shuffled[k];
+            (k % 2 == 0 ? apart : second).Add(lines[i], 0, static_cast<uint32_t>(i + 1));
+        }
+        apart.Append(std::move(second));
+        EXPECT_EQ(second.Count(), 0u);
+        ASSERT_EQ(apart.Count(), lines.size());
+
+        EXPECT_EQ(inOrder.SortAndMerge(), words * 2);
+        EXPECT_EQ(apart.SortAndMerge(), words * 2);
+        EXPECT_TRUE(apart.Lines() == inOrder.Lines()) << words;
+        EXPECT_TRUE(apart.MergedAwayLines() == inOrder.MergedAwayLines()) << words;
+        EXPECT_EQ(apart.MergedAwayLines().size(), words * 2);
+        EXPECT_EQ(apart.DroppedInMerges(), inOrder.DroppedInMerges());
+    }
+}
 
 }  // namespace
 }  // namespace kalm

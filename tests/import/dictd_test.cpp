@@ -194,6 +194,95 @@ INSTANTIATE_TEST_SUITE_P(
                     GzipFault{"Empty", "", "the file is empty"}),
     [](const testing::TestParamInfo<GzipFault>& info) { return std::string(info.param.name); });
 
+// What a reader gives for some bytes: the data, or the message of its error.
+std::string Outcome(std::string (*reader)(std::string_view, const std::string&, size_t),
+                    std::string_view bytes, size_t limit) {
+    try {
+        return "data " + reader(bytes, "d.dict.dz", limit);
+    } catch (const ImportFileError& e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+struct ChunkLayout {
+    const char* name;
+    size_t textSize;
+    size_t chunkLength;
+    size_t limit;
+    int damagedChunk;   // -1: none; else a byte in the middle of that chunk is changed
+    bool trailerWrong;  // the checksum in the trailer changed
+    std::string after;  // bytes after the member
+    bool chunked;       // whether the chunks are inflated apart
+    bool finalInLastChunk = false;  // the final block counted in the last chunk's size
+};
+
+class DictzipChunks : public testing::TestWithParam<ChunkLayout> {};
+
+// Chunks inflated side by side give what the stream reader gives, bytes and errors alike,
+// and a layout they cannot vouch for is left to it.
+TEST_P(DictzipChunks, GiveWhatTheStreamGives) {
+    const ChunkLayout& c = GetParam();
+    std::string text;
+    for (size_t i = 0; text.size() < c.textSize; ++i) {
+        text += "entry " + std::to_string(i * 7919) + "\n";
+    }
+    text.resize(c.textSize);
+    std::vector<size_t> sizes;
+    std::string bytes = test::Dictzip(text, c.chunkLength, &sizes, c.finalInLastChunk);
+    // The header is the same whatever the text but for the chunk table.
+    const size_t dataStart = 12 + 10 + 2 * sizes.size();
+    if (c.damagedChunk >= 0) {
+        size_t at = dataStart;
+        for (int k = 0; k < c.damagedChunk; ++k) at += sizes[static_cast<size_t>(k)];
+        at += sizes[static_cast<size_t>(c.damagedChunk)] / 2;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x21);
+    }
+    if (c.trailerWrong) bytes[bytes.size() - 8] = static_cast<char>(bytes[bytes.size() - 8] ^ 1);
+    bytes += c.after;
+
+    const std::string stream = Outcome(InflateGzipStream, bytes, c.limit);
+    EXPECT_TRUE(Outcome(InflateGzip, bytes, c.limit) == stream) << stream.substr(0, 200);
+    const std::optional<std::string> chunks = InflateDictzipChunks(bytes, c.limit);
+    EXPECT_EQ(chunks.has_value(), c.chunked);
+    if (chunks) {
+        EXPECT_TRUE("data " + *chunks == stream) << stream.substr(0, 200);
+    }
+    if (c.damagedChunk < 0 && !c.trailerWrong &&
+        c.after.find_first_not_of('\0') == std::string::npos) {
+        EXPECT_TRUE(stream == "data " + text.substr(0, std::min(c.limit, text.size())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DictzipChunks,
+    testing::Values(
+        ChunkLayout{"OneChunk", 1000, 4096, SIZE_MAX, -1, false, "", true},
+        ChunkLayout{"FinalBlockInTheLastChunk", 100000, 4096, SIZE_MAX, -1, false, "", true, true},
+        ChunkLayout{"ShortLastChunk", 100000, 4096, SIZE_MAX, -1, false, "", true},
+        ChunkLayout{"ExactMultipleOfTheChunk", 8192 * 40, 8192, SIZE_MAX, -1, false, "", true},
+        ChunkLayout{"EmptyText", 0, 4096, SIZE_MAX, -1, false, "", true},
+        ChunkLayout{"LimitInsideAChunk", 100000, 4096, 10000, -1, false, "", true},
+        ChunkLayout{"LimitAtAChunkEnd", 100000, 4096, 8192, -1, false, "", true},
+        ChunkLayout{"LimitZero", 100000, 4096, 0, -1, false, "", true},
+        ChunkLayout{"LimitPastTheEnd", 100000, 4096, 100010, -1, false, "", true},
+        ChunkLayout{"ZeroBytesAfter", 100000, 4096, SIZE_MAX, -1, false, std::string(5, '\0'), true},
+        ChunkLayout{"DamagedChunk", 100000, 4096, SIZE_MAX, 2, false, "", false},
+        ChunkLayout{"DamagedLastChunk", 100000, 4096, SIZE_MAX, 24, false, "", false},
+        // Read only up to the limit, the damage may still inflate: both readers give the same bytes.
+        ChunkLayout{"DamagedChunkBeforeTheLimit", 100000, 4096, 50000, 2, false, "", true},
+        ChunkLayout{"DamagedChunkPastTheLimit", 100000, 4096, 10000, 20, false, "", true},
+        ChunkLayout{"ChecksumWrong", 100000, 4096, SIZE_MAX, -1, true, "", false},
+        ChunkLayout{"ChecksumWrongPastTheLimit", 100000, 4096, 10000, -1, true, "", true},
+        ChunkLayout{"AnotherMemberAfter", 100000, 4096, SIZE_MAX, -1, false, test::Gzip("more\n"), false},
+        ChunkLayout{"GarbageAfter", 100000, 4096, SIZE_MAX, -1, false, "junk", false}),
+    [](const testing::TestParamInfo<ChunkLayout>& info) { return std::string(info.param.name); });
+
+TEST(DictData, PlainGzipIsLeftToTheStreamReader) {
+    EXPECT_FALSE(InflateDictzipChunks(test::Gzip(Text)).has_value());
+    EXPECT_FALSE(InflateDictzipChunks("").has_value());
+    EXPECT_FALSE(InflateDictzipChunks(Text).has_value());
+}
+
 TEST(DictData, ACompressedNameWithPlainContentIsRefused) {
     test::ScratchFolder folder;
     test::WriteRaw(folder.File("d.dict.dz"), Text);

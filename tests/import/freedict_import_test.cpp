@@ -360,6 +360,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "Kalmoria.D01:2: '' is not a valid integer value"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// A data file of many records gets its keys on several threads; the first record that cannot
+// be read is still the one named, whichever piece of the file holds it.
+TEST_F(FreedictImportTest, TheFirstBadRecordOfALargeFileIsNamed) {
+    WriteDictionary("eng-nld", EngNld);
+    std::string file = "#R:40000\r\n";
+    for (int line = 2; line <= 40001; ++line) {
+        const bool bad = line == 30002 || line == 35002;
+        file += "w" + std::to_string(line) + (bad ? "`1`3^`" : "`1``") + "\r\n";
+    }
+    test::WriteRaw(DataFilePath(Folder(), 1), file);
+    try {
+        Import("eng-nld");
+        FAIL() << "imported";
+    } catch (const ImportFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Kalmoria.D01:30002: "), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Data(1), file);
+}
+
 // The import takes a language exactly when the slot table names it by those three letters.
 TEST(SlotForFreedictCode, AcceptsExactlyTheCodesOfTheSlotTable) {
     EXPECT_EQ(SlotForFreedictCode(""), 0);
@@ -381,6 +400,87 @@ TEST(SlotForFreedictCode, AcceptsExactlyTheCodesOfTheSlotTable) {
     for (int slot = 1; slot <= LanguageCount; ++slot)
         named += LanguageSlot(slot).code.empty() ? 0 : 1;
     EXPECT_EQ(accepted, named);
+}
+
+// Words left out of entries read apart join as though the entries had been read in the order
+// of their index lines: the counts add up, and the examples are the first three of each reason.
+TEST(LeftOutCounts, JoinInTheOrderOfTheIndexLines) {
+    const auto counts = [](std::vector<std::pair<LeftOutReason, int>> words) {
+        LeftOutCounts counted;
+        for (const auto& [reason, line] : words) {
+            ++counted.Count[static_cast<size_t>(reason)];
+            counted.Examples.push_back({reason, "w" + std::to_string(line), line});
+        }
+        return counted;
+    };
+    constexpr LeftOutReason Long = LeftOutReason::TooLong;
+    constexpr LeftOutReason None = LeftOutReason::NoTranslation;
+    LeftOutCounts joined = counts({{Long, 4}, {None, 4}, {Long, 9}, {Long, 12}});
+    joined.Count[static_cast<size_t>(Long)] += 5;  // more than the examples kept
+    joined.Add(counts({{Long, 2}, {None, 3}, {None, 7}, {Long, 10}}));
+    EXPECT_EQ(joined.Count[static_cast<size_t>(Long)], 10u);
+    EXPECT_EQ(joined.Count[static_cast<size_t>(None)], 3u);
+    std::vector<std::string> words;
+    for (const LeftOutWord& word : joined.Examples) {
+        words.push_back(word.Word + (word.Reason == Long ? " long" : " none"));
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"w2 long", "w3 none", "w4 long", "w4 none",
+                                               "w7 none", "w9 long"}));
+}
+
+// A dictzip file is read by its chunks, the entries in the order of their data; the files and
+// the summary are those of the same dictionary as plain data, which is read whole in the order
+// of the index.
+TEST_F(FreedictImportTest, ADictzipFileReadByChunksGivesWhatPlainDataGives) {
+    // Enough entries for several pieces; repeated headwords and translations, entries without
+    // a translation, and the data in another order than the index.
+    std::vector<std::string> entries;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string word = "w" + std::to_string((i * 7919) % 3000);
+        entries.push_back(i % 997 == 5 ? word + " /x/\n\n"
+                                       : word + " /x/\nt" + std::to_string(i % 4000) + ", t" +
+                                             std::to_string((i * 31) % 4000) + "\n");
+    }
+    std::vector<size_t> place(entries.size());
+    for (size_t i = 0; i < place.size(); ++i) place[i] = (i * 6007) % entries.size();
+    std::vector<uint64_t> offsets(entries.size());
+    std::string data;
+    std::vector<size_t> byPlace(entries.size());
+    for (size_t i = 0; i < place.size(); ++i) byPlace[place[i]] = i;
+    for (const size_t i : byPlace) {
+        offsets[i] = data.size();
+        data += entries[i];
+    }
+    std::string index = "00databaseshort\tA\tB\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        index += entries[i].substr(0, entries[i].find(' ')) + "\t" + EncodeDictdNumber(offsets[i]) +
+                 "\t" + EncodeDictdNumber(entries[i].size()) + "\n";
+    }
+    const std::string base = Dictionaries() + "freedict-eng-nld";
+    test::WriteRaw(base + ".index", index);
+
+    const auto importWith = [&](const std::string& suffix, const std::string& bytes) {
+        fs::remove(base + ".dict");
+        fs::remove(base + ".dict.dz");
+        for (int slot : {1, 2}) fs::remove(DataFilePath(Folder(), slot));
+        test::WriteRaw(base + suffix, bytes);
+        const FreedictImportReport report = Import("eng-nld");
+        std::ostringstream summary;
+        for (const FreedictSlotSummary& slot : report.Slots) {
+            summary << slot.RecordsMade << " " << slot.Merged << " " << slot.FullMerges << " "
+                    << slot.ReplacedValues << " " << slot.RecordsWritten << "\n";
+        }
+        for (const size_t n : report.LeftOut.Count) summary << n << " ";
+        summary << "\n";
+        for (const LeftOutWord& word : report.LeftOut.Examples) {
+            summary << word.IndexLine << " " << word.Word << "\n";
+        }
+        return std::vector<std::string>{Data(1), Data(2), summary.str()};
+    };
+    const std::vector<std::string> plain = importWith(".dict", data);
+    EXPECT_EQ(importWith(".dict.dz", test::Dictzip(data, 1000)), plain);
+    EXPECT_EQ(importWith(".dict.dz", test::Gzip(data)), plain);
+    EXPECT_NE(plain[2].find("\n7 w"), std::string::npos) << plain[2];  // entry 5, after the database line
 }
 
 TEST(ReverseRecordLine, IsWhatEncodingTheRecordGives) {
