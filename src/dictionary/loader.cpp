@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "dictionary/load_index.h"
 #include "dictionary/order_check.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
@@ -142,6 +144,20 @@ struct LoadRun {
     BufferLag lag;
     PumpThrottle throttle;
     size_t shownCount = 0;
+    // Where the lines set aside lie in the held block, for the index of the next start (only
+    // while linesHeld); a merge writes lines no span can give, so the load then leaves none.
+    const char* heldText = nullptr;
+    std::vector<LineSpan> commentSpans;
+    std::vector<LineSpan> leftOutSpans;
+    std::vector<LineSpan> altIndexSpans;
+    std::optional<LineSpan> altIndexMarkerSpan;
+    std::optional<LineSpan> lastRecordSpan;
+    bool mergedAny = false;
+
+    LineSpan SpanOf(std::string_view line) const {
+        return LineSpan{static_cast<uint32_t>(line.data() - heldText),
+                        static_cast<uint32_t>(line.size())};
+    }
 
     void TakeLine(std::string_view line, const PreparedLine* prepared);
     void ShowCount(ProgressSink& splash, size_t n);
@@ -170,6 +186,7 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
     if (LeaveOut(line, glance)) return;
     if (linesHeld) {
         entries.PushHeld(line);
+        lastRecordSpan = SpanOf(line);
     } else {
         entries.push_back(line);
     }
@@ -191,11 +208,13 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
 bool LoadRun::SetAside(std::string_view line) {
     if (altMode) {
         altIndexLines.emplace_back(line);
+        if (linesHeld) altIndexSpans.push_back(SpanOf(line));
         return true;
     }
     if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
         altMode = true;
         altIndexMarker = line;
+        if (linesHeld) altIndexMarkerSpan = SpanOf(line);
         return true;
     }
     if (!line.empty() && line.front() == '#') {
@@ -204,6 +223,7 @@ bool LoadRun::SetAside(std::string_view line) {
             headerSeen = true;
         } else {
             commentLines.emplace_back(line);
+            if (linesHeld) commentSpans.push_back(SpanOf(line));
         }
         return true;
     }
@@ -240,6 +260,10 @@ RecordGlance LoadRun::Glance(std::string_view line, const PreparedLine* prepared
 bool LoadRun::LeaveOut(std::string_view line, const RecordGlance& glance) {
     if (group == 0 || IsPresent(glance.FirstTranslation)) return false;
     leftOutLines.emplace_back(line);
+    if (linesHeld) {
+        leftOutSpans.push_back(SpanOf(line));
+        lastRecordSpan = SpanOf(line);
+    }
     previous.line = leftOutLines.back();
     lag.FallBehind(leftOutLines.back());
     return true;
@@ -328,6 +352,7 @@ bool LoadRun::MergeWithPrevious(std::string_view line) {
         commentLines.push_back(std::string(MergedLineMark).append(entries.back()));
     }
     entries.ReplaceLast(merge.line);
+    mergedAny = true;
     lag.CaughtUp();  // the merge decoded the earlier record into the buffer
     // The line itself is now part of the merged entry; the next line is compared with it.
     previous.mergedLine.assign(line);
@@ -462,6 +487,43 @@ void TakeReadLines(const std::string& path, LoadRun& run, int64_t& lineNumber,
     });
 }
 
+// Takes the lines as the index of an earlier load of the same bytes placed them: no line is
+// looked at, no key computed.
+void TakeIndexedLines(std::string_view text, LoadIndex& index, LoadRun& run,
+                      EntryDigest& digest) {
+    const auto lineAt = [text](const LineSpan& span) {
+        return text.substr(span.start, span.length);
+    };
+    run.entries.reserve(index.entries.size());
+    for (const LineSpan& span : index.entries) run.entries.PushHeld(lineAt(span));
+    for (const LineSpan& span : index.comments) run.commentLines.emplace_back(lineAt(span));
+    for (const LineSpan& span : index.leftOut) run.leftOutLines.emplace_back(lineAt(span));
+    for (const LineSpan& span : index.altIndex) run.altIndexLines.emplace_back(lineAt(span));
+    if (index.altIndexMarker) run.altIndexMarker = lineAt(*index.altIndexMarker);
+    if (index.lastRecord) run.lag.FallBehind(lineAt(*index.lastRecord));
+    digest = std::move(index.digest);
+}
+
+// What the next start of the same bytes may take instead of loading them line by line.
+LoadIndex IndexOfRun(const LoadRun& run, const PreparedLines& file, const EntryTable& entries,
+                     const EntryDigest& digest) {
+    LoadIndex index;
+    index.version = file.block.read.version;
+    // The reader hashed the bytes beside the workers; it is joined by now.
+    index.contentHash = file.hashed ? file.contentHash
+                                    : ContentHashOf(file.text, file.block.read.afterEndOfText);
+    index.setup = file.setup;
+    index.entries.reserve(entries.size());
+    for (const std::string_view line : entries) index.entries.push_back(run.SpanOf(line));
+    index.comments = run.commentSpans;
+    index.leftOut = run.leftOutSpans;
+    index.altIndex = run.altIndexSpans;
+    index.altIndexMarker = run.altIndexMarkerSpan;
+    index.lastRecord = run.lastRecordSpan;
+    index.digest = digest;
+    return index;
+}
+
 }  // namespace
 
 int32_t ReadRecordCount(int slot) {
@@ -500,6 +562,10 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
                                                    VersionOfFile(path)))) {
         prepared.reset();
     }
+    // An index found ahead holds only for what the keys are made from now.
+    if (prepared && prepared->index && prepared->setup != LoadSetupDigest(slot, group)) {
+        prepared.reset();
+    }
     if (!prepared) prepared = LoadAhead(slot).Take();
 
     store.ProgressMin = 0;
@@ -527,13 +593,24 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     run.digest.Reserve(announced);
     int64_t lineNumber = 0;
     TextFileRead read;
+    EntryDigest indexedDigest;
+    const bool indexed = prepared && prepared->index;
     try {
-        if (prepared) {
+        if (indexed) {
             run.linesHeld = true;
+            // The first record always shows, as when the lines are taken one by one.
+            if (ProgressSink* splash = ActiveSplash(); splash != nullptr) run.ShowCount(*splash, 1);
+            TakeIndexedLines(prepared->text, *prepared->index, run, indexedDigest);
+            prepared->Stop();
+            run.entries.Hold(std::move(prepared->block.bytes));
+            read = prepared->block.read;
+        } else if (prepared) {
+            run.linesHeld = true;
+            run.heldText = prepared->text.data();
             TakePreparedLines(path, *prepared, run, lineNumber);
             prepared->Stop();
             run.entries.Hold(std::move(prepared->block.bytes));
-            read = std::move(prepared->block.read);
+            read = prepared->block.read;
         } else {
             TakeReadLines(path, run, lineNumber, read);
         }
@@ -548,8 +625,13 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
         run.ShowCount(*splash, run.entries.size());
     }
 
+    // Only a load that kept every record line where it lies, in order, with nothing logged,
+    // can be given again from spans alone.
+    const bool indexable = prepared && !indexed && prepared->useIndex && !run.mergedAny &&
+                           run.entriesInOrder && store.OutOfOrder[slot] == 0 &&
+                           !run.entries.empty() && prepared->text.size() <= UINT32_MAX;
     store.EntryLines[slot] = std::move(run.entries);
-    store.EntryDigests[slot] = run.digest.Take();
+    store.EntryDigests[slot] = indexed ? std::move(indexedDigest) : run.digest.Take();
     store.AltIndexLines[slot] = std::move(run.altIndexLines);
     store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
     store.CommentLines[slot] = std::move(run.commentLines);
@@ -559,6 +641,11 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
 
     store.Loading[slot] = 1;
     CheckOrder(slot, run.entriesInOrder);
+    // A file the check rewrote is loaded in full at the next start anyway.
+    if (indexable && VersionOfFile(path) == read.version) {
+        WriteLoadIndexLater(path, IndexOfRun(run, *prepared, store.EntryLines[slot],
+                                             store.EntryDigests[slot]));
+    }
 }
 
 }  // namespace kalm

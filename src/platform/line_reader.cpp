@@ -3,6 +3,7 @@
 #include "platform/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <bit>
@@ -189,6 +190,24 @@ std::string ReadFileBytes(const std::string& path, FileVersion* version) {
     return bytes;
 }
 
+namespace {
+
+// A block of many megabytes is faulted in 4 KiB pages one by one as read() fills it, which
+// costs more than the copy itself; large pages, where the system gives them on request, spare
+// nearly all of those faults. Only a hint: nothing changes when it is refused.
+void AskForLargePages(char* bytes, size_t size) {
+    constexpr size_t LargePage = size_t{2} << 20;
+    if (size < 2 * LargePage) return;
+    const auto start = reinterpret_cast<uintptr_t>(bytes);
+    const uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
+    const uintptr_t last = (start + size) & ~(LargePage - 1);
+    if (last > first) {
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
+}  // namespace
+
 TextBlock ReadTextBlock(const std::string& path) {
     const OpenedText opened = OpenTextFile(path);
     FileHandle file(opened.fd);
@@ -201,6 +220,7 @@ TextBlock ReadTextBlock(const std::string& path) {
                           ? static_cast<size_t>(st.st_size) + 1
                           : IoChunkSize;
     block.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    AskForLargePages(block.bytes.get(), capacity);
     size_t size = 0;
     for (;;) {
         if (size == capacity) {
