@@ -152,9 +152,8 @@ void HashText(PreparedLines& file) {
 }
 
 // The index an earlier load of this file left, when it holds for the bytes just read.
-void TakeIndex(PreparedLines& file, const std::string& path) {
+void TakeIndex(PreparedLines& file, std::optional<LoadIndex> index) {
     try {
-        std::optional<LoadIndex> index = ReadLoadIndex(path);
         if (!index || !(index->version == file.block.read.version) || index->setup != file.setup) {
             return;
         }
@@ -169,6 +168,16 @@ void TakeIndex(PreparedLines& file, const std::string& path) {
 
 // The reader of LoadAhead: the whole file, then its stretches on several threads.
 void ReadAndPrepare(PreparedLines& file, std::string path) {
+    // The index an earlier load left is read beside the file.
+    std::optional<LoadIndex> found;
+    std::thread indexReader;
+    if (file.useIndex) {
+        try {
+            indexReader = std::thread([&found, &path] { found = ReadLoadIndex(path); });
+        } catch (...) {
+            // No thread: the file is loaded in full.
+        }
+    }
     try {
         // Only a plain file: anything else (a pipe, a device) is read line by line as the load
         // goes, where it may also wait.
@@ -181,7 +190,8 @@ void ReadAndPrepare(PreparedLines& file, std::string path) {
     } catch (...) {
         file.complete = false;
     }
-    if (file.complete && file.useIndex) TakeIndex(file, path);
+    if (indexReader.joinable()) indexReader.join();
+    if (file.complete && found) TakeIndex(file, std::move(found));
     if (file.complete && !file.stop && !file.index) {
         const std::string_view text = file.text;
         for (size_t begin = 0; begin < text.size();) {

@@ -40,7 +40,7 @@ public:
     }
     void Spans(const std::vector<LineSpan>& spans) {
         U64(spans.size());
-        for (const LineSpan& s : spans) Span(s);
+        Raw(spans.data(), spans.size() * sizeof(LineSpan));
     }
     void OptionalSpan(const std::optional<LineSpan>& s) {
         U8(s ? 1 : 0);
@@ -83,10 +83,12 @@ public:
         s.length = U32();
         return s;
     }
+    // A list of spans is read as one block: its bytes are the spans' own layout.
     std::vector<LineSpan> Spans() {
+        static_assert(sizeof(LineSpan) == 2 * sizeof(uint32_t));
         const uint64_t n = Count(sizeof(LineSpan));
         std::vector<LineSpan> spans(n);
-        for (LineSpan& s : spans) s = Span();
+        Raw(spans.data(), n * sizeof(LineSpan));
         return spans;
     }
     std::optional<LineSpan> OptionalSpan() {
@@ -290,14 +292,15 @@ std::optional<LoadIndex> ReadLoadIndex(const std::string& dataPath) {
         if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 30)) {
             return std::nullopt;
         }
-        std::string bytes(static_cast<size_t>(st.st_size), '\0');
+        const size_t size = static_cast<size_t>(st.st_size);
+        const auto bytes = std::make_unique_for_overwrite<char[]>(size);
         size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        while (got < size) {
+            const ssize_t n = ::read(file.get(), bytes.get() + got, size - got);
             if (n <= 0) return std::nullopt;  // shortened meanwhile, or unreadable
             got += static_cast<size_t>(n);
         }
-        return DecodeLoadIndex(bytes);
+        return DecodeLoadIndex(std::string_view(bytes.get(), size));
     } catch (...) {
         return std::nullopt;
     }
