@@ -149,7 +149,7 @@ bool LoadIndex::operator==(const LoadIndex& other) const {
            altIndexMarker == other.altIndexMarker && lastRecord == other.lastRecord &&
            a.TranslatedGroups == b.TranslatedGroups && a.HeadwordHashes == b.HeadwordHashes &&
            a.SameHeadword == b.SameHeadword && a.KeysOrderedUpTo == b.KeysOrderedUpTo &&
-           a.KeyOrderKnown == b.KeyOrderKnown;
+           a.KeyOrderKnown == b.KeyOrderKnown && asWritten == other.asWritten;
 }
 
 uint64_t ContentHashOf(std::string_view text, std::string_view afterEndOfText) {
@@ -192,6 +192,7 @@ std::string EncodeLoadIndex(const LoadIndex& index) {
     w.Spans(index.altIndex);
     w.OptionalSpan(index.altIndexMarker);
     w.OptionalSpan(index.lastRecord);
+    w.U8(index.asWritten ? 1 : 0);
     const EntryDigest& d = index.digest;
     w.U64(d.KeysOrderedUpTo);
     w.U8(d.KeyOrderKnown ? 1 : 0);
@@ -234,6 +235,9 @@ std::optional<LoadIndex> DecodeLoadIndex(std::string_view bytes) {
     index.altIndex = r.Spans();
     index.altIndexMarker = r.OptionalSpan();
     index.lastRecord = r.OptionalSpan();
+    const uint8_t asWritten = r.U8();
+    if (asWritten > 1) return std::nullopt;
+    index.asWritten = asWritten == 1;
     EntryDigest& d = index.digest;
     d.KeysOrderedUpTo = static_cast<size_t>(r.U64());
     const uint8_t known = r.U8();

@@ -40,6 +40,9 @@ struct LoadIndex {
     // The record line last taken in, which the slot's record buffer holds after the load.
     std::optional<LineSpan> lastRecord;
     EntryDigest digest;
+    // The file was found to hold what a rewrite writes: a start that would rewrite it need
+    // not compare it again.
+    bool asWritten = false;
 
     bool operator==(const LoadIndex& other) const;
 };

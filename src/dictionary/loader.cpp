@@ -19,6 +19,7 @@
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
+#include "platform/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/file_name.h"
 #include "platform/file_version.h"
@@ -639,12 +640,19 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     store.AfterEndOfText[slot] = std::move(read.afterEndOfText);
     store.DataFileVersion[slot] = read.version;
 
-    store.Loading[slot] = 1;
-    CheckOrder(slot, run.entriesInOrder);
+    // A file an earlier start found to hold what the rewrite writes holds it still: its
+    // version and bytes are the same and so is everything loaded from them.
+    // Only while nothing else would make the rewrite do more: the file unchanged since it was
+    // read, no temporary of a replace beside it.
+    const bool knownAsWritten = indexed && prepared->index->asWritten &&
+                                VersionOfFile(path) == read.version && !ReplaceWouldTidy(path);
+    if (!knownAsWritten) store.Loading[slot] = 1;
+    const bool asWritten = CheckOrder(slot, run.entriesInOrder);
     // A file the check rewrote is loaded in full at the next start anyway.
     if (indexable && VersionOfFile(path) == read.version) {
-        WriteLoadIndexLater(path, IndexOfRun(run, *prepared, store.EntryLines[slot],
-                                             store.EntryDigests[slot]));
+        LoadIndex index = IndexOfRun(run, *prepared, store.EntryLines[slot], store.EntryDigests[slot]);
+        index.asWritten = asWritten;
+        WriteLoadIndexLater(path, std::move(index));
     }
 }
 

@@ -45,6 +45,7 @@ LoadIndex SampleIndex() {
     index.digest.SameHeadword = {0, 1, 0};
     index.digest.KeysOrderedUpTo = 7;
     index.digest.KeyOrderKnown = true;
+    index.asWritten = true;
     return index;
 }
 

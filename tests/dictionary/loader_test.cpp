@@ -932,6 +932,26 @@ TEST_F(LoadIndexTest, AnIndexThatDoesNotHoldIsIgnored) {
     }
 }
 
+// A start that would rewrite a file an earlier start found already as written leaves it
+// without comparing it again, but a leftover temporary of a replace beside it still goes, as
+// in a full load.
+TEST_F(LoadIndexTest, AFileKnownAsWrittenIsStillTidied) {
+    WriteBytes(DataFile(1),
+               testing_support::JoinCrLf({"#R:2", Rec("apple", "#appel"), Rec("bank", "#bank")}));
+    Load(true);
+    const std::optional<LoadIndex> index = CurrentIndex();
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->asWritten);
+    const FileVersion before = VersionOfFile(DataFile(1));
+    const std::string full = Load(false);
+    EXPECT_EQ(Load(true), full);
+    EXPECT_TRUE(VersionOfFile(DataFile(1)) == before);  // neither start replaced it
+    const std::filesystem::path leftover = m_folder / ".Kalmoria.D01.kalmtmp-abc123";
+    WriteBytes(leftover, "half a rewrite");
+    EXPECT_EQ(Load(true), full);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
 // A data file shortened by another program after it was read ahead (or while) is loaded as
 // it is now, never from what was read nor from an index of the longer file.
 TEST_F(LoadIndexTest, AFileShortenedMeanwhileIsLoadedAsItIsNow) {
