@@ -18,6 +18,7 @@
 #include "languages/text_tables.h"
 #include "platform/fast_hash.h"
 #include "platform/file_descriptor.h"
+#include "platform/parallel.h"
 
 namespace kalm {
 
@@ -153,7 +154,16 @@ bool LoadIndex::operator==(const LoadIndex& other) const {
 }
 
 uint64_t ContentHashOf(std::string_view text, std::string_view afterEndOfText) {
-    return FastHash64(afterEndOfText, FastHash64(text) ^ text.size());
+    // The text hashed in pieces on several cores, then the pieces' hashes in their order.
+    constexpr size_t Piece = size_t{1} << 22;
+    const size_t pieces = text.size() / Piece + 1;
+    std::vector<uint64_t> hashes(pieces + 1);
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) hashes[p] = FastHash64(text.substr(p * Piece, Piece));
+    });
+    hashes[pieces] = FastHash64(afterEndOfText, text.size());
+    return FastHash64(std::string_view(reinterpret_cast<const char*>(hashes.data()),
+                                       hashes.size() * sizeof(uint64_t)));
 }
 
 uint64_t LoadSetupDigest(int slot, int group) {

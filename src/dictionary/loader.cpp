@@ -640,17 +640,17 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     store.AfterEndOfText[slot] = std::move(read.afterEndOfText);
     store.DataFileVersion[slot] = read.version;
 
-    // A file an earlier start found to hold what the rewrite writes holds it still: its
-    // version and bytes are the same and so is everything loaded from them.
-    // Only while nothing else would make the rewrite do more: the file unchanged since it was
-    // read, no temporary of a replace beside it.
+    // A file an earlier start found to hold what the rewrite writes holds it still while its
+    // version is the one read (its bytes, and so all loaded from them, are the same) and no
+    // temporary of a replace lies beside it for the rewrite to tidy.
     const bool knownAsWritten = indexed && prepared->index->asWritten &&
                                 VersionOfFile(path) == read.version && !ReplaceWouldTidy(path);
     if (!knownAsWritten) store.Loading[slot] = 1;
     const bool asWritten = CheckOrder(slot, run.entriesInOrder);
     // A file the check rewrote is loaded in full at the next start anyway.
     if (indexable && VersionOfFile(path) == read.version) {
-        LoadIndex index = IndexOfRun(run, *prepared, store.EntryLines[slot], store.EntryDigests[slot]);
+        LoadIndex index =
+            IndexOfRun(run, *prepared, store.EntryLines[slot], store.EntryDigests[slot]);
         index.asWritten = asWritten;
         WriteLoadIndexLater(path, std::move(index));
     }

@@ -29,6 +29,23 @@ TEST(FastHash64, GivesTheValuesOfXxh64) {
     for (const Case& c : cases) EXPECT_EQ(FastHash64(c.text), c.hash) << c.text;
 }
 
+// The content hash, worked out in pieces, tells apart any change of one byte wherever it lies
+// in a text of several pieces, and a byte moved between the text and what follows a byte 26.
+TEST(ContentHash, SeesEveryChangedByte) {
+    std::string text((size_t{9} << 20) + 77, 'a');
+    for (size_t i = 0; i < text.size(); i += 4093) text[i] = static_cast<char>('b' + i % 13);
+    const uint64_t hash = ContentHashOf(text, "\x1a" "tail");
+    EXPECT_EQ(ContentHashOf(text, "\x1a" "tail"), hash);
+    for (const size_t at : {size_t{0}, size_t{1} << 22, (size_t{1} << 22) - 1, text.size() - 1}) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        EXPECT_NE(ContentHashOf(changed, "\x1a" "tail"), hash) << "byte " << at;
+    }
+    EXPECT_NE(ContentHashOf(text, "\x1a" "tai"), hash);
+    const std::string moved = text.substr(text.size() - 1) + "\x1a" "tail";
+    EXPECT_NE(ContentHashOf(text.substr(0, text.size() - 1), moved), hash);
+}
+
 LoadIndex SampleIndex() {
     LoadIndex index;
     index.version = {true, 2049, 77, 120, 1700000000, 5, 1700000001, 6};
