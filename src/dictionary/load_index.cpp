@@ -124,19 +124,30 @@ private:
     bool m_ok = true;
 };
 
-// Spans in file order, none reaching past `size`.
-bool SpansFit(const std::vector<LineSpan>& spans, size_t size) {
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// A whole line of `text`: inside it, after a line break or at the start, before a line break
+// or at the end, and not itself begun by a line break.
+bool IsLineOf(std::string_view text, const LineSpan& s) {
+    const uint64_t end = uint64_t{s.start} + s.length;
+    if (end > text.size()) return false;
+    if (s.start > 0 && !IsLineBreak(text[s.start - 1])) return false;
+    if (end < text.size() && !IsLineBreak(text[end])) return false;
+    return s.length == 0 || !IsLineBreak(text[s.start]);
+}
+
+// Whole lines of `text` in file order.
+bool SpansFit(const std::vector<LineSpan>& spans, std::string_view text) {
     uint64_t end = 0;
     for (const LineSpan& s : spans) {
-        if (s.start < end) return false;
+        if (s.start < end || !IsLineOf(text, s)) return false;
         end = uint64_t{s.start} + s.length;
-        if (end > size) return false;
     }
     return true;
 }
 
-bool SpanFits(const std::optional<LineSpan>& s, size_t size) {
-    return !s || uint64_t{s->start} + s->length <= size;
+bool SpanFits(const std::optional<LineSpan>& s, std::string_view text) {
+    return !s || IsLineOf(text, *s);
 }
 
 }  // namespace
@@ -264,12 +275,11 @@ std::optional<LoadIndex> DecodeLoadIndex(std::string_view bytes) {
 }
 
 bool IndexFitsText(const LoadIndex& index, std::string_view text) {
-    const size_t size = text.size();
     const size_t n = index.entries.size();
     const EntryDigest& d = index.digest;
-    return SpansFit(index.entries, size) && SpansFit(index.comments, size) &&
-           SpansFit(index.leftOut, size) && SpansFit(index.altIndex, size) &&
-           SpanFits(index.altIndexMarker, size) && SpanFits(index.lastRecord, size) &&
+    return SpansFit(index.entries, text) && SpansFit(index.comments, text) &&
+           SpansFit(index.leftOut, text) && SpansFit(index.altIndex, text) &&
+           SpanFits(index.altIndexMarker, text) && SpanFits(index.lastRecord, text) &&
            d.HeadwordHashes.size() == n && d.TranslatedGroups.size() == n &&
            d.SameHeadword.size() == n;
 }

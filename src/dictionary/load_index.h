@@ -59,8 +59,8 @@ uint64_t LoadSetupDigest(int slot, int group);
 std::string EncodeLoadIndex(const LoadIndex& index);
 // The index `bytes` hold, or nothing when they are not a whole, undamaged index.
 std::optional<LoadIndex> DecodeLoadIndex(std::string_view bytes);
-// Whether every span of `index` lies inside `text`, each list in file order, and the digest
-// has one row per entry: only then may a load take it for that text.
+// Whether every span of `index` is a whole line of `text`, each list in file order, and the
+// digest has one row per entry: only then may a load take it for that text.
 bool IndexFitsText(const LoadIndex& index, std::string_view text);
 
 // The index file of the data file `dataPath` in the user's cache folder

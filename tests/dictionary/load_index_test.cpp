@@ -86,7 +86,18 @@ TEST(LoadIndexCodec, RefusesEveryShortenedOrChangedIndex) {
     EXPECT_FALSE(DecodeLoadIndex(bytes + "x")) << "a byte more";
 }
 
-TEST(LoadIndexCodec, FitsOnlyATextThatHoldsEverySpan) {
+// The text SampleIndex was made for: its spans are the lines, CR LF, LF and no line end.
+std::string SampleText() {
+    std::string text(112, 'x');
+    for (const size_t at : {size_t{8}, size_t{30}, size_t{50}, size_t{82}, size_t{93}}) {
+        text[at] = '\r';
+        text[at + 1] = '\n';
+    }
+    text[104] = '\n';
+    return text;
+}
+
+TEST(LoadIndexCodec, FitsOnlyATextWhoseLinesItNames) {
     struct Case {
         const char* name;
         void (*change)(LoadIndex&);
@@ -98,6 +109,9 @@ TEST(LoadIndexCodec, FitsOnlyATextThatHoldsEverySpan) {
         {"TextOneByteShort", [](LoadIndex&) {}, 111, false},
         {"EntryPastTheEnd", [](LoadIndex& i) { i.entries.back().length = 1u << 31; }, 112, false},
         {"EntriesOverlap", [](LoadIndex& i) { i.entries[1].start = 25; }, 112, false},
+        {"EntryInsideALine", [](LoadIndex& i) { i.entries[0] = {12, 10}; }, 112, false},
+        {"EntryOverALineEnd", [](LoadIndex& i) { i.entries[0] = {10, 30}; }, 112, false},
+        {"EntryFromTheLfOfACrLf", [](LoadIndex& i) { i.entries[0] = {9, 21}; }, 112, false},
         {"MarkerPastTheEnd", [](LoadIndex& i) { i.altIndexMarker->start = 200; }, 112, false},
         {"DigestShort", [](LoadIndex& i) { i.digest.TranslatedGroups.pop_back(); }, 112, false},
         {"DigestLong", [](LoadIndex& i) { i.digest.HeadwordHashes.push_back(9); }, 112, false},
@@ -105,7 +119,7 @@ TEST(LoadIndexCodec, FitsOnlyATextThatHoldsEverySpan) {
     for (const Case& c : cases) {
         LoadIndex index = SampleIndex();
         c.change(index);
-        EXPECT_EQ(IndexFitsText(index, std::string(c.textSize, 'x')), c.fits) << c.name;
+        EXPECT_EQ(IndexFitsText(index, SampleText().substr(0, c.textSize)), c.fits) << c.name;
     }
 }
 
