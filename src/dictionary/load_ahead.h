@@ -98,6 +98,9 @@ struct PreparedLines {
     // The index an earlier load left, found to hold for the very bytes read: no line is
     // prepared then.
     std::optional<LoadIndex> index;
+    // The entries the index names, as views of the text, built by the reader beside the load
+    // of the file before.
+    EntryTable indexedEntries;
     TextBlock block;
     std::string_view text;          // of the block, also once the entries hold its bytes
     std::vector<std::unique_ptr<PreparedRange>> ranges;

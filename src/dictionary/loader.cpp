@@ -490,13 +490,13 @@ void TakeReadLines(const std::string& path, LoadRun& run, int64_t& lineNumber,
 
 // Takes the lines as the index of an earlier load of the same bytes placed them: no line is
 // looked at, no key computed.
-void TakeIndexedLines(std::string_view text, LoadIndex& index, LoadRun& run,
-                      EntryDigest& digest) {
+void TakeIndexedLines(PreparedLines& file, LoadRun& run, EntryDigest& digest) {
+    const std::string_view text = file.text;
+    LoadIndex& index = *file.index;
     const auto lineAt = [text](const LineSpan& span) {
         return text.substr(span.start, span.length);
     };
-    run.entries.reserve(index.entries.size());
-    for (const LineSpan& span : index.entries) run.entries.PushHeld(lineAt(span));
+    run.entries = std::move(file.indexedEntries);
     for (const LineSpan& span : index.comments) run.commentLines.emplace_back(lineAt(span));
     for (const LineSpan& span : index.leftOut) run.leftOutLines.emplace_back(lineAt(span));
     for (const LineSpan& span : index.altIndex) run.altIndexLines.emplace_back(lineAt(span));
@@ -587,21 +587,24 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     }
 
     LoadRun run(slot, group);
-    // The header's count spares the regrowths of the entry list; a wild count reserves no
-    // more than a large list needs.
-    const size_t announced = static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
-    run.entries.reserve(announced);
-    run.digest.Reserve(announced);
+    const bool indexed = prepared && prepared->index;
+    if (!indexed) {
+        // The header's count spares the regrowths of the entry list; a wild count reserves no
+        // more than a large list needs.
+        const size_t announced =
+            static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
+        run.entries.reserve(announced);
+        run.digest.Reserve(announced);
+    }
     int64_t lineNumber = 0;
     TextFileRead read;
     EntryDigest indexedDigest;
-    const bool indexed = prepared && prepared->index;
     try {
         if (indexed) {
             run.linesHeld = true;
             // The first record always shows, as when the lines are taken one by one.
             if (ProgressSink* splash = ActiveSplash(); splash != nullptr) run.ShowCount(*splash, 1);
-            TakeIndexedLines(prepared->text, *prepared->index, run, indexedDigest);
+            TakeIndexedLines(*prepared, run, indexedDigest);
             prepared->Stop();
             run.entries.Hold(std::move(prepared->block.bytes));
             read = prepared->block.read;
