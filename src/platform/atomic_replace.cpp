@@ -355,8 +355,9 @@ bool ReplaceWouldTidy(const std::string& target) {
     if (BeforeRenameHook()) return true;
     const auto slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(target)
+                                      : std::string_view(target).substr(slash + 1);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return true;
     bool found = false;
