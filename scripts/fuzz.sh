@@ -25,7 +25,7 @@ dictionary_of() {
         profile) echo profile ;;
         language_config) echo config ;;
         split_lines | codepage | delimited_text | table_import | update_reply | freedict_entry | \
-            handed_word) echo "" ;;
+            handed_word | load_index) echo "" ;;
         http_reply) echo http ;;
         wildcard) echo wildcard ;;
         program) echo program ;;

@@ -144,8 +144,45 @@ void PrepareRanges(PreparedLines& file) {
     }
 }
 
+// The hash an index of the bytes read is tied to, computed once.
+void HashText(PreparedLines& file) {
+    if (file.hashed) return;
+    file.contentHash = ContentHashOf(file.text, file.block.read.afterEndOfText);
+    file.hashed = true;
+}
+
+// The index an earlier load of this file left, when it holds for the bytes just read.
+void TakeIndex(PreparedLines& file, std::optional<LoadIndex> index) {
+    try {
+        if (!index || !(index->version == file.block.read.version) || index->setup != file.setup) {
+            return;
+        }
+        HashText(file);
+        if (index->contentHash != file.contentHash) return;
+        if (!IndexFitsText(*index, file.text)) return;
+        file.indexedEntries.reserve(index->entries.size());
+        for (const LineSpan& span : index->entries) {
+            file.indexedEntries.PushHeld(file.text.substr(span.start, span.length));
+        }
+        file.index = std::move(index);
+    } catch (...) {
+        file.index.reset();  // the load works it out itself
+        file.indexedEntries.clear();
+    }
+}
+
 // The reader of LoadAhead: the whole file, then its stretches on several threads.
 void ReadAndPrepare(PreparedLines& file, std::string path) {
+    // The index an earlier load left is read beside the file.
+    std::optional<LoadIndex> found;
+    std::thread indexReader;
+    if (file.useIndex) {
+        try {
+            indexReader = std::thread([&found, &path] { found = ReadLoadIndex(path); });
+        } catch (...) {
+            // No thread: the file is loaded in full.
+        }
+    }
     try {
         // Only a plain file: anything else (a pipe, a device) is read line by line as the load
         // goes, where it may also wait.
@@ -158,7 +195,9 @@ void ReadAndPrepare(PreparedLines& file, std::string path) {
     } catch (...) {
         file.complete = false;
     }
-    if (file.complete && !file.stop) {
+    if (indexReader.joinable()) indexReader.join();
+    if (file.complete && found) TakeIndex(file, std::move(found));
+    if (file.complete && !file.stop && !file.index) {
         const std::string_view text = file.text;
         for (size_t begin = 0; begin < text.size();) {
             const size_t end = LineStartAtOrAfter(text, begin + file.rangeBytes);
@@ -173,10 +212,16 @@ void ReadAndPrepare(PreparedLines& file, std::string path) {
     if (file.ranges.empty()) Signal(*file.finished);
     Signal(file.ready);
     if (file.ranges.empty()) return;
-    if (file.after) WaitFor(*file.after);
+    // The hash the load's index will be tied to is worked out while the reader would wait
+    // anyway, or beside the workers.
+    if (file.after) {
+        if (file.useIndex) HashText(file);
+        WaitFor(*file.after);
+    }
     // The reader itself is one of the threads.
     const size_t threads = std::min(WorkerCount(), file.ranges.size());
     for (size_t i = 1; i < threads; ++i) file.workers.emplace_back(PrepareRanges, std::ref(file));
+    if (file.useIndex) HashText(file);
     PrepareRanges(file);
 }
 
@@ -194,6 +239,8 @@ LoadAhead::LoadAhead(int slot, const LoadAhead* after)
     (void)Store();
     m_prepared->slot = slot;
     m_prepared->group = LeavingOutGroupOf(slot);
+    m_prepared->useIndex = PreparationAhead().useIndex;
+    if (m_prepared->useIndex) m_prepared->setup = LoadSetupDigest(slot, m_prepared->group);
     if (after != nullptr && after->m_prepared) m_prepared->after = after->m_prepared->finished;
     if (!PreparationAhead().enabled) {
         Signal(m_prepared->ready);

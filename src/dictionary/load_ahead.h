@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/load_index.h"
 #include "dictionary/same_word.h"
 #include "platform/line_reader.h"
 
@@ -23,6 +24,9 @@ namespace kalm {
 struct PreparationSettings {
     bool enabled = true;                // else every file is read and taken line by line
     size_t rangeBytes = size_t{1} << 18;  // the stretches prepared one by one
+    // Whether a load takes what an earlier load of the same file left in the cache folder
+    // (LoadIndex) and leaves it there for the next.
+    bool useIndex = true;
 };
 PreparationSettings& PreparationAhead();
 
@@ -86,6 +90,17 @@ struct PreparedLines {
     // Stretches of about this size are prepared one by one, by whichever thread is free.
     size_t rangeBytes = PreparationAhead().rangeBytes;
     bool complete = false;          // the file was read whole
+    bool useIndex = false;          // PreparationAhead().useIndex when it started
+    uint64_t setup = 0;             // LoadSetupDigest of the load
+    // ContentHashOf the bytes read, once `hashed`; set by the reader, read once it is joined.
+    uint64_t contentHash = 0;
+    bool hashed = false;
+    // The index an earlier load left, found to hold for the very bytes read: no line is
+    // prepared then.
+    std::optional<LoadIndex> index;
+    // The entries the index names, as views of the text, built by the reader beside the load
+    // of the file before.
+    EntryTable indexedEntries;
     TextBlock block;
     std::string_view text;          // of the block, also once the entries hold its bytes
     std::vector<std::unique_ptr<PreparedRange>> ranges;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "dictionary/load_index.h"
 #include "dictionary/order_check.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
@@ -17,6 +19,7 @@
 #include "ordering/load_logs.h"
 #include "ordering/sort_key.h"
 #include "platform/ascii.h"
+#include "platform/atomic_replace.h"
 #include "platform/errors.h"
 #include "platform/file_name.h"
 #include "platform/file_version.h"
@@ -142,6 +145,20 @@ struct LoadRun {
     BufferLag lag;
     PumpThrottle throttle;
     size_t shownCount = 0;
+    // Where the lines set aside lie in the held block, for the index of the next start (only
+    // while linesHeld); a merge writes lines no span can give, so the load then leaves none.
+    const char* heldText = nullptr;
+    std::vector<LineSpan> commentSpans;
+    std::vector<LineSpan> leftOutSpans;
+    std::vector<LineSpan> altIndexSpans;
+    std::optional<LineSpan> altIndexMarkerSpan;
+    std::optional<LineSpan> lastRecordSpan;
+    bool mergedAny = false;
+
+    LineSpan SpanOf(std::string_view line) const {
+        return LineSpan{static_cast<uint32_t>(line.data() - heldText),
+                        static_cast<uint32_t>(line.size())};
+    }
 
     void TakeLine(std::string_view line, const PreparedLine* prepared);
     void ShowCount(ProgressSink& splash, size_t n);
@@ -170,6 +187,7 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
     if (LeaveOut(line, glance)) return;
     if (linesHeld) {
         entries.PushHeld(line);
+        lastRecordSpan = SpanOf(line);
     } else {
         entries.push_back(line);
     }
@@ -191,11 +209,13 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
 bool LoadRun::SetAside(std::string_view line) {
     if (altMode) {
         altIndexLines.emplace_back(line);
+        if (linesHeld) altIndexSpans.push_back(SpanOf(line));
         return true;
     }
     if (line.substr(0, AltIndexMarkerText.size()) == AltIndexMarkerText) {
         altMode = true;
         altIndexMarker = line;
+        if (linesHeld) altIndexMarkerSpan = SpanOf(line);
         return true;
     }
     if (!line.empty() && line.front() == '#') {
@@ -204,6 +224,7 @@ bool LoadRun::SetAside(std::string_view line) {
             headerSeen = true;
         } else {
             commentLines.emplace_back(line);
+            if (linesHeld) commentSpans.push_back(SpanOf(line));
         }
         return true;
     }
@@ -240,6 +261,10 @@ RecordGlance LoadRun::Glance(std::string_view line, const PreparedLine* prepared
 bool LoadRun::LeaveOut(std::string_view line, const RecordGlance& glance) {
     if (group == 0 || IsPresent(glance.FirstTranslation)) return false;
     leftOutLines.emplace_back(line);
+    if (linesHeld) {
+        leftOutSpans.push_back(SpanOf(line));
+        lastRecordSpan = SpanOf(line);
+    }
     previous.line = leftOutLines.back();
     lag.FallBehind(leftOutLines.back());
     return true;
@@ -328,6 +353,7 @@ bool LoadRun::MergeWithPrevious(std::string_view line) {
         commentLines.push_back(std::string(MergedLineMark).append(entries.back()));
     }
     entries.ReplaceLast(merge.line);
+    mergedAny = true;
     lag.CaughtUp();  // the merge decoded the earlier record into the buffer
     // The line itself is now part of the merged entry; the next line is compared with it.
     previous.mergedLine.assign(line);
@@ -462,6 +488,43 @@ void TakeReadLines(const std::string& path, LoadRun& run, int64_t& lineNumber,
     });
 }
 
+// Takes the lines as the index of an earlier load of the same bytes placed them: no line is
+// looked at, no key computed.
+void TakeIndexedLines(PreparedLines& file, LoadRun& run, EntryDigest& digest) {
+    const std::string_view text = file.text;
+    LoadIndex& index = *file.index;
+    const auto lineAt = [text](const LineSpan& span) {
+        return text.substr(span.start, span.length);
+    };
+    run.entries = std::move(file.indexedEntries);
+    for (const LineSpan& span : index.comments) run.commentLines.emplace_back(lineAt(span));
+    for (const LineSpan& span : index.leftOut) run.leftOutLines.emplace_back(lineAt(span));
+    for (const LineSpan& span : index.altIndex) run.altIndexLines.emplace_back(lineAt(span));
+    if (index.altIndexMarker) run.altIndexMarker = lineAt(*index.altIndexMarker);
+    if (index.lastRecord) run.lag.FallBehind(lineAt(*index.lastRecord));
+    digest = std::move(index.digest);
+}
+
+// What the next start of the same bytes may take instead of loading them line by line.
+LoadIndex IndexOfRun(const LoadRun& run, const PreparedLines& file, const EntryTable& entries,
+                     const EntryDigest& digest) {
+    LoadIndex index;
+    index.version = file.block.read.version;
+    // The reader hashed the bytes beside the workers; it is joined by now.
+    index.contentHash = file.hashed ? file.contentHash
+                                    : ContentHashOf(file.text, file.block.read.afterEndOfText);
+    index.setup = file.setup;
+    index.entries.reserve(entries.size());
+    for (const std::string_view line : entries) index.entries.push_back(run.SpanOf(line));
+    index.comments = run.commentSpans;
+    index.leftOut = run.leftOutSpans;
+    index.altIndex = run.altIndexSpans;
+    index.altIndexMarker = run.altIndexMarkerSpan;
+    index.lastRecord = run.lastRecordSpan;
+    index.digest = digest;
+    return index;
+}
+
 }  // namespace
 
 int32_t ReadRecordCount(int slot) {
@@ -500,6 +563,10 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
                                                    VersionOfFile(path)))) {
         prepared.reset();
     }
+    // An index found ahead holds only for what the keys are made from now.
+    if (prepared && prepared->index && prepared->setup != LoadSetupDigest(slot, group)) {
+        prepared.reset();
+    }
     if (!prepared) prepared = LoadAhead(slot).Take();
 
     store.ProgressMin = 0;
@@ -520,20 +587,34 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     }
 
     LoadRun run(slot, group);
-    // The header's count spares the regrowths of the entry list; a wild count reserves no
-    // more than a large list needs.
-    const size_t announced = static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
-    run.entries.reserve(announced);
-    run.digest.Reserve(announced);
+    const bool indexed = prepared && prepared->index;
+    if (!indexed) {
+        // The header's count spares the regrowths of the entry list; a wild count reserves no
+        // more than a large list needs.
+        const size_t announced =
+            static_cast<size_t>(std::min<int32_t>(store.ProgressMax, 1 << 20));
+        run.entries.reserve(announced);
+        run.digest.Reserve(announced);
+    }
     int64_t lineNumber = 0;
     TextFileRead read;
+    EntryDigest indexedDigest;
     try {
-        if (prepared) {
+        if (indexed) {
             run.linesHeld = true;
+            // The first record always shows, as when the lines are taken one by one.
+            if (ProgressSink* splash = ActiveSplash(); splash != nullptr) run.ShowCount(*splash, 1);
+            TakeIndexedLines(*prepared, run, indexedDigest);
+            prepared->Stop();
+            run.entries.Hold(std::move(prepared->block.bytes));
+            read = prepared->block.read;
+        } else if (prepared) {
+            run.linesHeld = true;
+            run.heldText = prepared->text.data();
             TakePreparedLines(path, *prepared, run, lineNumber);
             prepared->Stop();
             run.entries.Hold(std::move(prepared->block.bytes));
-            read = std::move(prepared->block.read);
+            read = prepared->block.read;
         } else {
             TakeReadLines(path, run, lineNumber, read);
         }
@@ -548,8 +629,13 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
         run.ShowCount(*splash, run.entries.size());
     }
 
+    // Only a load that kept every record line where it lies, in order, with nothing logged,
+    // can be given again from spans alone.
+    const bool indexable = prepared && !indexed && prepared->useIndex && !run.mergedAny &&
+                           run.entriesInOrder && store.OutOfOrder[slot] == 0 &&
+                           !run.entries.empty() && prepared->text.size() <= UINT32_MAX;
     store.EntryLines[slot] = std::move(run.entries);
-    store.EntryDigests[slot] = run.digest.Take();
+    store.EntryDigests[slot] = indexed ? std::move(indexedDigest) : run.digest.Take();
     store.AltIndexLines[slot] = std::move(run.altIndexLines);
     store.AltIndexMarker[slot] = std::move(run.altIndexMarker);
     store.CommentLines[slot] = std::move(run.commentLines);
@@ -557,8 +643,20 @@ void LoadDictionary(int slot, LoadAhead* ahead) {
     store.AfterEndOfText[slot] = std::move(read.afterEndOfText);
     store.DataFileVersion[slot] = read.version;
 
-    store.Loading[slot] = 1;
-    CheckOrder(slot, run.entriesInOrder);
+    // A file an earlier start found to hold what the rewrite writes holds it still while its
+    // version is the one read (its bytes, and so all loaded from them, are the same) and no
+    // temporary of a replace lies beside it for the rewrite to tidy.
+    const bool knownAsWritten = indexed && prepared->index->asWritten &&
+                                VersionOfFile(path) == read.version && !ReplaceWouldTidy(path);
+    if (!knownAsWritten) store.Loading[slot] = 1;
+    const bool asWritten = CheckOrder(slot, run.entriesInOrder);
+    // A file the check rewrote is loaded in full at the next start anyway.
+    if (indexable && VersionOfFile(path) == read.version) {
+        LoadIndex index =
+            IndexOfRun(run, *prepared, store.EntryLines[slot], store.EntryDigests[slot]);
+        index.asWritten = asWritten;
+        WriteLoadIndexLater(path, std::move(index));
+    }
 }
 
 }  // namespace kalm

@@ -244,15 +244,17 @@ void RestoreRecords() {
 
 void CheckOrder(int slot) { CheckOrder(slot, false); }
 
-void CheckOrder(int slot, bool inOrder) {
+bool CheckOrder(int slot, bool inOrder) {
     SaveRecords();
     RestoreOnExit restore;
     DictionaryStore& store = Store();
+    bool asWritten = false;
     if (store.Loading[slot] != 0) {
         if (!inOrder && !EntriesInOrder(slot)) SortEntries(slot);
-        WriteDataFile(slot);
+        asWritten = WriteDataFile(slot);
     }
     store.OutOfOrder[slot] = 0;
+    return asWritten;
 }
 
 void SortEntries(int slot) {
@@ -283,10 +285,10 @@ void SortEntries(int slot) {
     }
 }
 
-void WriteDataFile(int slot) {
+bool WriteDataFile(int slot) {
     DictionaryStore& store = Store();
-    if (IsSharedIdentity(App().SettingsIdentity)) return;
-    if (store.Loading[slot] == 0) return;
+    if (IsSharedIdentity(App().SettingsIdentity)) return false;
+    if (store.Loading[slot] == 0) return false;
 
     const EntryTable& entries = store.EntryLines[slot];
     const std::vector<std::string>& leftOut = store.LeftOutLines[slot];
@@ -319,7 +321,7 @@ void WriteDataFile(int slot) {
     const FileVersion& read = store.DataFileVersion[slot];
     // Alone in the folder for the replace, so that no import writes the files meanwhile.
     const FolderRewriteLock alone;
-    if (!alone.Granted()) return;
+    if (!alone.Granted()) return false;
     try {
         // A file already as it would be written keeps its inode and time: a start on the
         // program's own sorted files then writes nothing.
@@ -328,12 +330,14 @@ void WriteDataFile(int slot) {
         } else {
             ReplaceFileStreamed(store.DataFileName[slot], produce, nullptr);
         }
+        return true;
     } catch (const ReplaceDeclined& declined) {
         // The file on disk is kept as it is (newer, or not ours to give away); this run goes
         // on with what it loaded.
         WriteEventLogLine(slot, 0,
                           BaseName(store.DataFileName[slot]) + " not rewritten: " + declined.text(),
                           "!");
+        return false;
     }
 }
 

@@ -48,11 +48,13 @@ bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
 void CheckOrder(int slot);
 
 // CheckOrder by a loader that saw no entry stand after the one after it (`inOrder`): the
-// entries are then in order without a further look.
-void CheckOrder(int slot, bool inOrder);
+// entries are then in order without a further look. True when the data file now holds what
+// WriteDataFile writes.
+bool CheckOrder(int slot, bool inOrder);
 
 void SortEntries(int slot);
-void WriteDataFile(int slot);
+// True when the data file now holds what it writes: rewritten, or found to hold it already.
+bool WriteDataFile(int slot);
 void SaveRecords();
 void RestoreRecords();
 

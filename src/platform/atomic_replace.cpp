@@ -351,6 +351,26 @@ void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)
     BeforeRenameHook() = std::move(hook);
 }
 
+bool ReplaceWouldTidy(const std::string& target) {
+    if (BeforeRenameHook()) return true;
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(target)
+                                      : std::string_view(target).substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return true;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryOf(entry->d_name, name)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 namespace {
 
 // Leaves `target` as it is when it is still the version `read`, a replace would change

@@ -71,4 +71,8 @@ void ReplaceFileBytes(const std::string& path, std::string_view bytes,
 // empty function removes it.
 void SetBeforeRenameHookForTesting(std::function<void(const std::string& target)> hook);
 
+// Whether a replace of `target` would have anything besides the file itself to see to: a
+// temporary of an earlier replace beside it (held or left over), or a hook of the tests.
+bool ReplaceWouldTidy(const std::string& target);
+
 }  // namespace kalm

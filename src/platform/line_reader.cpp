@@ -3,14 +3,20 @@
 #include "platform/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/file_descriptor.h"
+#include "platform/parallel.h"
 #include "platform/termination_request.h"
 
 namespace kalm {
@@ -194,6 +200,54 @@ std::string ReadFileBytes(const std::string& path, FileVersion* version) {
     return bytes;
 }
 
+namespace {
+
+// A block of many megabytes is faulted in 4 KiB pages one by one as read() fills it, which
+// costs more than the copy itself; large pages, where the system gives them on request, spare
+// nearly all of those faults. Only a hint: nothing changes when it is refused.
+void AskForLargePages(char* bytes, size_t size) {
+    constexpr size_t LargePage = size_t{2} << 20;
+    if (size < 2 * LargePage) return;
+    const auto start = reinterpret_cast<uintptr_t>(bytes);
+    const uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
+    const uintptr_t last = (start + size) & ~(LargePage - 1);
+    if (last > first) {
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
+// Reads the first `size` bytes of a regular file into `bytes` in pieces on several cores: the
+// copy out of the page cache into fresh memory is bound by one core's memory bandwidth and
+// page faults, not by the disk. The bytes read whole from the start, which is all of them
+// unless the file was shortened meanwhile.
+size_t ReadInPieces(int fd, char* bytes, size_t size, const std::string& path) {
+    constexpr size_t Piece = size_t{4} << 20;
+    const size_t pieces = (size + Piece - 1) / Piece;
+    std::vector<size_t> got(pieces, 0);
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t start = p * Piece;
+            const size_t length = std::min(Piece, size - start);
+            while (got[p] < length) {
+                const ssize_t n = ::pread(fd, bytes + start + got[p], length - got[p],
+                                          static_cast<off_t>(start + got[p]));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) throw IoErrorFromErrno(errno, path);
+                if (n == 0) break;  // shortened meanwhile
+                got[p] += static_cast<size_t>(n);
+            }
+        }
+    });
+    size_t whole = 0;
+    for (size_t p = 0; p < pieces; ++p) {
+        whole += got[p];
+        if (got[p] < std::min(Piece, size - p * Piece)) break;
+    }
+    return whole;
+}
+
+}  // namespace
+
 TextBlock ReadTextBlock(const std::string& path) {
     const OpenedText opened = OpenTextFile(path);
     FileHandle file(opened.fd);
@@ -206,7 +260,17 @@ TextBlock ReadTextBlock(const std::string& path) {
                           ? static_cast<size_t>(st.st_size) + 1
                           : IoChunkSize;
     block.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    AskForLargePages(block.bytes.get(), capacity);
     size_t size = 0;
+    // A large file is read in pieces at once; the reads below go on from where they ended,
+    // to see a file that grew or ended sooner.
+    constexpr size_t InPiecesFrom = size_t{8} << 20;
+    if (!opened.endless && capacity > InPiecesFrom && WorkerCount() >= 2) {
+        size = ReadInPieces(file.get(), block.bytes.get(), capacity - 1, path);
+        if (::lseek(file.get(), static_cast<off_t>(size), SEEK_SET) < 0) {
+            throw IoErrorFromErrno(errno, path);
+        }
+    }
     for (;;) {
         if (size == capacity) {
             const size_t larger = capacity * 2;

@@ -5,7 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -13,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/load_ahead.h"
+#include "dictionary/load_index.h"
 #include "dictionary/load_test_support.h"
 #include "dictionary/record_codec.h"
 #include "dictionary/store.h"
@@ -764,6 +771,228 @@ TEST_F(LoadDictionaryTest, PumpsEventsOnlyNowAndThen) {
     // Opening text, first record, at most one per 256 records, last record.
     EXPECT_LE(splash.Count("Pump"), 3u + records / 256);
     EXPECT_EQ(splash.Texts("Counter").back(), "3000/3000");
+}
+
+
+// ------------------------------------------------------------ the load index of the next start
+
+class LoadIndexTest : public LoadDictionaryTest {
+protected:
+    void SetUp() override {
+        LoadDictionaryTest::SetUp();
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        if (cache != nullptr) m_savedCache = cache;
+        m_hadCache = cache != nullptr;
+        setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
+    }
+    void TearDown() override {
+        PreparationAhead() = PreparationSettings{};
+        if (m_hadCache) {
+            setenv("XDG_CACHE_HOME", m_savedCache.c_str(), 1);
+        } else {
+            unsetenv("XDG_CACHE_HOME");
+        }
+        LoadDictionaryTest::TearDown();
+    }
+
+    // A fresh start's load of slot 1 as the pair 1 and 2, with or without the index;
+    // everything it leaves, as text: store, file, buffers, logs, the splash's last texts
+    // and the error.
+    std::string Load(bool useIndex) const {
+        StartAfresh();
+        SetLanguages(1, 2);
+        PreparationAhead().useIndex = useIndex;
+        RecordingSink splash;
+        Splash().SplashActive = true;
+        Splash().frmSplash = &splash;
+        std::string error;
+        try {
+            LoadDictionary(1);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        WaitForLoadIndexWrites();  // as a later start finds it
+        Splash() = SplashState{};
+        PreparationAhead() = PreparationSettings{};
+        CloseEventLog();
+        std::string out = "error " + error + "\n" + LoadedSlot(1, DataFile(1));
+        for (int s : {0, 1}) out += Members(Store().WordRecord[s]) + "\n";
+        out += "known " + std::to_string(Store().EntryDigests[1].KeyOrderKnown) + "\n";
+        out += "version " + std::to_string(Store().DataFileVersion[1] == VersionOfFile(DataFile(1))) +
+               "\n";
+        for (const char* kind : {"Counter", "Position", "Maximum", "Phase", "Title"}) {
+            const auto texts = splash.Texts(kind);
+            out += std::string(kind) + " " + (texts.empty() ? "" : texts.back()) + "\n";
+        }
+        return out + LogsWithoutStamps(m_folder);
+    }
+
+    // The index kept for slot 1's file, when it holds for the file as it is now.
+    std::optional<LoadIndex> CurrentIndex() const {
+        WaitForLoadIndexWrites();
+        std::optional<LoadIndex> index = ReadLoadIndex(DataFile(1));
+        if (index && !(index->version == VersionOfFile(DataFile(1)))) index.reset();
+        return index;
+    }
+
+    std::string m_savedCache;
+    bool m_hadCache = false;
+};
+
+// A start that takes the index an earlier start left leaves everything as a full load of the
+// same file does, on files of every kind; most files in order leave an index.
+TEST_F(LoadIndexTest, AStartFromTheIndexIsAFullLoad) {
+    std::mt19937 random(20270101);
+    int indexed = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::filesystem::remove_all(m_folder / "cache");
+        WriteBytes(DataFile(1), RandomDataFile(random));
+        // Starts until the file is as the program writes it (a merge may take a second); the
+        // last leaves the index, unless the file is one it cannot give from spans.
+        for (int pass = 0; pass < 4; ++pass) {
+            const std::string before = ReadBytes(DataFile(1));
+            Load(true);
+            if (ReadBytes(DataFile(1)) == before) break;
+        }
+        const std::optional<LoadIndex> left = CurrentIndex();
+        const std::string full = Load(false);
+        const std::string fromIndex = Load(true);
+        ASSERT_EQ(fromIndex, full) << "round " << round;
+        if (left) {
+            ++indexed;
+            EXPECT_EQ(CurrentIndex(), left) << "round " << round;  // taken, not written anew
+        }
+    }
+    EXPECT_GT(indexed, 30);
+}
+
+// An index counts only for the very bytes, version and key set-up it was made for, and only
+// when it is whole: any other is passed over and the file loaded in full. Each case starts
+// from an index that marks one headword hash, so that a load taking it shows.
+TEST_F(LoadIndexTest, AnIndexThatDoesNotHoldIsIgnored) {
+    const std::string bytes = testing_support::JoinCrLf(
+        {"#R:3", "# a comment", Rec("apple", "#appel"), Rec("bank", "#bank"),
+         Rec("cherry", "#kers"), "#ALTINDEX", "apple`1"});
+    using IndexChange = void (*)(LoadIndex&);
+    using BytesChange = void (*)(std::string&);
+    using FileChange = void (*)(const std::string&);
+    struct Case {
+        const char* name;
+        IndexChange index;  // before it is encoded
+        BytesChange bytes;  // of the index file as written
+        FileChange file;    // the data file
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Valid", nullptr, nullptr, nullptr, true},
+        {"StaleByVersion", nullptr, nullptr,
+         [](const std::string& dataFile) {
+             // The same bytes, another modification time.
+             const struct timespec times[2] = {{1, 0}, {1, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, dataFile.c_str(), times, 0), 0);
+         },
+         false},
+        {"StaleByContentHash", [](LoadIndex& index) { index.contentHash ^= 1; }, nullptr, nullptr,
+         false},
+        {"OtherKeySetUp", [](LoadIndex& index) { ++index.setup; }, nullptr, nullptr, false},
+        {"DamagedByte", nullptr, [](std::string& bytes) { bytes[bytes.size() / 2] ^= 0x10; },
+         nullptr, false},
+        {"Truncated", nullptr, [](std::string& bytes) { bytes.resize(bytes.size() - 3); },
+         nullptr, false},
+        {"Empty", nullptr, [](std::string& bytes) { bytes.clear(); }, nullptr, false},
+        {"ForgedSpanPastTheEnd", [](LoadIndex& index) { index.entries.back().length = 1u << 30; },
+         nullptr, nullptr, false},
+        {"ForgedSpansOutOfOrder",
+         [](LoadIndex& index) { std::swap(index.entries[0], index.entries[1]); }, nullptr,
+         nullptr, false},
+        {"ForgedDigestShort", [](LoadIndex& index) { index.digest.SameHeadword.pop_back(); },
+         nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_folder / "cache");
+        WriteBytes(DataFile(1), bytes);
+        const std::string full = Load(false);
+        Load(true);
+        std::optional<LoadIndex> index = CurrentIndex();
+        ASSERT_TRUE(index) << c.name;
+        index->digest.HeadwordHashes[0] ^= 1;
+        if (c.index != nullptr) c.index(*index);
+        std::string written = EncodeLoadIndex(*index);
+        if (c.bytes != nullptr) c.bytes(written);
+        WriteBytes(LoadIndexPath(DataFile(1)), written);
+        if (c.file != nullptr) c.file(DataFile(1));
+        const std::string loaded = Load(true);
+        if (c.taken) {
+            EXPECT_NE(loaded, full) << c.name;
+            EXPECT_EQ(Store().EntryDigests[1].HeadwordHashes[0], HeadwordHash("apple") ^ 1)
+                << c.name;
+        } else {
+            EXPECT_EQ(loaded, full) << c.name;
+        }
+    }
+}
+
+// A start that would rewrite a file an earlier start found already as written leaves it
+// without comparing it again, but a leftover temporary of a replace beside it still goes, as
+// in a full load.
+TEST_F(LoadIndexTest, AFileKnownAsWrittenIsStillTidied) {
+    WriteBytes(DataFile(1),
+               testing_support::JoinCrLf({"#R:2", Rec("apple", "#appel"), Rec("bank", "#bank")}));
+    Load(true);
+    const std::optional<LoadIndex> index = CurrentIndex();
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->asWritten);
+    const FileVersion before = VersionOfFile(DataFile(1));
+    const std::string full = Load(false);
+    EXPECT_EQ(Load(true), full);
+    EXPECT_TRUE(VersionOfFile(DataFile(1)) == before);  // neither start replaced it
+    const std::filesystem::path leftover = m_folder / ".Kalmoria.D01.kalmtmp-abc123";
+    WriteBytes(leftover, "half a rewrite");
+    EXPECT_EQ(Load(true), full);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+// A data file shortened by another program after it was read ahead (or while) is loaded as
+// it is now, never from what was read nor from an index of the longer file.
+TEST_F(LoadIndexTest, AFileShortenedMeanwhileIsLoadedAsItIsNow) {
+    std::vector<std::string> lines{"#R:400"};
+    for (int i = 0; i < 400; ++i) {
+        lines.push_back(Rec("w" + std::to_string(1000 + i), "#v" + std::to_string(i)));
+    }
+    const std::string bytes = testing_support::JoinCrLf(lines);
+    for (const size_t cut : {size_t{0}, size_t{100}, bytes.size() / 2 + 3}) {
+        std::filesystem::remove_all(m_folder / "cache");
+        WriteBytes(DataFile(1), bytes);
+        Load(true);  // an index of the whole file
+        ASSERT_TRUE(CurrentIndex());
+        StartAfresh();
+        SetLanguages(1, 2);
+        std::optional<LoadAhead> ahead(std::in_place, 1);
+        ahead->Wait();
+        ASSERT_EQ(truncate(DataFile(1).c_str(), static_cast<off_t>(cut)), 0);
+        std::string afterCut;
+        try {
+            LoadDictionary(1, &*ahead);
+        } catch (const std::exception& e) {
+            afterCut = e.what();
+        }
+        ahead.reset();
+        CloseEventLog();
+        afterCut += LoadedSlot(1, DataFile(1));
+        // The reference: a load line by line of the shortened file as it was left.
+        WriteBytes(DataFile(1), bytes.substr(0, cut));
+        StartAfresh();
+        PreparationAhead().enabled = false;
+        std::string reference;
+        try {
+            LoadDictionary(1);
+        } catch (const std::exception& e) {
+            reference = e.what();
+        }
+        PreparationAhead() = PreparationSettings{};
+        CloseEventLog();
+        EXPECT_EQ(afterCut, reference + LoadedSlot(1, DataFile(1))) << "cut at " << cut;
+    }
 }
 
 }  // namespace

@@ -169,6 +169,24 @@ TEST(ForEachTextLineTest, LinesAcrossReadBlocksMatchSplitLines) {
     }
 }
 
+// A large file is read in pieces on several threads: every byte in its place, whatever the
+// size against the pieces, a byte 26 and what follows it kept apart.
+TEST(ReadTextBlockTest, ALargeFileReadsWhole) {
+    ScratchFolder folder;
+    const std::string path = folder.File("large.txt");
+    const size_t piece = size_t{4} << 20;
+    for (const size_t size : {2 * piece, 2 * piece + 1, 3 * piece, 3 * piece + 4097, 5 * piece - 3}) {
+        std::string bytes(size, 'x');
+        for (size_t i = 0; i < size; i += 997) bytes[i] = static_cast<char>('a' + i % 23);
+        bytes[size - 10] = '\x1a';
+        WriteRaw(path, bytes);
+        const TextBlock block = ReadTextBlock(path);
+        ASSERT_EQ(block.Text().size(), size - 10) << size;
+        EXPECT_TRUE(block.Text() == std::string_view(bytes).substr(0, size - 10)) << size;
+        EXPECT_EQ(block.read.afterEndOfText, bytes.substr(size - 10)) << size;
+    }
+}
+
 TEST(ForEachTextLineTest, StopsWhenTheCallbackSaysSo) {
     ScratchFolder folder;
     const std::string path = folder.File("lines.txt");

@@ -1,0 +1,273 @@
+// SPDX-FileCopyrightText: 2026 The Kalmview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up of the real windows on a folder's two data files that are in order, with and
+// without the load index an earlier start left in the cache folder, against the floor (the
+// same program on empty files plus `cat` of both files) and `LC_ALL=C sort --parallel=1` of
+// both files, all measured in the same run, each unpinned and pinned to one CPU
+// (`taskset -c 0`). Every start is a fresh process; the median of the runs counts.
+//
+// Usage: start_bench --folder DIR [A B] [--runs R]
+//   DIR holds the language configuration files and the data files of slots A and B (default
+//   1 and 3), such as a `kalmimport --freedict` folder. The files are first put in the
+//   program's own order by starts that rewrite them.
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "app/main_window.h"
+#include "child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kalm::bench::Clock;
+
+// Identities: the shared one reads the files only, any other name rewrites them.
+constexpr const char* SharedProgram = "kalmviewende";
+constexpr const char* OwnProgram = "wordlistende";
+
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// main() up to a usable window; prints when that was (steady clock, nanoseconds).
+int RunStart(int argc, char** argv, const std::string& programPath) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietMessages);
+    QApplication application(argc, argv);
+    kalm::gui::SetApplicationTitle();
+    kalm::gui::ShowSplash();
+    kalm::gui::TfrmListMenu listMenu(programPath);
+    kalm::gui::CreateHiddenWindows(listMenu);
+    kalm::gui::SetApplicationHint();
+    listMenu.show();
+    if (!QTest::qWaitForWindowExposed(&listMenu)) return 1;
+    QApplication::processEvents();
+    const auto usable = Clock::now().time_since_epoch();
+    std::printf("usable %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(usable).count()));
+    std::fflush(stdout);
+    listMenu.close();
+    return 0;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+class Bench {
+public:
+    Bench(fs::path root, int runs, int slotA, int slotB)
+        : m_root(std::move(root)), m_runs(runs), m_slotA(slotA), m_slotB(slotB) {
+        m_self = fs::read_symlink("/proc/self/exe").string();
+    }
+
+    void Run(const fs::path& folder);
+
+private:
+    fs::path Program() const { return m_root / "program"; }
+    fs::path Cache() const { return m_root / "cache"; }
+    fs::path DataFile(int slot) const {
+        return Program() / ("Kalmoria.D0" + std::to_string(slot));
+    }
+    std::vector<std::string> Pinned(std::vector<std::string> args, bool pinned) const {
+        if (pinned) args.insert(args.begin(), {"/usr/bin/taskset", "-c", "0"});
+        return args;
+    }
+    void PutFiles(const fs::path& a, const fs::path& b);
+    // One start to a usable window, in milliseconds from the process's creation.
+    double Start(const char* program, bool pinned);
+    // The median of the runs; `fresh` empties the cache folder before each start, else one
+    // start fills it first.
+    double Starts(const char* program, bool pinned, bool fresh);
+    double SortBoth(bool pinned);
+    double CatBoth(bool pinned);
+
+    fs::path m_root;
+    int m_runs;
+    int m_slotA;
+    int m_slotB;
+    std::string m_self;
+};
+
+void Bench::PutFiles(const fs::path& a, const fs::path& b) {
+    fs::copy_file(a, DataFile(m_slotA), fs::copy_options::overwrite_existing);
+    fs::copy_file(b, DataFile(m_slotB), fs::copy_options::overwrite_existing);
+    fs::remove(Program() / "Kalmoria.EVT");
+    fs::remove(Program() / "Kalmoria.SRT");
+}
+
+double Bench::Start(const char* program, bool pinned) {
+    std::string output;
+    const kalm::bench::Times times = kalm::bench::Spawn(
+        Pinned({m_self, "--start", (Program() / program).string()}, pinned), &output);
+    const size_t at = output.find("usable ");
+    if (at == std::string::npos) std::exit(1);
+    const auto usable = Clock::time_point(
+        std::chrono::nanoseconds(std::atoll(output.c_str() + at + 7)));
+    return std::chrono::duration<double, std::milli>(usable - times.started).count();
+}
+
+double Bench::Starts(const char* program, bool pinned, bool fresh) {
+    std::vector<double> ms;
+    if (!fresh) Start(program, pinned);
+    for (int run = 0; run < m_runs; ++run) {
+        if (fresh) fs::remove_all(Cache());
+        ms.push_back(Start(program, pinned));
+    }
+    return Median(ms);
+}
+
+double Bench::SortBoth(bool pinned) {
+    std::vector<double> ms;
+    const std::string output = (m_root / "sorted.txt").string();
+    for (int run = 0; run < m_runs; ++run) {
+        double sum = 0;
+        for (int slot : {m_slotA, m_slotB}) {
+            sum += kalm::bench::Spawn(Pinned({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1",
+                                              "-o", output, DataFile(slot).string()},
+                                             pinned),
+                                      nullptr)
+                       .wallMs;
+        }
+        ms.push_back(sum);
+    }
+    return Median(ms);
+}
+
+double Bench::CatBoth(bool pinned) {
+    std::vector<double> ms;
+    for (int run = 0; run < m_runs; ++run) {
+        ms.push_back(kalm::bench::Spawn(Pinned({"/bin/sh", "-c",
+                                                "cat \"$0\" \"$1\" >/dev/null",
+                                                DataFile(m_slotA).string(),
+                                                DataFile(m_slotB).string()},
+                                               pinned),
+                                        nullptr)
+                         .wallMs);
+    }
+    return Median(ms);
+}
+
+void Row(const std::string& measure, double ms, const char* referenceName, double reference,
+         double target) {
+    const double ratio = ms / reference;
+    std::printf("  %-44s %8.1f ms  %-6s %8.1f ms %6.2fx  <= %.1fx %s\n", measure.c_str(), ms,
+                referenceName, reference, ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+void Bench::Run(const fs::path& folder) {
+    fs::remove_all(Program());
+    fs::create_directories(Program());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("Kalmoria.C", 0) == 0) {
+            fs::copy_file(entry.path(), Program() / entry.path().filename());
+        }
+    }
+    for (const char* program : {SharedProgram, OwnProgram}) WriteText(Program() / program, "");
+    for (const std::string identity : {"Kalmduoende", "wordlistendeende"}) {
+        WriteText(Program() / (identity + ".INI"),
+                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) +
+                      "\r\nLangA=" + std::to_string(m_slotA) +
+                      "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
+    }
+    setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
+
+    // The files in the program's own order: starts that rewrite them until one changes
+    // nothing more.
+    const fs::path sortedA = m_root / "sorted.A";
+    const fs::path sortedB = m_root / "sorted.B";
+    PutFiles(folder / ("Kalmoria.D0" + std::to_string(m_slotA)),
+             folder / ("Kalmoria.D0" + std::to_string(m_slotB)));
+    for (int pass = 0; pass < 4; ++pass) {
+        const std::string a = ReadBytes(DataFile(m_slotA));
+        const std::string b = ReadBytes(DataFile(m_slotB));
+        Start(OwnProgram, false);
+        if (ReadBytes(DataFile(m_slotA)) == a && ReadBytes(DataFile(m_slotB)) == b) break;
+    }
+    fs::copy_file(DataFile(m_slotA), sortedA, fs::copy_options::overwrite_existing);
+    fs::copy_file(DataFile(m_slotB), sortedB, fs::copy_options::overwrite_existing);
+    std::printf("%s: slots %d and %d, %.1f MB together, median of %d runs\n",
+                folder.string().c_str(), m_slotA, m_slotB,
+                (fs::file_size(sortedA) + fs::file_size(sortedB)) / 1048576.0, m_runs);
+
+    const fs::path empty = m_root / "empty";
+    WriteText(empty, "");
+    for (const bool pinned : {false, true}) {
+        PutFiles(empty, empty);
+        const double emptyMs = Starts(SharedProgram, pinned, true);
+        PutFiles(sortedA, sortedB);
+        const double catMs = CatBoth(pinned);
+        const double sortMs = SortBoth(pinned);
+        const double floorMs = emptyMs + catMs;
+        std::printf("\n %s\n", pinned ? "pinned to one CPU (taskset -c 0)" : "unpinned");
+        std::printf("  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
+                    " sort of both %.1f ms\n",
+                    emptyMs, catMs, floorMs, sortMs);
+        for (const char* program : {SharedProgram, OwnProgram}) {
+            const std::string who = program == SharedProgram ? "shared" : "non-shared";
+            // The files stay as they are between these starts: a copy would change their
+            // version and so void the index.
+            PutFiles(sortedA, sortedB);
+            const double fresh = Starts(program, pinned, true);
+            const double cached = Starts(program, pinned, false);
+            Row(who + ", first start (no index)", fresh, "sort", sortMs, pinned ? 1.0 : 0.8);
+            Row(who + ", with the index", cached, "floor", floorMs, 1.5);
+            if (pinned) Row(who + ", with the index", cached, "sort", sortMs, 1.0);
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--start") return RunStart(argc, argv, argv[2]);
+    fs::path folder;
+    int slotA = 1;
+    int slotB = 3;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--folder" && i + 1 < argc) {
+            folder = argv[++i];
+            if (i + 2 < argc && argv[i + 1][0] != '-') {
+                slotA = std::atoi(argv[++i]);
+                slotB = std::atoi(argv[++i]);
+            }
+        } else {
+            folder.clear();
+            break;
+        }
+    }
+    if (folder.empty()) {
+        std::fprintf(stderr, "usage: start_bench --folder DIR [A B] [--runs R]\n");
+        return 2;
+    }
+    char pattern[] = "/tmp/kalm_start_bench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path root = pattern;
+    Bench(root, runs, slotA, slotB).Run(folder);
+    fs::remove_all(root);
+    return 0;
+}
