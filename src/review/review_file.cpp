@@ -13,6 +13,7 @@
 #include "platform/linked_file.h"
 #include "platform/text_file.h"
 #include "program/slots.h"
+#include "study/kept_lines.h"
 #include "study/study_list.h"
 
 namespace kalm {
@@ -75,17 +76,6 @@ std::string ShortestDecimal(double value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
 }
 
 // The card named by the four fields from `fields[1]` on.
@@ -178,7 +168,7 @@ ReviewLine ParseReviewLine(std::string_view line) {
     ReviewLine parsed;
     // A CR is never written inside a line, so a line holding one is kept as damaged.
     if (line.find('\r') == std::string_view::npos && IsUtf8Text(line)) {
-        const std::vector<std::string_view> fields = SplitTabs(line);
+        const std::vector<std::string_view> fields = TabFields(line);
         if (fields[0] == "card") parsed.Card = ParseCardFields(fields);
         if (fields[0] == "review") parsed.Review = ParseReviewFields(fields);
     }
@@ -201,34 +191,22 @@ std::string FormatReviewLine(const ReviewEvent& review) {
 
 ReviewFile ParseReviewFile(std::string_view bytes) {
     ReviewFile file;
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t feed = bytes.find('\n', start);
-        size_t end = feed == std::string_view::npos ? bytes.size() : feed;
-        if (feed != std::string_view::npos && end > start && bytes[end - 1] == '\r') --end;
-        ReviewLine line = ParseReviewLine(bytes.substr(start, end - start));
-        line.LineNumber = ++lineNumber;
-        start = feed == std::string_view::npos ? bytes.size() : feed + 1;
-        line.LineEnd = std::string(bytes.substr(end, start - end));
-        if (lineNumber == 1 && !line.LineEnd.empty()) file.LineEnd = line.LineEnd;
+    file.LineEnd = ForEachKeptLine(bytes, [&](std::string_view text, int number,
+                                              std::string_view lineEnd) {
+        ReviewLine line = ParseReviewLine(text);
+        line.LineNumber = number;
+        line.LineEnd = std::string(lineEnd);
         file.Lines.push_back(std::move(line));
-    }
+    });
     return file;
 }
 
 std::string FormatReviewFile(const ReviewFile& file) {
-    std::string bytes;
-    for (size_t i = 0; i < file.Lines.size(); ++i) {
-        const ReviewLine& line = file.Lines[i];
-        bytes += line.Card     ? FormatCardLine(*line.Card)
-                 : line.Review ? FormatReviewLine(*line.Review)
-                               : line.Damaged;
-        // A line read without an end keeps none only while it stays the last.
-        const bool keepsNoEnd = line.LineNumber != 0 && i + 1 == file.Lines.size();
-        bytes += !line.LineEnd.empty() || keepsNoEnd ? line.LineEnd : file.LineEnd;
-    }
-    return bytes;
+    return JoinKeptLines(file.Lines, file.LineEnd, [](const ReviewLine& line) {
+        return line.Card     ? FormatCardLine(*line.Card)
+               : line.Review ? FormatReviewLine(*line.Review)
+                             : line.Damaged;
+    });
 }
 
 std::vector<const ReviewLine*> DamagedReviewLines(const ReviewFile& file) {

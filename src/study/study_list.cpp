@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "study/study_list.h"
 
+#include "study/kept_lines.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -126,7 +128,7 @@ bool SameWord(const StudyLine& line, int langA, int langB, std::string_view head
 
 }  // namespace
 
-std::optional<StudyWord> ParseStudyLine(std::string_view line) {
+std::vector<std::string_view> TabFields(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
@@ -135,6 +137,11 @@ std::optional<StudyWord> ParseStudyLine(std::string_view line) {
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
+    return fields;
+}
+
+std::optional<StudyWord> ParseStudyLine(std::string_view line) {
+    const std::vector<std::string_view> fields = TabFields(line);
     // A CR is never written inside a word's line, so a line holding one is kept as damaged.
     if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8Text(line))
         return std::nullopt;
@@ -155,35 +162,22 @@ std::string FormatStudyLine(const StudyWord& word) {
 
 StudyList ParseStudyList(std::string_view bytes) {
     StudyList list;
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        const size_t feed = bytes.find('\n', start);
-        size_t end = feed == std::string_view::npos ? bytes.size() : feed;
-        if (feed != std::string_view::npos && end > start && bytes[end - 1] == '\r') --end;
+    list.LineEnd = ForEachKeptLine(bytes, [&](std::string_view text, int number,
+                                              std::string_view lineEnd) {
         StudyLine line;
-        line.LineNumber = ++lineNumber;
-        const std::string_view text = bytes.substr(start, end - start);
-        start = feed == std::string_view::npos ? bytes.size() : feed + 1;
-        line.LineEnd = std::string(bytes.substr(end, start - end));
-        if (lineNumber == 1 && !line.LineEnd.empty()) list.LineEnd = line.LineEnd;
+        line.LineNumber = number;
+        line.LineEnd = std::string(lineEnd);
         line.Word = ParseStudyLine(text);
         if (!line.Word) line.Damaged = std::string(text);
         list.Lines.push_back(std::move(line));
-    }
+    });
     return list;
 }
 
 std::string FormatStudyList(const StudyList& list) {
-    std::string bytes;
-    for (size_t i = 0; i < list.Lines.size(); ++i) {
-        const StudyLine& line = list.Lines[i];
-        bytes += line.Word ? FormatStudyLine(*line.Word) : line.Damaged;
-        // A line read without an end keeps none only while it stays the last.
-        const bool keepsNoEnd = line.LineNumber != 0 && i + 1 == list.Lines.size();
-        bytes += !line.LineEnd.empty() || keepsNoEnd ? line.LineEnd : list.LineEnd;
-    }
-    return bytes;
+    return JoinKeptLines(list.Lines, list.LineEnd, [](const StudyLine& line) {
+        return line.Word ? FormatStudyLine(*line.Word) : line.Damaged;
+    });
 }
 
 std::vector<const StudyLine*> DamagedLines(const StudyList& list) {
