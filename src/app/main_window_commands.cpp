@@ -215,6 +215,8 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
         const qsizetype which = before.indexOf(shown);
         if (which >= 0) StatusBar1->showMessage(after.at(which));
     }
+    // The box the start left to be made is retitled as an existing one would be.
+    if (m_liveTexts && About().StartBoxLang) About().StartBoxTitleLang = lang;
     if (m_liveTexts && About().AboutCreated && frmAbout) {
         frmAbout->setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
     }
