@@ -12,8 +12,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/commands.h"
 #include "app/history_commands.h"
@@ -66,6 +68,34 @@ QFont ListFont() {
     font.setFamily(font.family());
     font.setPointSize(9);
     return font;
+}
+
+// Scrolled by items, the view walks every row on each scroll and keeps a table of them all;
+// scrolled by pixels it does neither, which is what keeps swaps and typing fast in a list of
+// hundreds of thousands of words. The scroll bar still moves in whole rows, the top row
+// whole, up to the page that ends with the last row, as scrolling by items has it.
+void ScrollByWholeRows(QListView* list) {
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScrollBar* bar = list->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, list, [bar](int, int maximum) {
+        const int row = bar->singleStep();
+        if (row > 0 && maximum % row != 0) bar->setMaximum((maximum / row + 1) * row);
+    });
+    QObject::connect(bar, &QScrollBar::valueChanged, list, [bar](int value) {
+        const int row = bar->singleStep();
+        if (row > 0 && value % row != 0) {
+            bar->setValue(std::min(bar->maximum(), (value / row + 1) * row));
+        }
+    });
+}
+
+// Row `index` in the middle of the list, where scrolling by items puts it: as many whole rows
+// above it as half the rows the list shows.
+void CentreRow(QListView* list, const QModelIndex& index) {
+    const int height = list->visualRect(index).height();
+    const int shown = height > 0 ? std::max(1, list->viewport()->height() / height) : 1;
+    const int above = std::min(index.row() + 1, shown) / 2;
+    list->scrollTo(index.siblingAtRow(index.row() - above), QAbstractItemView::PositionAtTop);
 }
 
 QListView* MakeList(QWidget* parent, const char* name, QSize size) {
@@ -159,6 +189,7 @@ void TfrmListMenu::CreateControls() {
     grid->addWidget(lblLangB, 1, 2);
 
     lbLangA = MakeList(central, "lbLangA", QSize(233, 416));
+    ScrollByWholeRows(lbLangA);
     m_rowsModel = new WordListModel(lbLangA);
     lbLangA->setModel(m_rowsModel);
     grid->addWidget(lbLangA, 2, 0);
@@ -210,7 +241,7 @@ void TfrmListMenu::CreateControls() {
          [this] { return FirstSelectedRow(); },
          [this](int32_t row) {
              SelectRow(row);
-             lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+             CentreRow(lbLangA, m_rowsModel->index(row, 0));
              DispWord(row);
          },
          [this] {

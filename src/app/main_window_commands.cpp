@@ -105,6 +105,8 @@ void TfrmListMenu::ShowChosenPair() {
     m_linesModel->Clear();
     BuildList();
     PairChanged();
+    // The window is painted with the new pair before the settings file is written.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     WriteLanguageSettings();
 }
 
@@ -313,8 +315,11 @@ void TfrmListMenu::ChooseInterfaceLanguage(int slot) {
 void TfrmListMenu::ApplyListZoom() {
     QFont font = lbLangA->font();
     font.setPointSize(ListPointSize(QApplication::font().pointSize(), m_zoom));
+    // The word list scrolls by pixels: the row on top is kept on top in the new size.
+    const QModelIndex top = lbLangA->indexAt(QPoint(0, 0));
     lbLangA->setFont(font);
     lbLangB->setFont(font);
+    if (top.isValid()) lbLangA->scrollTo(top, QAbstractItemView::PositionAtTop);
 }
 
 void TfrmListMenu::ZoomLists(int direction) {
