@@ -18,7 +18,12 @@ Display* Dpy(void* display) { return static_cast<Display*>(display); }
 }  // namespace
 
 ScreenWatch::ScreenWatch() {
-    Display* display = XOpenDisplay(nullptr);
+    // An Xvfb without -noreset refuses connections for a moment when its last client goes.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) poll(nullptr, 0, 50);
+    }
     if (display == nullptr) {
         std::fprintf(stderr, "no X display (run under Xvfb, e.g. xvfb-run -a)\n");
         std::exit(1);
