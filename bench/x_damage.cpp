@@ -58,7 +58,14 @@ bool ScreenWatch::Drain() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == m_damageEvent + XDamageNotify) damaged = true;
+        if (event.type != m_damageEvent + XDamageNotify) continue;
+        // Xvfb draws the mouse pointer into the screen: a change of its shape (the wait
+        // cursor going) is damage around the pointer, not the window's.
+        const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+        const bool pointer = area.width <= 32 && area.height <= 32 &&
+                             area.x >= m_pointerX - 32 && area.x <= m_pointerX + 32 &&
+                             area.y >= m_pointerY - 32 && area.y <= m_pointerY + 32;
+        if (!pointer) damaged = true;
     }
     if (damaged) {
         m_last = Clock::now();
@@ -134,6 +141,8 @@ void ScreenWatch::Type(const char* text) {
 
 ScreenWatch::Clock::time_point ScreenWatch::Click(int x, int y) {
     Display* display = Dpy(m_display);
+    m_pointerX = x;
+    m_pointerY = y;
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XFlush(display);

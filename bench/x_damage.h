@@ -4,7 +4,8 @@
 // What the X server shows, seen from a client of its own: the Damage extension reports every
 // change of the screen's pixels, and XTest presses keys and buttons as a user would. The
 // times are those at which this client learns of the damage, so they include the program's
-// paint, its image going to the server and the server drawing it. The X headers stay in the
+// paint, its image going to the server and the server drawing it. Damage of the mouse pointer
+// that Xvfb draws (a change of its shape) is left out. The X headers stay in the
 // source file: their macros (None, KeyPress, ...) clash with Qt's names.
 
 #include <chrono>
@@ -52,6 +53,8 @@ private:
     void* m_display = nullptr;
     int m_damageEvent = 0;
     unsigned long m_damage = 0;
+    int m_pointerX = -1000;  // where Click left the pointer
+    int m_pointerY = -1000;
     std::optional<Clock::time_point> m_last;
     bool m_recording = false;
     std::vector<Clock::time_point> m_all;
