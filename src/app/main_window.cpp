@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "app/commands.h"
 #include "app/history_commands.h"
@@ -81,11 +82,17 @@ void ScrollByWholeRows(QListView* list) {
         const int row = bar->singleStep();
         if (row > 0 && maximum % row != 0) bar->setMaximum((maximum / row + 1) * row);
     });
-    QObject::connect(bar, &QScrollBar::valueChanged, list, [bar](int value) {
+    auto last = std::make_shared<int>(0);
+    QObject::connect(bar, &QScrollBar::valueChanged, list, [bar, last](int value) {
         const int row = bar->singleStep();
-        if (row > 0 && value % row != 0) {
-            bar->setValue(std::min(bar->maximum(), (value / row + 1) * row));
+        if (row <= 0 || value % row == 0) {
+            *last = value;
+            return;
         }
+        // On to the next whole row in the direction of the move, so that the small steps of
+        // a touchpad move too.
+        bar->setValue(value < *last ? value - value % row
+                                    : std::min(bar->maximum(), (value / row + 1) * row));
     });
 }
 

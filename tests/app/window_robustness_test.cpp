@@ -217,6 +217,14 @@ private slots:
         QVERIFY(list->visualRect(list->model()->index(0, 0)).height() > height);
         QCOMPARE(top().row(), 7);
         QVERIFY(whole());
+        // A touchpad's few pixels move a whole row, either way.
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->value() - 3);
+        QCOMPARE(top().row(), 6);
+        QVERIFY(whole());
+        bar->setValue(bar->value() + 3);
+        QCOMPARE(top().row(), 7);
+        QVERIFY(whole());
     }
 
     void rebuiltListStartsAtTheTop() {
