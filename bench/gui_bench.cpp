@@ -9,6 +9,11 @@
 //   gui_bench --folder DIR [A B]    the data files of slots A and B (default 1 and 3) in DIR,
 //                                   with the language configuration files DIR holds
 //   --runs R                        starts of each kind, the best counts (default 3)
+//   --x                             instead, on the X server of DISPLAY (Xvfb): the start to
+//                                   the last damage of the whole window's first paint, with
+//                                   the floor (empty files + cat) and the sort, unpinned and
+//                                   pinned to CPU 0, and keys to pixels from an X client
+//                                   (XTest to Damage); medians of R
 //
 // For each pair: the time from creating the process to a usable main window, under the shared
 // identity (the files are only read) and a non-shared one (both files are rewritten), with
@@ -48,6 +53,12 @@
 #include "app/main_window.h"
 #include "child_process.h"
 #include "search/search_dialog.h"
+#ifdef KALM_BENCH_X
+#include <atomic>
+#include <thread>
+
+#include "x_damage.h"
+#endif
 
 namespace {
 
@@ -395,10 +406,78 @@ void MeasureCommands(kalm::gui::TfrmListMenu& listMenu) {
     }
 }
 
+
+// ---------------------------------------------------------------- key to pixels on X
+
+#ifdef KALM_BENCH_X
+// The median, the largest and the first of some times.
+std::string SpreadText(const std::vector<double>& values) {
+    if (values.empty()) return "0 0 0";
+    const Spread spread = SpreadOf(values);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", spread.median, spread.most, values[0]);
+    return text;
+}
+
+double MsBetween(Clock::time_point from, std::optional<Clock::time_point> to) {
+    return to ? std::chrono::duration<double, std::milli>(*to - from).count() : 0.0;
+}
+
+// Presses keys and buttons from a client of its own and waits for the X server's damage:
+// typed letters in the word box, swaps (a click of the swap button) and searches (Enter in
+// the search dialog with the pattern typed). Runs beside the window's event loop.
+std::string PressKeys(unsigned long window, QPoint swapButton, QPoint searchButton) {
+    kalm::bench::ScreenWatch screen;
+    constexpr int Quiet = 150;
+    screen.Focus(window);
+    screen.WaitQuiet(400, 2000);
+    std::string report;
+    std::vector<double> typed;
+    for (const char* word : {"house", "table", "zebra", "quiet", "mo", "ab"}) {
+        screen.Key('a', true);
+        screen.Key(kalm::bench::ScreenWatch::Special::BackSpace);
+        screen.WaitQuiet(Quiet);
+        for (const char* c = word; *c != '\0'; ++c) {
+            screen.Reset();
+            const Clock::time_point pressed = screen.Key(*c);
+            typed.push_back(MsBetween(pressed, screen.WaitQuiet(Quiet)));
+        }
+    }
+    screen.Key('a', true);
+    screen.Key(kalm::bench::ScreenWatch::Special::BackSpace);
+    screen.WaitQuiet(Quiet);
+    report += "xtyped " + SpreadText(typed) + "\n";
+    std::vector<double> swaps;
+    for (int i = 0; i < 8; ++i) {
+        screen.Reset();
+        const Clock::time_point released = screen.Click(swapButton.x(), swapButton.y());
+        swaps.push_back(MsBetween(released, screen.WaitQuiet(Quiet)));
+    }
+    report += "xswap " + SpreadText(swaps) + "\n";
+    for (const char* pattern : SearchPatterns) {
+        std::vector<double> searches;
+        for (int i = 0; i < 5; ++i) {
+            screen.Click(searchButton.x(), searchButton.y());
+            screen.WaitQuiet(300);
+            screen.Key('a', true);
+            screen.Type(pattern);
+            screen.WaitQuiet(Quiet);
+            screen.Reset();
+            const Clock::time_point pressed = screen.Key(kalm::bench::ScreenWatch::Special::Return);
+            searches.push_back(MsBetween(pressed, screen.WaitQuiet(Quiet)));
+            screen.Focus(window);
+        }
+        report += std::string("xsearch ") + pattern + " " + SpreadText(searches) + "\n";
+    }
+    return report;
+}
+#endif
+
 // Everything main() does, with the program started as `programPath`; prints when the window
 // became usable (steady clock, nanoseconds), the rows shown and the peak memory.
-int RunStart(int argc, char** argv, const std::string& programPath, bool measureCommands,
-             bool idleFirst) {
+int RunStart(int argc, char** argv, const std::string& programPath, const std::string& mode) {
+    const bool measureCommands = mode == "1";
+    const bool idleFirst = mode == "idle";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     QApplication application(argc, argv);
@@ -418,6 +497,27 @@ int RunStart(int argc, char** argv, const std::string& programPath, bool measure
     std::printf("rows %d\n", lbLangA->model()->rowCount());
     std::printf("startpeak %ld\n", KilobytesOf("VmHWM:"));
     if (measureCommands) MeasureCommands(listMenu);
+#ifdef KALM_BENCH_X
+    // On X: a little while for the last paint to reach the server, or the keys from outside.
+    if (mode == "xstart") QTest::qWait(400);
+    if (mode == "xkeys") {
+        QApplication::setCursorFlashTime(0);  // a blinking cursor is damage of its own
+        QWidget* central = listMenu.centralWidget();
+        auto centre = [central](const char* name) {
+            auto* button = central->findChild<QPushButton*>(QString::fromLatin1(name));
+            return button->mapToGlobal(button->rect().center());
+        };
+        std::string report;
+        std::thread keys([&, window = listMenu.winId(), swap = centre("btnSwitch"),
+                          search = centre("btnSearch")] {
+            report = PressKeys(window, swap, search);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+        application.exec();
+        keys.join();
+        std::printf("%s", report.c_str());
+    }
+#endif
     // What starts after the window is up (the speech engines) counts for a window at rest.
     if (idleFirst) QTest::qWait(1500);
     std::printf("peak %ld\n", KilobytesOf("VmHWM:"));
@@ -430,6 +530,8 @@ int RunStart(int argc, char** argv, const std::string& programPath, bool measure
 
 struct ChildReport {
     double usableMs = 0;
+    Clock::time_point started{};
+    Clock::time_point usable{};
     std::map<std::string, std::vector<std::string>> values;  // first word -> the rest
 
     double Number(const std::string& key, size_t i = 0) const {
@@ -441,7 +543,8 @@ struct ChildReport {
 
 class Bench {
 public:
-    Bench(fs::path root, int runs) : m_root(std::move(root)), m_runs(runs) {
+    Bench(fs::path root, int runs, bool onX)
+        : m_root(std::move(root)), m_runs(runs), m_onX(onX) {
         m_self = fs::read_symlink("/proc/self/exe").string();
     }
 
@@ -458,13 +561,24 @@ private:
     void PutFiles(int slotA, int slotB, const fs::path& a, const fs::path& b);
     // `mode`: "0" the start alone, "1" also the commands, "idle" the start and a second and a
     // half at rest.
-    ChildReport Start(const char* program, const char* mode);
+    ChildReport Start(const char* program, const char* mode, bool pinned = false);
+#ifdef KALM_BENCH_X
+public:
+    // The same pair on the X server: starts to the last damage, and keys to pixels.
+    void MeasureOnX(int slotA, int slotB, const fs::path& sortedA, const fs::path& sortedB,
+                    const std::vector<fs::path>& configs);
+
+private:
+    double XStart(bool pinned);
+    std::vector<double> XStarts(bool pinned);
+#endif
     double BestStart(const char* program, int slotA, int slotB, const fs::path& a,
                      const fs::path& b);
     double SortBoth(const fs::path& a, const fs::path& b);
 
     fs::path m_root;
     int m_runs;
+    bool m_onX;
     std::string m_self;
 };
 
@@ -493,10 +607,11 @@ void Bench::PutFiles(int slotA, int slotB, const fs::path& a, const fs::path& b)
     fs::remove(Folder() / "Kalmoria.SRT");
 }
 
-ChildReport Bench::Start(const char* program, const char* mode) {
+ChildReport Bench::Start(const char* program, const char* mode, bool pinned) {
     std::string output;
-    const kalm::bench::Times times =
-        kalm::bench::Spawn({m_self, "--start", (Folder() / program).string(), mode}, &output);
+    std::vector<std::string> args = {m_self, "--start", (Folder() / program).string(), mode};
+    if (pinned) args.insert(args.begin(), {"/usr/bin/taskset", "-c", "0"});
+    const kalm::bench::Times times = kalm::bench::Spawn(args, &output);
     ChildReport report;
     std::istringstream lines(output);
     std::string line;
@@ -504,7 +619,7 @@ ChildReport Bench::Start(const char* program, const char* mode) {
         std::istringstream words(line);
         std::string key;
         words >> key;
-        if (key == "search") {
+        if (key == "search" || key == "xsearch") {
             std::string pattern;
             words >> pattern;
             key += " " + pattern;
@@ -515,6 +630,8 @@ ChildReport Bench::Start(const char* program, const char* mode) {
     const auto usable = Clock::time_point(std::chrono::nanoseconds(
         static_cast<long long>(std::atof(report.values["usable"].at(0).c_str()))));
     report.usableMs = std::chrono::duration<double, std::milli>(usable - times.started).count();
+    report.started = times.started;
+    report.usable = usable;
     return report;
 }
 
@@ -539,6 +656,7 @@ double Bench::SortBoth(const fs::path& a, const fs::path& b) {
     return best;
 }
 
+
 bool SameBytes(const fs::path& a, const fs::path& b) {
     std::ifstream x(a, std::ios::binary);
     std::ifstream y(b, std::ios::binary);
@@ -551,6 +669,118 @@ void Row(const char* measure, double ms, double reference, double target) {
     std::printf("  %-46s %8.1f ms %8.1f ms %6.2fx  <= %.1fx %s\n", measure, ms, reference, ratio,
                 target, ratio <= target ? "met" : "MISSED");
 }
+
+#ifdef KALM_BENCH_X
+double Median(std::vector<double> values) { return SpreadOf(std::move(values)).median; }
+
+// One start of the shared identity on the X server: from creating the process to the last
+// damage of the first paint of the whole window (the damage that follows the window's own
+// "usable" moment without a pause of 150 ms).
+double Bench::XStart(bool pinned) {
+    kalm::bench::ScreenWatch screen;
+    screen.Drain();
+    screen.Record();
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            screen.Drain();
+            screen.Wait(1);
+        }
+        screen.Drain();
+    });
+    const ChildReport report = Start(SharedProgram, "xstart", pinned);
+    done = true;
+    watch.join();
+    Clock::time_point end = report.usable;
+    for (const Clock::time_point damage : screen.Recorded()) {
+        if (damage <= report.usable) {
+            end = damage;
+        } else if (damage - end < std::chrono::milliseconds(150)) {
+            end = damage;
+        } else {
+            break;
+        }
+    }
+    return std::chrono::duration<double, std::milli>(end - report.started).count();
+}
+
+std::vector<double> Bench::XStarts(bool pinned) {
+    std::vector<double> times;
+    for (int run = 0; run < m_runs; ++run) times.push_back(XStart(pinned));
+    return times;
+}
+
+void Bench::MeasureOnX(int slotA, int slotB, const fs::path& sortedA, const fs::path& sortedB,
+                       const std::vector<fs::path>& configs) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const std::string output = (m_root / "sorted.txt").string();
+    std::vector<double> cat;
+    std::vector<double> sort;
+    std::vector<double> sortPinned;
+    for (int run = 0; run < m_runs; ++run) {
+        cat.push_back(kalm::bench::Spawn({"/bin/sh", "-c", "cat \"$0\" \"$1\" > /dev/null",
+                                          sortedA.string(), sortedB.string()},
+                                         nullptr)
+                          .wallMs);
+        sort.push_back(kalm::bench::SortFile(sortedA.string(), output).wallMs +
+                       kalm::bench::SortFile(sortedB.string(), output).wallMs);
+        double pinned = 0;
+        for (const fs::path& file : {sortedA, sortedB}) {
+            pinned += kalm::bench::Spawn({"/usr/bin/taskset", "-c", "0", "/usr/bin/env",
+                                          "LC_ALL=C", "sort", "--parallel=1", "-o", output,
+                                          file.string()},
+                                         nullptr)
+                          .wallMs;
+        }
+        sortPinned.push_back(pinned);
+    }
+    PrepareFolder(configs);
+    const fs::path empty = m_root / "empty";
+    WriteLines(empty, {});
+    PutFiles(slotA, slotB, empty, empty);
+    const double emptyStart = Median(XStarts(false));
+    const double emptyPinned = Median(XStarts(true));
+    const ChildReport emptyKeys = Start(SharedProgram, "xkeys");
+    PrepareFolder(configs);
+    PutFiles(slotA, slotB, sortedA, sortedB);
+    const double start = Median(XStarts(false));
+    const double startPinned = Median(XStarts(true));
+    const ChildReport keys = Start(SharedProgram, "xkeys");
+    unsetenv("QT_QPA_PLATFORM");
+
+    const double floor = emptyStart + Median(cat);
+    std::printf(
+        "  on the X server: to the last damage of the first paint of the whole window, median"
+        " of %d\n",
+        m_runs);
+    std::printf("  references: empty files %.1f ms (pinned %.1f ms), cat of both %.1f ms,"
+                " LC_ALL=C sort --parallel=1 of both %.1f ms (pinned %.1f ms)\n",
+                emptyStart, emptyPinned, Median(cat), Median(sort), Median(sortPinned));
+    std::printf("  %-46s %11s %11s %7s\n", "start, both sorted, shared identity", "median",
+                "reference", "ratio");
+    Row("unpinned, against the floor (empty + cat)", start, floor, 1.5);
+    Row("unpinned, against the sort", start, Median(sort), 1.0);
+    Row("taskset -c 0, against the sort pinned", startPinned, Median(sortPinned), 1.0);
+    Row("empty files, against the same unpinned", emptyPinned, emptyStart, 1.0);
+    std::printf("  %-46s %11s %11s %11s\n", "key to pixels (XTest to Damage)", "median", "max",
+                "first");
+    auto line = [](const char* measure, const ChildReport& from, const std::string& key,
+                   double target) {
+        const double most = from.Number(key, 1);
+        std::printf("  %-46s %8.2f ms %8.2f ms %8.2f ms  <= %.1f ms %s\n", measure,
+                    from.Number(key, 0), most, from.Number(key, 2), target,
+                    most <= target ? "met" : "MISSED");
+    };
+    line("typed letter to entry shown", keys, "xtyped", 4.0);
+    line("  the same in an empty window (reference)", emptyKeys, "xtyped", 4.0);
+    line("swap (click) to both lists shown", keys, "xswap", 16.7);
+    for (const char* pattern : SearchPatterns) {
+        const std::string key = std::string("xsearch ") + pattern;
+        line((key.substr(1) + ", Enter to list shown").c_str(), keys, key, 16.7);
+    }
+    std::fflush(stdout);
+}
+#endif
 
 void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::path& unsortedA,
                     const fs::path& unsortedB, const std::vector<fs::path>& configs) {
@@ -573,6 +803,12 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
     std::printf("%s: slots %d and %d, %zu and %zu lines, %.1f MB together\n", title.c_str(), slotA,
                 slotB, ReadLines(sortedA).size(), ReadLines(sortedB).size(), fileMb);
 
+#ifdef KALM_BENCH_X
+    if (m_onX) {
+        MeasureOnX(slotA, slotB, sortedA, sortedB, configs);
+        return;
+    }
+#endif
     const double sortSorted = SortBoth(sortedA, sortedB);
     const double sortUnsorted = SortBoth(unsortedA, unsortedB);
     std::printf(
@@ -640,17 +876,24 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--start") {
-        return RunStart(argc, argv, argv[2], std::string(argv[3]) == "1",
-                        std::string(argv[3]) == "idle");
+        return RunStart(argc, argv, argv[2], argv[3]);
     }
     std::vector<int> counts;
     fs::path folder;
     int slotA = 1;
     int slotB = 3;
     int runs = 3;
+    bool onX = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc) {
+        if (arg == "--x") {
+#ifdef KALM_BENCH_X
+            onX = true;
+#else
+            std::fprintf(stderr, "gui_bench was built without the X Damage and XTest libraries\n");
+            return 2;
+#endif
+        } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--folder" && i + 1 < argc) {
             folder = argv[++i];
@@ -662,7 +905,7 @@ int main(int argc, char** argv) {
             while (i + 1 < argc && argv[i + 1][0] != '-') counts.push_back(std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr,
-                         "usage: gui_bench [--records N...] [--folder DIR [A B]] [--runs R]\n");
+                         "usage: gui_bench [--records N...] [--folder DIR [A B]] [--runs R] [--x]\n");
             return 2;
         }
     }
@@ -671,7 +914,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kalm_gui_bench_XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path root = pattern;
-    Bench bench(root, runs);
+    Bench bench(root, runs, onX);
     for (int count : counts) {
         const fs::path a = root / "generated.A";
         const fs::path b = root / "generated.B";

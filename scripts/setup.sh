@@ -20,6 +20,7 @@ KALM_PACKAGES=(
     qt6-charts-dev qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher espeak-ng
     poppler-utils
     zlib1g-dev dict-freedict-eng-nld
+    libxdamage-dev libxtst-dev
 )
 
 kalm_install_packages() {

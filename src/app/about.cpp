@@ -78,7 +78,10 @@ void TfrmAbout::FormCreate() {
     const QString copyright = QString::fromLatin1(CopyrightText.data(), CopyrightText.size());
     m_copyright->setText(copyright);
     m_copyright->setAccessibleName(copyright);
-    const int lang = App().Lang;
+    const int lang = About().StartBoxLang.value_or(App().Lang);
+    const std::optional<int> titleLang = About().StartBoxTitleLang;
+    About().StartBoxLang.reset();
+    About().StartBoxTitleLang.reset();
     setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
@@ -93,6 +96,10 @@ void TfrmAbout::FormCreate() {
     }
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->setAccessibleName(windowTitle());
+    if (titleLang) {
+        setWindowTitle(
+            SlotText(*titleLang, AboutCaption(Languages(), App().AppName, *titleLang)));
+    }
 }
 
 void TfrmAbout::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "program/identity.h"
 
@@ -38,6 +39,10 @@ extern QPointer<TfrmAbout>& frmAbout;
 struct AboutState {
     bool AboutCreated = false;
     Placement AboutPlacement;
+    // The box the start leaves to be made when first shown: its interface language, and the
+    // one its title has by then (the menu's choices retitle it); empty once it is made.
+    std::optional<int> StartBoxLang;
+    std::optional<int> StartBoxTitleLang;
 };
 AboutState& About();
 

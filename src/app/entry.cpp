@@ -3,6 +3,7 @@
 #include "app/entry.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include "app/about.h"
@@ -10,7 +11,9 @@
 #include "app/splash.h"
 #include "app/windows.h"
 #include "dictionary/progress.h"
+#include "platform/ascii.h"
 #include "program/about_text.h"
+#include "program/identity.h"
 #include "program/prev_inst.h"
 #include "search/search_dialog.h"
 
@@ -31,8 +34,15 @@ void ShowSplash() {
 }
 
 void CreateHiddenWindows(TfrmListMenu& listMenu) {
-    frmAbout = new TfrmAbout;
-    frmSearch = new TfrmSearch(listMenu.SearchLabel(), &listMenu);
+    // The About box is made when it is first shown, with the interface language it would
+    // have had if made now; a hidden window costs the start its widgets and fonts.
+    About().StartBoxLang = App().Lang;
+    // Each search command makes its own dialog; of one made here only its label setting would
+    // be seen.
+    listMenu.SearchLabel()->setText(
+        IsPresent(App().SearchText)
+            ? SearchLabelText(App().Lang, App().LangA, App().SearchText)
+            : QString());
 }
 
 void AnswerLaterStarts(PrevInstListener* guard, TfrmListMenu& listMenu) {

@@ -13,8 +13,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "app/commands.h"
 #include "app/history_commands.h"
@@ -73,6 +76,40 @@ QFont ListFont() {
     font.setFamily(font.family());
     font.setPointSize(9);
     return font;
+}
+
+// Scrolled by items, the view walks every row on each scroll and keeps a table of them all;
+// scrolled by pixels it does neither, which is what keeps swaps and typing fast in a list of
+// hundreds of thousands of words. The scroll bar still moves in whole rows, the top row
+// whole, up to the page that ends with the last row, as scrolling by items has it.
+void ScrollByWholeRows(QListView* list) {
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScrollBar* bar = list->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, list, [bar](int, int maximum) {
+        const int row = bar->singleStep();
+        if (row > 0 && maximum % row != 0) bar->setMaximum((maximum / row + 1) * row);
+    });
+    auto last = std::make_shared<int>(0);
+    QObject::connect(bar, &QScrollBar::valueChanged, list, [bar, last](int value) {
+        const int row = bar->singleStep();
+        if (row <= 0 || value % row == 0) {
+            *last = value;
+            return;
+        }
+        // On to the next whole row in the direction of the move, so that the small steps of
+        // a touchpad move too.
+        bar->setValue(value < *last ? value - value % row
+                                    : std::min(bar->maximum(), (value / row + 1) * row));
+    });
+}
+
+// Row `index` in the middle of the list, where scrolling by items puts it: as many whole rows
+// above it as half the rows the list shows.
+void CentreRow(QListView* list, const QModelIndex& index) {
+    const int height = list->visualRect(index).height();
+    const int shown = height > 0 ? std::max(1, list->viewport()->height() / height) : 1;
+    const int above = std::min(index.row() + 1, shown) / 2;
+    list->scrollTo(index.siblingAtRow(index.row() - above), QAbstractItemView::PositionAtTop);
 }
 
 QListView* MakeList(QWidget* parent, const char* name, QSize size) {
@@ -169,6 +206,7 @@ void TfrmListMenu::CreateControls() {
     grid->addWidget(lblLangB, 1, 2);
 
     lbLangA = MakeList(central, "lbLangA", QSize(233, 416));
+    ScrollByWholeRows(lbLangA);
     m_rowsModel = new WordListModel(lbLangA);
     lbLangA->setModel(m_rowsModel);
     grid->addWidget(lbLangA, 2, 0);
@@ -220,7 +258,7 @@ void TfrmListMenu::CreateControls() {
          [this] { return FirstSelectedRow(); },
          [this](int32_t row) {
              SelectRow(row);
-             lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::PositionAtCenter);
+             CentreRow(lbLangA, m_rowsModel->index(row, 0));
              DispWord(row);
          },
          [this] {

@@ -109,6 +109,8 @@ void TfrmListMenu::ShowChosenPair() {
     m_linesModel->Clear();
     BuildList();
     PairChanged();
+    // The window is painted with the new pair before the settings file is written.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     WriteLanguageSettings();
 }
 
@@ -221,6 +223,8 @@ void TfrmListMenu::InterfaceLanguageChanged(int oldLang) {
         const qsizetype which = before.indexOf(shown);
         if (which >= 0) StatusBar1->showMessage(after.at(which));
     }
+    // The box the start left to be made is retitled as an existing one would be.
+    if (m_liveTexts && About().StartBoxLang) About().StartBoxTitleLang = lang;
     if (m_liveTexts && About().AboutCreated && frmAbout) {
         frmAbout->setWindowTitle(SlotText(lang, AboutCaption(Languages(), App().AppName, lang)));
     }
@@ -340,8 +344,11 @@ void TfrmListMenu::ChooseInterfaceLanguage(int slot) {
 void TfrmListMenu::ApplyListZoom() {
     QFont font = lbLangA->font();
     font.setPointSize(ListPointSize(QApplication::font().pointSize(), m_zoom));
+    // The word list scrolls by pixels: the row on top is kept on top in the new size.
+    const QModelIndex top = lbLangA->indexAt(QPoint(0, 0));
     lbLangA->setFont(font);
     lbLangB->setFont(font);
+    if (top.isValid()) lbLangA->scrollTo(top, QAbstractItemView::PositionAtTop);
 }
 
 void TfrmListMenu::ZoomLists(int direction) { SetListZoom(NextZoom(m_zoom, direction)); }

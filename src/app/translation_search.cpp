@@ -12,30 +12,42 @@ TranslationSearch::TranslationSearch(QObject* parent) : QObject(parent) {
 
 TranslationSearch::~TranslationSearch() { Stop(); }
 
-void TranslationSearch::Stop() {
+void TranslationSearch::Retire() {
     if (!m_worker.joinable()) return;
-    m_cancel = true;
-    m_worker.join();
-    m_cancel = false;
+    *m_cancel = true;
+    m_retired.push_back(std::move(m_worker));
+}
+
+void TranslationSearch::Stop() {
+    Retire();
+    for (std::thread& worker : m_retired) worker.join();
+    m_retired.clear();
 }
 
 void TranslationSearch::Prepare(int langA, int langB) {
     if (langA == m_langA && langB == m_langB && (m_index || m_worker.joinable())) return;
-    Stop();
-    m_index.reset();
+    Retire();
+    // The old index is let go on the new worker's thread: giving back its pages takes time.
+    std::shared_ptr<const TranslationIndex> old = std::move(m_index);
     m_langA = langA;
     m_langB = langB;
     const unsigned generation = ++m_generation;
-    m_worker = std::thread([this, langA, langB, generation] {
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_worker = std::thread([this, langA, langB, generation, cancel = m_cancel,
+                            old = std::move(old)]() mutable {
+        old.reset();
         auto index = std::make_shared<const TranslationIndex>(
-            BuildTranslationIndex(langA, langB, &m_cancel));
-        if (m_cancel) return;
+            BuildTranslationIndex(langA, langB, cancel.get()));
+        if (*cancel) return;
         // Handed over on the window's thread; dropped there if another pair was asked for.
         QMetaObject::invokeMethod(
             this,
             [this, index, generation] {
                 if (generation != m_generation) return;
                 if (m_worker.joinable()) m_worker.join();
+                // Told to stop before this one began, they are done or nearly so.
+                for (std::thread& worker : m_retired) worker.join();
+                m_retired.clear();
                 m_index = index;
                 emit ready();
             },

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "lists/translation_index.h"
 
@@ -32,10 +33,16 @@ signals:
     void ready();
 
 private:
+    // Stops every gathering and waits for it.
     void Stop();
+    // Tells the current gathering to stop and leaves it to end on its own thread: a swap
+    // does not wait for it.
+    void Retire();
 
     std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
+    std::shared_ptr<std::atomic<bool>> m_cancel;  // the current gathering's
+    // Gatherings told to stop, joined once the next index is handed over (or on Stop).
+    std::vector<std::thread> m_retired;
     std::shared_ptr<const TranslationIndex> m_index;
     int m_langA = 0;  // the pair asked for
     int m_langB = 0;

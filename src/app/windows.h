@@ -41,7 +41,7 @@ struct WindowState {
 
 WindowState& Windows();
 
-// The dialog created at start-up; each search command makes a fresh one of its own.
+// The search dialog while one is open; each search command makes a fresh one of its own.
 extern QPointer<TfrmSearch>& frmSearch;
 
 }  // namespace kalm::gui

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <algorithm>
 
 #include "languages/slot_text.h"
 #include "program/identity.h"
@@ -29,9 +30,25 @@ void WordListModel::SetReadEntry(int row, const QString& entry) {
 }
 
 void WordListModel::SetStarred(std::vector<uint8_t> starred) {
+    // Only the rows whose mark changes are reported: a list view lays out all its rows again
+    // on any change, which a rebuilt list without starred words need not wait for.
+    const auto flag = [](const std::vector<uint8_t>& flags, size_t row) {
+        return row < flags.size() && flags[row] != 0;
+    };
+    const size_t rows = static_cast<size_t>(m_rows.RowCount());
+    size_t first = rows;
+    size_t last = 0;
+    for (size_t row = 0; row < std::min(rows, std::max(starred.size(), m_starred.size()));
+         ++row) {
+        if (flag(starred, row) == flag(m_starred, row)) continue;
+        first = std::min(first, row);
+        last = row;
+    }
     m_starred = std::move(starred);
-    if (m_rows.RowCount() > 0)
-        emit dataChanged(index(0, 0), index(m_rows.RowCount() - 1, 0), {Qt::DecorationRole});
+    if (first < rows) {
+        emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), 0),
+                         {Qt::DecorationRole});
+    }
 }
 
 bool WordListModel::IsStarred(int row) const {

@@ -175,6 +175,18 @@ private slots:
         QTRY_VERIFY(Action()->isEnabled());
     }
 
+    // Swaps in a row do not wait for the gathering of the pair before; the last pair's
+    // translations are the ones gathered, and they find words.
+    void swapsInARowGatherTheLastPair() {
+        StartReady();
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        QCOMPARE(kalm::App().LangA, 2);
+        QTRY_VERIFY(Action()->isEnabled());
+        Action()->trigger();
+        Type(QStringLiteral("house"));
+        QVERIFY(RowTexts(ListA()).contains(QStringLiteral("huis")));
+    }
+
     void notStored() {
         StartReady();
         Action()->trigger();

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -439,11 +440,12 @@ private slots:
     void aboutBoxLifecycle() {
         MakeFolder();
         Start();
-        QVERIFY(kalm::gui::frmAbout);
-        QVERIFY(!kalm::gui::frmAbout->isVisible());
-        QPointer<kalm::gui::TfrmAbout> first = kalm::gui::frmAbout;
+        // The box is made when first shown, not at the start.
+        QVERIFY(!kalm::gui::frmAbout);
         Child<QAction>("AboutApp1")->trigger();
-        QCOMPARE(kalm::gui::frmAbout, first);
+        QPointer<kalm::gui::TfrmAbout> first = kalm::gui::frmAbout;
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), QStringLiteral("frmAbout"));
         QVERIFY(first->isVisible());
         QCOMPARE(first->pos(), QPoint(247, 127));
         QCOMPARE(first->windowTitle(), QStringLiteral("Kalmviewennl About"));
@@ -464,6 +466,33 @@ private slots:
         QCOMPARE(kalm::gui::frmAbout->size(), QSize(320, 340));
         QCOMPARE(kalm::gui::frmAbout->windowTitle(), QStringLiteral("Kalmviewennl Over"));
         QVERIFY(frmListMenu->isVisible());
+    }
+
+    // Made after the language button was used, the box still has the start's language, as
+    // one made at the start would.
+    void aboutBoxMadeLateHasTheStartLanguage() {
+        MakeFolder();
+        Start();
+        QTest::mouseClick(Child<QPushButton>("btnLang"), Qt::LeftButton);
+        Child<QAction>("AboutApp1")->trigger();
+        QVERIFY(kalm::gui::frmAbout);
+        QCOMPARE(kalm::gui::frmAbout->windowTitle(), QStringLiteral("Kalmviewennl About"));
+        QCOMPARE(kalm::gui::frmAbout->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+                     ->accessibleName(),
+                 QStringLiteral("Kalmviewennl About"));
+    }
+
+    // A language chosen from the menu retitles the box not yet made, as it does a hidden one.
+    void aboutBoxMadeLateAfterTheMenu() {
+        MakeFolder();
+        Start();
+        frmListMenu->findChild<QAction*>(QStringLiteral("LangAction2"))->trigger();
+        Child<QAction>("AboutApp1")->trigger();
+        QVERIFY(kalm::gui::frmAbout);
+        QCOMPARE(kalm::gui::frmAbout->windowTitle(), QStringLiteral("Kalmviewennl Over"));
+        QCOMPARE(kalm::gui::frmAbout->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+                     ->accessibleName(),
+                 QStringLiteral("Kalmviewennl About"));
     }
 
     void formActivateClearsStartWord() {

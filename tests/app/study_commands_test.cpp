@@ -215,6 +215,26 @@ private slots:
         QCOMPARE(ReadBytes(StudyFile()), QByteArray("2\t1\tappel\t2025-01-01\n"));
     }
 
+    // A change of marks names just the rows whose mark changed (the view repaints them);
+    // a rebuilt list without starred words reports none.
+    void markChangesNameTheirRows() {
+        Start(QByteArray("2\t1\tappel\t2025-01-01\n"));
+        const int row = RowOf(QStringLiteral("bird"));
+        QVERIFY(row > 0);
+        ClickRow(row);
+        QSignalSpy changed(ListA()->model(), &QAbstractItemModel::dataChanged);
+        Action("Star1")->trigger();
+        QTRY_VERIFY(Marked(row));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), row);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), row);
+        Action("Star1")->trigger();
+        QTRY_VERIFY(!Marked(row));
+        changed.clear();
+        frmListMenu->BuildList();
+        QCOMPARE(changed.size(), 0);
+    }
+
     void marksFollowTheListAndThePair() {
         Start(QByteArray("1\t2\tbird\t2025-01-01\n2\t1\tappel\t2025-01-01\n"));
         QVERIFY(Marked(RowOf("bird")));

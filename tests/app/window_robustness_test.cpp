@@ -191,6 +191,42 @@ private slots:
         QTest::newRow("search dialog") << "search";
     }
 
+    // The word list scrolls by pixels, yet as scrolling by items it shows whole rows at the
+    // top, down to the page that ends with the last row, and a zoom keeps the top row.
+    void wordListScrollsInWholeRows() {
+        MakeFolder();
+        Start();
+        auto* list = Child<QListView>("lbLangA");
+        const int rows = list->model()->rowCount();
+        const int height = list->visualRect(list->model()->index(0, 0)).height();
+        QVERIFY(height > 0);
+        const int shown = list->viewport()->height() / height;
+        QVERIFY(rows > shown + 10);
+        auto top = [list] { return list->indexAt(QPoint(2, 0)); };
+        auto whole = [list, &top] { return list->visualRect(top()).top() == 0; };
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        for (int i = 0; i < shown + 3; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(top().row(), 4);
+        QVERIFY(whole());
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(top().row(), rows - shown);
+        QVERIFY(whole());
+        list->scrollTo(list->model()->index(7, 0), QAbstractItemView::PositionAtTop);
+        Child<QAction>("ZoomIn1")->trigger();
+        QVERIFY(list->visualRect(list->model()->index(0, 0)).height() > height);
+        QCOMPARE(top().row(), 7);
+        QVERIFY(whole());
+        // A touchpad's few pixels move a whole row, either way.
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->value() - 3);
+        QCOMPARE(top().row(), 6);
+        QVERIFY(whole());
+        bar->setValue(bar->value() + 3);
+        QCOMPARE(top().row(), 7);
+        QVERIFY(whole());
+    }
+
     void rebuiltListStartsAtTheTop() {
         QFETCH(QString, rebuild);
         MakeFolder();
