@@ -52,6 +52,7 @@
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "child_process.h"
+#include "window_bench.h"
 #include "search/search_dialog.h"
 #ifdef KALM_BENCH_X
 #include <atomic>
@@ -64,6 +65,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using kalm::bench::Clock;
+using kalm::bench::KilobytesOf;
+using kalm::bench::PaintClock;
+using kalm::bench::QuietMessages;
 
 // Identities: the shared one reads the files only, any other name rewrites them.
 constexpr const char* SharedProgram = "kalmviewende";
@@ -223,22 +227,6 @@ std::vector<std::string> Configuration(const char* language, int slot) {
 
 // ---------------------------------------------------------------- the child: one start
 
-long KilobytesOf(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    }
-    return -1;
-}
-
-// The headless platform notes every fixed-size window; those notes are no result.
-void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QStringLiteral("propagateSizeHints"))) return;
-    if (message.contains(QStringLiteral("XDG_RUNTIME_DIR"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
 // The median and the largest of some times.
 struct Spread {
     double median = 0;
@@ -256,38 +244,6 @@ Spread SpreadOf(std::vector<double> values) {
 
 // Lets the windows paint what the last step changed.
 void Settle() { QApplication::processEvents(); }
-
-// When a list was first painted after a step began: the moment its new contents are shown.
-// The paint is delivered from here, so that its end is known.
-class PaintClock : public QObject {
-public:
-    explicit PaintClock(QWidget* viewport) { viewport->installEventFilter(this); }
-    void Start() {
-        m_start = Clock::now();
-        m_painted.reset();
-    }
-    Clock::time_point Started() const { return m_start; }
-    // Milliseconds from the start to the paint, or to now when nothing was painted.
-    double ShownMs() const {
-        const Clock::time_point end = m_painted.value_or(Clock::now());
-        return std::chrono::duration<double, std::milli>(end - m_start).count();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || m_delivering) return false;
-        m_delivering = true;
-        QCoreApplication::sendEvent(watched, event);
-        m_delivering = false;
-        if (!m_painted) m_painted = Clock::now();
-        return true;
-    }
-
-private:
-    bool m_delivering = false;
-    Clock::time_point m_start;
-    std::optional<Clock::time_point> m_painted;
-};
 
 // One command measured several times: to the list shown and to the handler's end.
 struct CommandTimes {

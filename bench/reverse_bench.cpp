@@ -34,6 +34,7 @@
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "child_process.h"
+#include "window_bench.h"
 #include "dictionary/store.h"
 #include "lists/translation_index.h"
 
@@ -41,6 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using kalm::bench::Clock;
+using kalm::bench::KilobytesOf;
+using kalm::bench::PaintClock;
+using kalm::bench::QuietMessages;
 
 constexpr const char* Program = "kalmviewende";  // the shared identity: files only read
 // Typed into the word box with the mode on: a whole word, a prefix pattern, a suffix pattern.
@@ -49,47 +53,6 @@ const char* const Queries[] = {"Haus", "haus*", "*ung"};
 double MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
-
-long KilobytesOf(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    }
-    return -1;
-}
-
-void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QStringLiteral("propagateSizeHints"))) return;
-    if (message.contains(QStringLiteral("XDG_RUNTIME_DIR"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-// The first paint of a list after a step began: the moment its new rows are shown.
-class PaintClock : public QObject {
-public:
-    explicit PaintClock(QWidget* viewport) { viewport->installEventFilter(this); }
-    void Start() {
-        m_start = Clock::now();
-        m_painted.reset();
-    }
-    double ShownMs() const { return MsBetween(m_start, m_painted.value_or(Clock::now())); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || m_delivering) return false;
-        m_delivering = true;
-        QCoreApplication::sendEvent(watched, event);
-        m_delivering = false;
-        if (!m_painted) m_painted = Clock::now();
-        return true;
-    }
-
-private:
-    bool m_delivering = false;
-    Clock::time_point m_start;
-    std::optional<Clock::time_point> m_painted;
-};
 
 long long Nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
