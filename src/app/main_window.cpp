@@ -291,6 +291,7 @@ void TfrmListMenu::CreateControls() {
     connect(edStart, &QLineEdit::textChanged, this, &TfrmListMenu::edStartChange);
     edStart->installEventFilter(this);
     m_suggest = new SuggestionList(edStart, this);
+    m_translations->SetWaitBefore([suggest = m_suggest] { suggest->Wait(); });
     connect(m_suggest, &SuggestionList::Taken, this, &TfrmListMenu::TakeSimilarWord);
     lbLangA->installEventFilter(this);
     connect(lbLangA, &QListView::clicked, this, &TfrmListMenu::lbLangAClick);

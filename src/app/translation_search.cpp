@@ -34,8 +34,10 @@ void TranslationSearch::Prepare(int langA, int langB) {
     const unsigned generation = ++m_generation;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_worker = std::thread([this, langA, langB, generation, cancel = m_cancel,
-                            old = std::move(old)]() mutable {
+                            old = std::move(old), waitBefore = m_waitBefore]() mutable {
         old.reset();
+        if (waitBefore) waitBefore();
+        if (*cancel) return;
         auto index = std::make_shared<const TranslationIndex>(
             BuildTranslationIndex(langA, langB, cancel.get()));
         if (*cancel) return;

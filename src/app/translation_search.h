@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     void Prepare(int langA, int langB);
     // Stops any gathering and drops the index: the records are about to be loaded anew.
     void Forget();
+    // Run on the gathering's thread before it begins: the window lets the similar words'
+    // keys be copied first, so that the two never take their memory at the same time.
+    void SetWaitBefore(std::function<void()> wait) { m_waitBefore = std::move(wait); }
     // The index of the pair, or null while it is not ready.
     const TranslationIndex* IndexOf(int langA, int langB) const;
 
@@ -40,6 +44,7 @@ private:
     void Retire();
 
     std::thread m_worker;
+    std::function<void()> m_waitBefore;
     std::shared_ptr<std::atomic<bool>> m_cancel;  // the current gathering's
     // Gatherings told to stop, joined once the next index is handed over (or on Stop).
     std::vector<std::thread> m_retired;
