@@ -51,6 +51,7 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
+#include "app/translation_search.h"
 #include "child_process.h"
 #include "window_bench.h"
 #include "search/search_dialog.h"
@@ -432,7 +433,9 @@ std::string PressKeys(unsigned long window, QPoint swapButton, QPoint searchButt
 // Everything main() does, with the program started as `programPath`; prints when the window
 // became usable (steady clock, nanoseconds), the rows shown and the peak memory.
 int RunStart(int argc, char** argv, const std::string& programPath, const std::string& mode) {
-    const bool measureCommands = mode == "1";
+    // "1bare": the commands without the finding indexes, to weigh what they hold.
+    const bool measureCommands = mode == "1" || mode == "1bare";
+    if (mode == "1bare") kalm::gui::SetFindIndexesGathered(false);
     const bool idleFirst = mode == "idle";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
@@ -825,6 +828,11 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
         " beyond the empty window; <= 2.0x %s\n",
         "peak memory", peakMb, fileMb, emptyMb, (peakMb - emptyMb) / fileMb,
         peakMb - emptyMb <= 2 * fileMb ? "met" : "MISSED");
+    // The same commands without the indexes of finding (translations, similar words).
+    const double bareMb = Start(SharedProgram, "1bare").Number("peak") / 1024.0;
+    std::printf("  %-46s %8.1f MB without them, %.1f MB with them: %.2fx the files; <= 0.5x %s\n",
+                "peak memory of the finding indexes", bareMb, peakMb, (peakMb - bareMb) / fileMb,
+                peakMb - bareMb <= 0.5 * fileMb ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

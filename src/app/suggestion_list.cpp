@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/suggestion_list.h"
 
+#include "app/translation_search.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -39,6 +41,7 @@ SuggestionList::~SuggestionList() { Wait(); }
 void SuggestionList::SetRows(int slot, std::vector<int32_t> rowMap) {
     Close();
     m_slot = slot;
+    if (!FindIndexesGathered()) return;
     m_worker.start([this, slot, rows = std::move(rowMap)]() mutable {
         // The old rows' keys go first, so that the two are never held at once.
         m_index.reset();

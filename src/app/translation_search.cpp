@@ -24,7 +24,16 @@ void TranslationSearch::Stop() {
     m_retired.clear();
 }
 
+namespace {
+std::atomic<bool> findIndexesGathered{true};
+}  // namespace
+
+void SetFindIndexesGathered(bool on) { findIndexesGathered = on; }
+
+bool FindIndexesGathered() { return findIndexesGathered; }
+
 void TranslationSearch::Prepare(int langA, int langB) {
+    if (!FindIndexesGathered()) return;
     if (langA == m_langA && langB == m_langB && (m_index || m_worker.joinable())) return;
     Retire();
     // The old index is let go on the new worker's thread: giving back its pages takes time.

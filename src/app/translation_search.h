@@ -15,6 +15,12 @@
 
 namespace kalm::gui {
 
+// Whether the window gathers what finding needs in the background (the translations, the
+// similar words' keys). Always on in the program; a benchmark turns it off before the window
+// is made, to weigh what the gathering holds.
+void SetFindIndexesGathered(bool on);
+bool FindIndexesGathered();
+
 class TranslationSearch : public QObject {
     Q_OBJECT
 public:
