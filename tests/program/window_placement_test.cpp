@@ -136,7 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 0, 1270, 994},
                       550,
                       416},
-        // A dialog without lists: cut to the area, its minimum as it is.
         // 1024x768 at scale 2 is 512 wide: each list gives up 14 of its width.
         ScreenFitCase{"Scale2On1024x768Narrower",
                       MainWindowOn({0, 0, 1024, 768}, 2, {0, 0, 530, 550}),
