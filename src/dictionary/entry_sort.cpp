@@ -3,12 +3,15 @@
 #include "dictionary/entry_sort.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "dictionary/record_codec.h"
 #include "dictionary/same_word.h"
 #include "ordering/sort_key.h"
+#include "platform/line_reader.h"
 #include "platform/parallel.h"
 
 namespace kalm {
@@ -53,9 +56,8 @@ struct EntryKeys {
     uint32_t index;
 };
 
-EntryKeys KeysOf(int slot, const EntryTable& entries, uint32_t index) {
+EntryKeys KeysOf(int slot, std::string_view line, uint32_t index) {
     EntryKeys keys;
-    const std::string_view line = entries[index];
     keys.headword = HeadwordOf(line);
     KeysOfLine(slot, line, keys.headword, keys.identity, keys.sort);
     keys.index = index;
@@ -69,19 +71,23 @@ bool SortsBefore(const EntryKeys& a, const EntryKeys& b) {
 }
 
 // Puts items[begin, end), which share their first twelve key bytes and stand in the order of
-// their entries, in the order of their whole keys.
-void SortRun(int slot, const EntryTable& entries, std::vector<Item>& items, size_t begin,
-             size_t end, std::vector<EntryKeys>& scratch) {
+// their lines, in the order of their whole keys.
+template <typename LineAt>
+void SortRun(int slot, const LineAt& lineAt, std::vector<Item>& items, size_t begin, size_t end,
+             std::vector<EntryKeys>& scratch) {
     scratch.clear();
-    for (size_t i = begin; i < end; ++i) scratch.push_back(KeysOf(slot, entries, items[i].index));
+    for (size_t i = begin; i < end; ++i) {
+        scratch.push_back(KeysOf(slot, lineAt(items[i].index), items[i].index));
+    }
     std::stable_sort(scratch.begin(), scratch.end(), SortsBefore);
     for (size_t i = begin; i < end; ++i) items[i].index = scratch[i - begin].index;
 }
 
-}  // namespace
-
-std::vector<uint32_t> EntrySortOrder(int slot, const EntryTable& entries, size_t pieces) {
-    const size_t n = entries.size();
+// The sorted order of lines 0 to n - 1 (lineAt(i) gives line i); see EntrySortOrder. Once
+// `stop` is set, gives up at the next line with an empty order.
+template <typename LineAt>
+std::vector<uint32_t> SortOrderOf(int slot, size_t n, const LineAt& lineAt, size_t pieces,
+                                  const std::atomic<bool>* stop) {
     if (pieces == 0) pieces = std::clamp<size_t>(n / MinPiece, 1, WorkerCount());
     std::vector<Item> items(n);
     // Pieces of equal length in entry order: the first failing piece holds the first
@@ -90,11 +96,13 @@ std::vector<uint32_t> EntrySortOrder(int slot, const EntryTable& entries, size_t
         std::string key;
         for (size_t p = first; p < last; ++p) {
             for (size_t i = n * p / pieces; i < n * (p + 1) / pieces; ++i) {
-                IdentityKeyInto(slot, entries[i], key);
+                if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+                IdentityKeyInto(slot, lineAt(static_cast<uint32_t>(i)), key);
                 items[i] = ItemOf(key, static_cast<uint32_t>(i));
             }
         }
     });
+    if (stop != nullptr && stop->load()) return {};
     // Stable: items of one prefix stay in the order of their entries.
     ParallelStableSortInPieces(items.begin(), items.end(), PrefixLess, pieces);
 
@@ -112,7 +120,7 @@ std::vector<uint32_t> EntrySortOrder(int slot, const EntryTable& entries, size_t
             for (size_t begin = bounds[p]; begin < bounds[p + 1];) {
                 size_t end = begin + 1;
                 while (end < bounds[p + 1] && SamePrefix(items[begin], items[end])) ++end;
-                if (end - begin > 1) SortRun(slot, entries, items, begin, end, scratch);
+                if (end - begin > 1) SortRun(slot, lineAt, items, begin, end, scratch);
                 begin = end;
             }
         }
@@ -125,10 +133,120 @@ std::vector<uint32_t> EntrySortOrder(int slot, const EntryTable& entries, size_t
     return from;
 }
 
+// Whether the first record lines already stand out of order by their identity keys: a file
+// the sort put in order never does, one that needs a full sort almost always does.
+bool LooksOutOfOrder(int slot, std::string_view text,
+                     const std::vector<LinesSortedAhead::Span>& lines) {
+    constexpr size_t Glanced = 64;
+    std::string earlier;
+    std::string later;
+    for (size_t i = 0; i < std::min(Glanced, lines.size()); ++i) {
+        IdentityKeyInto(slot, text.substr(lines[i].start, lines[i].length), later);
+        if (i > 0 && earlier > later) return true;
+        std::swap(earlier, later);
+    }
+    return false;
+}
+
+}  // namespace
+
+LinesSortedAhead SortLinesAhead(int slot, std::string_view text, const FileVersion& version,
+                                const std::atomic<bool>& stop) noexcept {
+    constexpr std::string_view AltIndexMarker = "#ALTINDEX";
+    try {
+        if (text.empty() || text.size() > UINT32_MAX) return {};
+        std::vector<LinesSortedAhead::Span> lines;
+        for (size_t at = 0; at < text.size();) {
+            const LineExtent extent = LineFrom(text, at);
+            const std::string_view line = text.substr(at, extent.length);
+            if (line.starts_with(AltIndexMarker)) break;
+            if (line.empty() || line.front() != '#') {
+                lines.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(extent.length)});
+            }
+            at = extent.next;
+        }
+        if (stop || !LooksOutOfOrder(slot, text, lines)) return {};
+        const auto lineAt = [&](uint32_t i) {
+            return text.substr(lines[i].start, lines[i].length);
+        };
+        const std::vector<uint32_t> order = SortOrderOf(slot, lines.size(), lineAt, 0, &stop);
+        if (stop || order.size() != lines.size()) return {};
+        LinesSortedAhead sorted;
+        sorted.lines.resize(lines.size());
+        ParallelFor(lines.size(), MinPiece, [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k) sorted.lines[k] = lines[order[k]];
+        });
+        sorted.text = text.data();
+        sorted.size = text.size();
+        sorted.version = version;
+        return sorted;
+    } catch (...) {
+        // A key that cannot be made, or no memory: the load sorts as it always does.
+        return {};
+    }
+}
+
+std::optional<std::vector<uint32_t>> EntrySortOrderFrom(const LinesSortedAhead& ahead,
+                                                        const EntryTable& entries,
+                                                        const FileVersion& loaded) {
+    const size_t n = entries.size();
+    if (ahead.text == nullptr || !(ahead.version == loaded) || n > ahead.lines.size()) {
+        return std::nullopt;
+    }
+    // Where each entry lies in the text; the entries must stand in the order of their lines.
+    const auto base = reinterpret_cast<uintptr_t>(ahead.text);
+    std::vector<uint32_t> starts(n);
+    std::atomic<bool> fits{true};
+    ParallelFor(n, MinPiece, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const auto at = reinterpret_cast<uintptr_t>(entries[k].data());
+            if (at < base || at - base > ahead.size ||
+                entries[k].size() > ahead.size - (at - base)) {
+                fits = false;
+                return;
+            }
+            starts[k] = static_cast<uint32_t>(at - base);
+        }
+    });
+    if (!fits) return std::nullopt;
+    for (size_t k = 1; k < n; ++k) {
+        if (starts[k] <= starts[k - 1]) return std::nullopt;
+    }
+    // The lines in sorted order, each that is an entry giving that entry's number.
+    const size_t pieces = std::clamp<size_t>(ahead.lines.size() / MinPiece, 1, WorkerCount());
+    std::vector<std::vector<uint32_t>> found(pieces);
+    const size_t lineCount = ahead.lines.size();
+    ParallelFor(pieces, 1, [&](size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p) {
+            for (size_t i = lineCount * p / pieces; i < lineCount * (p + 1) / pieces; ++i) {
+                const LinesSortedAhead::Span& line = ahead.lines[i];
+                const auto k = std::lower_bound(starts.begin(), starts.end(), line.start);
+                if (k == starts.end() || *k != line.start) continue;
+                const auto entry = static_cast<uint32_t>(k - starts.begin());
+                if (entries[entry].size() == line.length) found[p].push_back(entry);
+            }
+        }
+    });
+    std::vector<uint32_t> from;
+    from.reserve(n);
+    for (const std::vector<uint32_t>& piece : found)
+        from.insert(from.end(), piece.begin(), piece.end());
+    // Every entry found once: the starts differ, so none is found twice.
+    if (from.size() != n) return std::nullopt;
+    return from;
+}
+
+std::vector<uint32_t> EntrySortOrder(int slot, const EntryTable& entries, size_t pieces) {
+    const size_t n = entries.size();
+    if (pieces == 0) pieces = std::clamp<size_t>(n / MinPiece, 1, WorkerCount());
+    return SortOrderOf(
+        slot, n, [&entries](uint32_t i) { return entries[i]; }, pieces, nullptr);
+}
+
 std::vector<uint32_t> EntrySortOrderInTurn(int slot, const EntryTable& entries) {
     std::vector<EntryKeys> keys;
     keys.reserve(entries.size());
-    for (uint32_t i = 0; i < entries.size(); ++i) keys.push_back(KeysOf(slot, entries, i));
+    for (uint32_t i = 0; i < entries.size(); ++i) keys.push_back(KeysOf(slot, entries[i], i));
     std::stable_sort(keys.begin(), keys.end(), SortsBefore);
     std::vector<uint32_t> from;
     from.reserve(keys.size());

@@ -136,6 +136,11 @@ public:
 
     // Waits until every line is prepared.
     void Wait();
+    // Waits until the file is read; its whole text, or nothing when it could not be read
+    // whole. Valid until the load of the slot takes the preparation.
+    std::string_view WaitText();
+    // The version of the file the text was read from.
+    FileVersion TextVersion() const;
 
 private:
     friend void LoadDictionary(int slot, LoadAhead* ahead);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <atomic>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +137,10 @@ void ShowSortCount(ProgressSink& splash, size_t i) {
 void FullSort(int slot) {
     EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
-    const std::vector<uint32_t> from = EntrySortOrder(slot, lines);
+    // The order found beside the load of the file before, when it holds for these entries.
+    std::optional<std::vector<uint32_t>> ahead =
+        EntrySortOrderFrom(Store().SortedAhead[slot], lines, Store().DataFileVersion[slot]);
+    const std::vector<uint32_t> from = ahead ? std::move(*ahead) : EntrySortOrder(slot, lines);
     PumpThrottle throttle;
     size_t shown = 0;
     for (size_t i = 0; i < n; ++i) {
