@@ -30,11 +30,59 @@ struct Item {
     uint32_t index;
 };
 
-bool PrefixLess(const Item& a, const Item& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
+bool SamePrefix(const Item& a, const Item& b) { return a.high == b.high && a.low == b.low; }
+
+// Prefix, then the entry's number: a total order, so that every way of sorting by it gives
+// the one order a stable sort by prefix gives.
+bool ItemLess(const Item& a, const Item& b) {
+    if (a.high != b.high) return a.high < b.high;
+    return a.low != b.low ? a.low < b.low : a.index < b.index;
 }
 
-bool SamePrefix(const Item& a, const Item& b) { return a.high == b.high && a.low == b.low; }
+// Sorts `items` in place on several threads, with no second array: cut at pivots (medians of
+// a sample) into at least `pieces` stretches that follow each other in key order, each of
+// which is then sorted on its own.
+void SortItems(std::vector<Item>& items, size_t pieces) {
+    struct Stretch {
+        size_t begin;
+        size_t end;
+    };
+    std::vector<Stretch> stretches{{0, items.size()}};
+    const auto at = [&items](size_t i) { return items.begin() + static_cast<std::ptrdiff_t>(i); };
+    while (stretches.size() < pieces) {
+        std::vector<Stretch> cut(stretches.size() * 2);
+        ParallelFor(stretches.size(), 1, [&](size_t first, size_t last) {
+            std::vector<Item> sample;
+            for (size_t s = first; s < last; ++s) {
+                const auto [begin, end] = stretches[s];
+                size_t middle = begin;
+                if (end - begin > 1) {
+                    constexpr size_t Sampled = 33;
+                    sample.clear();
+                    for (size_t k = 0; k < Sampled; ++k) {
+                        sample.push_back(items[begin + (end - begin) * k / Sampled]);
+                    }
+                    const auto median = sample.begin() + Sampled / 2;
+                    std::nth_element(sample.begin(), median, sample.end(), ItemLess);
+                    const Item pivot = *median;
+                    middle = static_cast<size_t>(std::partition(at(begin), at(end),
+                                                                [&pivot](const Item& item) {
+                                                                    return ItemLess(item, pivot);
+                                                                }) -
+                                                 items.begin());
+                }
+                cut[2 * s] = {begin, middle};
+                cut[2 * s + 1] = {middle, end};
+            }
+        });
+        stretches = std::move(cut);
+    }
+    ParallelFor(stretches.size(), 1, [&](size_t first, size_t last) {
+        for (size_t s = first; s < last; ++s) {
+            std::sort(at(stretches[s].begin), at(stretches[s].end), ItemLess);
+        }
+    });
+}
 
 Item ItemOf(std::string_view key, uint32_t index) {
     uint64_t high = 0;
@@ -103,8 +151,8 @@ std::vector<uint32_t> SortOrderOf(int slot, size_t n, const LineAt& lineAt, size
         }
     });
     if (stop != nullptr && stop->load()) return {};
-    // Stable: items of one prefix stay in the order of their entries.
-    ParallelStableSortInPieces(items.begin(), items.end(), PrefixLess, pieces);
+    // Items of one prefix stay in the order of their entries.
+    SortItems(items, pieces);
 
     // Runs of one prefix lie whole inside one piece, cut where a prefix begins.
     std::vector<size_t> bounds{0};

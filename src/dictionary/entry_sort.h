@@ -21,7 +21,7 @@ namespace kalm {
 // key is made on one of several threads and kept only as its first twelve bytes beside the
 // entry's number; only entries whose first twelve bytes agree have their whole keys made,
 // one run of them at a time, so that no table of every key is held. `pieces` (0: one a
-// core) is how many runs are sorted apart and merged. Throws the ConvertError of the first
+// core) is how many stretches the work is cut into. Throws the ConvertError of the first
 // entry whose key cannot be made.
 std::vector<uint32_t> EntrySortOrder(int slot, const EntryTable& entries, size_t pieces = 0);
 
