@@ -262,7 +262,7 @@ void LoadAhead::Wait() {
 std::string_view LoadAhead::WaitText() {
     if (!m_prepared) return {};
     m_prepared->WaitReady();
-    return m_prepared->complete ? m_prepared->text : std::string_view{};
+    return m_prepared->complete && !m_prepared->index ? m_prepared->text : std::string_view{};
 }
 
 FileVersion LoadAhead::TextVersion() const {
