@@ -12,8 +12,9 @@
 //   program's own order by starts that rewrite them.
 //   --unsorted: DIR's files are taken as they are, out of order, and copied afresh before each
 //   start (a non-shared start rewrites them sorted); rounds of the sort of both files, a
-//   shared and a non-shared start, unpinned, and the peak memory (VmHWM) of each start beyond
-//   that of a start on empty files, against the files' size.
+//   shared and a non-shared start, unpinned, and the peak memory (VmHWM, the window at rest)
+//   of each start beyond that of a start on empty files, against the files' size; for scale,
+//   a shared start of the files as the non-shared one sorted them, without an index.
 
 #include <QApplication>
 #include <QTest>
@@ -43,8 +44,10 @@ constexpr const char* OwnProgram = "wordlistende";
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // main() up to a usable window; prints when that was (steady clock, nanoseconds) and the
-// peak memory then. The finding indexes are not gathered: their memory has a goal of its own.
-int RunStart(int argc, char** argv, const std::string& programPath) {
+// peak memory, `atRest` after a second and a half more, once the speech engines have started
+// (as an empty window's memory is taken). The finding indexes are not gathered: their memory
+// has a goal of its own.
+int RunStart(int argc, char** argv, const std::string& programPath, bool atRest) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     kalm::gui::SetFindIndexesGathered(false);
@@ -61,6 +64,10 @@ int RunStart(int argc, char** argv, const std::string& programPath) {
     std::printf("usable %lld\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(usable).count()));
+    if (atRest) {
+        std::fflush(stdout);
+        QTest::qWait(1500);
+    }
     std::printf("peak %ld\n", kalm::bench::KilobytesOf("VmHWM:"));
     std::fflush(stdout);
     listMenu.close();
@@ -107,6 +114,7 @@ private:
     void PrepareFolder(const fs::path& folder);
     // One start to a usable window, in milliseconds from the process's creation; `peakKb`
     // (if any) receives the child's peak memory.
+    // `peakKb` is taken with the window at rest.
     double Start(const char* program, bool pinned, long* peakKb = nullptr);
     // The median of the runs; `fresh` empties the cache folder before each start, else one
     // start fills it first.
@@ -131,8 +139,9 @@ void Bench::PutFiles(const fs::path& a, const fs::path& b) {
 
 double Bench::Start(const char* program, bool pinned, long* peakKb) {
     std::string output;
-    const kalm::bench::Times times = kalm::bench::Spawn(
-        Pinned({m_self, "--start", (Program() / program).string()}, pinned), &output);
+    std::vector<std::string> args = {m_self, "--start", (Program() / program).string()};
+    if (peakKb != nullptr) args.push_back("rest");
+    const kalm::bench::Times times = kalm::bench::Spawn(Pinned(args, pinned), &output);
     const size_t at = output.find("usable ");
     if (at == std::string::npos) std::exit(1);
     const auto usable = Clock::time_point(
@@ -282,9 +291,12 @@ void Bench::RunUnsorted(const fs::path& folder) {
     const double emptyPeak = Median(emptyMb);
 
     // Rounds of the sort and both starts in turn, so that the machine's load falls on all.
+    // [2]: a shared start of the files as the non-shared start wrote them, sorted.
     std::vector<double> sortMs;
-    std::vector<double> startMs[2];
-    std::vector<double> peakMb[2];
+    std::vector<double> startMs[3];
+    std::vector<double> peakMb[3];
+    const fs::path sortedA = m_root / "sorted.A";
+    const fs::path sortedB = m_root / "sorted.B";
     bool rewritten = true;
     const char* programs[2] = {SharedProgram, OwnProgram};
     for (int run = 0; run < m_runs; ++run) {
@@ -300,21 +312,37 @@ void Bench::RunUnsorted(const fs::path& folder) {
         // The non-shared start sorted the files on disk: proof that it met them unsorted.
         rewritten = rewritten && ReadBytes(DataFile(m_slotA)) != ReadBytes(unsortedA) &&
                     ReadBytes(DataFile(m_slotB)) != ReadBytes(unsortedB);
+        if (run == 0) {
+            fs::copy_file(DataFile(m_slotA), sortedA, fs::copy_options::overwrite_existing);
+            fs::copy_file(DataFile(m_slotB), sortedB, fs::copy_options::overwrite_existing);
+        }
+        PutFiles(sortedA, sortedB);
+        fs::remove_all(Cache());
+        long peakKb = 0;
+        startMs[2].push_back(Start(SharedProgram, false, &peakKb));
+        peakMb[2].push_back(peakKb / 1024.0);
     }
     const double sort = Median(sortMs);
     std::printf(
-        "  sort of both (LC_ALL=C sort --parallel=1) %.1f ms; empty window peak %.1f MB;"
+        "  sort of both (LC_ALL=C sort --parallel=1) %.1f ms; empty window at rest, peak %.1f MB;"
         " the non-shared starts rewrote both files: %s\n",
         sort, emptyPeak, rewritten ? "yes" : "NO");
-    for (int k = 0; k < 2; ++k) {
-        const std::string who = k == 0 ? "shared" : "non-shared";
-        Row(who + ", unsorted, start", Median(startMs[k]), "sort", sort, 0.8);
+    for (int k = 0; k < 3; ++k) {
+        const std::string who = k == 0   ? "shared, unsorted"
+                                : k == 1 ? "non-shared, unsorted"
+                                         : "shared, sorted (no index)";
+        if (k < 2) {
+            Row(who + ", start", Median(startMs[k]), "sort", sort, 0.8);
+        } else {
+            std::printf("  %-44s %8.1f ms  (for scale)\n", (who + ", start").c_str(),
+                        Median(startMs[k]));
+        }
         const double peak = Median(peakMb[k]);
         const double ratio = (peak - emptyPeak) / fileMb;
         std::printf(
             "  %-44s %8.1f MB  beyond the empty window %.1f MB: %.2fx the files"
             "  <= 1.5x %s\n",
-            (who + ", unsorted, peak memory").c_str(), peak, peak - emptyPeak, ratio,
+            (who + ", peak memory").c_str(), peak, peak - emptyPeak, ratio,
             ratio <= 1.5 ? "met" : "MISSED");
     }
     std::fflush(stdout);
@@ -323,7 +351,9 @@ void Bench::RunUnsorted(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--start") return RunStart(argc, argv, argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--start") {
+        return RunStart(argc, argv, argv[2], argc == 4 && std::string(argv[3]) == "rest");
+    }
     fs::path folder;
     int slotA = 1;
     int slotB = 3;
