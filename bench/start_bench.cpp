@@ -6,10 +6,15 @@
 // both files, all measured in the same run, each unpinned and pinned to one CPU
 // (`taskset -c 0`). Every start is a fresh process; the median of the runs counts.
 //
-// Usage: start_bench --folder DIR [A B] [--runs R]
+// Usage: start_bench --folder DIR [A B] [--runs R] [--unsorted]
 //   DIR holds the language configuration files and the data files of slots A and B (default
 //   1 and 3), such as a `kalmimport --freedict` folder. The files are first put in the
 //   program's own order by starts that rewrite them.
+//   --unsorted: DIR's files are taken as they are, out of order, and copied afresh before each
+//   start (a non-shared start rewrites them sorted); rounds of the sort of both files, a
+//   shared and a non-shared start, unpinned, and the peak memory (VmHWM, the window at rest)
+//   of each start beyond that of a start on empty files, against the files' size; for scale,
+//   a shared start of the files as the non-shared one sorted them, without an index.
 
 #include <QApplication>
 #include <QTest>
@@ -23,7 +28,9 @@
 
 #include "app/entry.h"
 #include "app/main_window.h"
+#include "app/translation_search.h"
 #include "child_process.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -36,10 +43,14 @@ constexpr const char* OwnProgram = "wordlistende";
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// main() up to a usable window; prints when that was (steady clock, nanoseconds).
-int RunStart(int argc, char** argv, const std::string& programPath) {
+// main() up to a usable window; prints when that was (steady clock, nanoseconds) and the
+// peak memory, `atRest` after a second and a half more, once the speech engines have started
+// (as an empty window's memory is taken). The finding indexes are not gathered: their memory
+// has a goal of its own.
+int RunStart(int argc, char** argv, const std::string& programPath, bool atRest) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
+    kalm::gui::SetFindIndexesGathered(false);
     QApplication application(argc, argv);
     kalm::gui::SetApplicationTitle();
     kalm::gui::ShowSplash();
@@ -53,6 +64,11 @@ int RunStart(int argc, char** argv, const std::string& programPath) {
     std::printf("usable %lld\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(usable).count()));
+    if (atRest) {
+        std::fflush(stdout);
+        QTest::qWait(1500);
+    }
+    std::printf("peak %ld\n", kalm::bench::KilobytesOf("VmHWM:"));
     std::fflush(stdout);
     listMenu.close();
     return 0;
@@ -81,6 +97,8 @@ public:
     }
 
     void Run(const fs::path& folder);
+    // Starts of the folder's files as they are, out of order; see the usage.
+    void RunUnsorted(const fs::path& folder);
 
 private:
     fs::path Program() const { return m_root / "program"; }
@@ -93,12 +111,16 @@ private:
         return args;
     }
     void PutFiles(const fs::path& a, const fs::path& b);
-    // One start to a usable window, in milliseconds from the process's creation.
-    double Start(const char* program, bool pinned);
+    void PrepareFolder(const fs::path& folder);
+    // One start to a usable window, in milliseconds from the process's creation; `peakKb`
+    // (if any) receives the child's peak memory.
+    // `peakKb` is taken with the window at rest.
+    double Start(const char* program, bool pinned, long* peakKb = nullptr);
     // The median of the runs; `fresh` empties the cache folder before each start, else one
     // start fills it first.
     double Starts(const char* program, bool pinned, bool fresh);
-    double SortBoth(bool pinned);
+    // The median of `rounds` sorts of both files (the runs when 0).
+    double SortBoth(bool pinned, int rounds = 0);
     double CatBoth(bool pinned);
 
     fs::path m_root;
@@ -115,14 +137,19 @@ void Bench::PutFiles(const fs::path& a, const fs::path& b) {
     fs::remove(Program() / "Kalmoria.SRT");
 }
 
-double Bench::Start(const char* program, bool pinned) {
+double Bench::Start(const char* program, bool pinned, long* peakKb) {
     std::string output;
-    const kalm::bench::Times times = kalm::bench::Spawn(
-        Pinned({m_self, "--start", (Program() / program).string()}, pinned), &output);
+    std::vector<std::string> args = {m_self, "--start", (Program() / program).string()};
+    if (peakKb != nullptr) args.push_back("rest");
+    const kalm::bench::Times times = kalm::bench::Spawn(Pinned(args, pinned), &output);
     const size_t at = output.find("usable ");
     if (at == std::string::npos) std::exit(1);
     const auto usable = Clock::time_point(
         std::chrono::nanoseconds(std::atoll(output.c_str() + at + 7)));
+    if (peakKb != nullptr) {
+        const size_t peak = output.find("peak ");
+        *peakKb = peak == std::string::npos ? -1 : std::atol(output.c_str() + peak + 5);
+    }
     return std::chrono::duration<double, std::milli>(usable - times.started).count();
 }
 
@@ -136,10 +163,10 @@ double Bench::Starts(const char* program, bool pinned, bool fresh) {
     return Median(ms);
 }
 
-double Bench::SortBoth(bool pinned) {
+double Bench::SortBoth(bool pinned, int rounds) {
     std::vector<double> ms;
     const std::string output = (m_root / "sorted.txt").string();
-    for (int run = 0; run < m_runs; ++run) {
+    for (int run = 0; run < (rounds > 0 ? rounds : m_runs); ++run) {
         double sum = 0;
         for (int slot : {m_slotA, m_slotB}) {
             sum += kalm::bench::Spawn(Pinned({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1",
@@ -174,7 +201,7 @@ void Row(const std::string& measure, double ms, const char* referenceName, doubl
                 referenceName, reference, ratio, target, ratio <= target ? "met" : "MISSED");
 }
 
-void Bench::Run(const fs::path& folder) {
+void Bench::PrepareFolder(const fs::path& folder) {
     fs::remove_all(Program());
     fs::create_directories(Program());
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -190,6 +217,10 @@ void Bench::Run(const fs::path& folder) {
                       "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
     }
     setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
+}
+
+void Bench::Run(const fs::path& folder) {
+    PrepareFolder(folder);
 
     // The files in the program's own order: starts that rewrite them until one changes
     // nothing more.
@@ -237,17 +268,102 @@ void Bench::Run(const fs::path& folder) {
     std::fflush(stdout);
 }
 
+void Bench::RunUnsorted(const fs::path& folder) {
+    PrepareFolder(folder);
+    const fs::path unsortedA = m_root / "unsorted.A";
+    const fs::path unsortedB = m_root / "unsorted.B";
+    fs::copy_file(folder / ("Kalmoria.D0" + std::to_string(m_slotA)), unsortedA);
+    fs::copy_file(folder / ("Kalmoria.D0" + std::to_string(m_slotB)), unsortedB);
+    const double fileMb = (fs::file_size(unsortedA) + fs::file_size(unsortedB)) / 1048576.0;
+    std::printf("%s: slots %d and %d as they are, %.1f MB together, median of %d rounds\n",
+                folder.string().c_str(), m_slotA, m_slotB, fileMb, m_runs);
+
+    const fs::path empty = m_root / "empty";
+    WriteText(empty, "");
+    std::vector<double> emptyMb;
+    for (int run = 0; run < m_runs; ++run) {
+        PutFiles(empty, empty);
+        fs::remove_all(Cache());
+        long peakKb = 0;
+        Start(SharedProgram, false, &peakKb);
+        emptyMb.push_back(peakKb / 1024.0);
+    }
+    const double emptyPeak = Median(emptyMb);
+
+    // Rounds of the sort and both starts in turn, so that the machine's load falls on all.
+    // [2]: a shared start of the files as the non-shared start wrote them, sorted.
+    std::vector<double> sortMs;
+    std::vector<double> startMs[3];
+    std::vector<double> peakMb[3];
+    const fs::path sortedA = m_root / "sorted.A";
+    const fs::path sortedB = m_root / "sorted.B";
+    bool rewritten = true;
+    const char* programs[2] = {SharedProgram, OwnProgram};
+    for (int run = 0; run < m_runs; ++run) {
+        PutFiles(unsortedA, unsortedB);
+        sortMs.push_back(SortBoth(false, 1));
+        for (int k = 0; k < 2; ++k) {
+            PutFiles(unsortedA, unsortedB);
+            fs::remove_all(Cache());
+            long peakKb = 0;
+            startMs[k].push_back(Start(programs[k], false, &peakKb));
+            peakMb[k].push_back(peakKb / 1024.0);
+        }
+        // The non-shared start sorted the files on disk: proof that it met them unsorted.
+        rewritten = rewritten && ReadBytes(DataFile(m_slotA)) != ReadBytes(unsortedA) &&
+                    ReadBytes(DataFile(m_slotB)) != ReadBytes(unsortedB);
+        if (run == 0) {
+            fs::copy_file(DataFile(m_slotA), sortedA, fs::copy_options::overwrite_existing);
+            fs::copy_file(DataFile(m_slotB), sortedB, fs::copy_options::overwrite_existing);
+        }
+        PutFiles(sortedA, sortedB);
+        fs::remove_all(Cache());
+        long peakKb = 0;
+        startMs[2].push_back(Start(SharedProgram, false, &peakKb));
+        peakMb[2].push_back(peakKb / 1024.0);
+    }
+    const double sort = Median(sortMs);
+    std::printf(
+        "  sort of both (LC_ALL=C sort --parallel=1) %.1f ms; empty window at rest, peak %.1f MB;"
+        " the non-shared starts rewrote both files: %s\n",
+        sort, emptyPeak, rewritten ? "yes" : "NO");
+    for (int k = 0; k < 3; ++k) {
+        const std::string who = k == 0   ? "shared, unsorted"
+                                : k == 1 ? "non-shared, unsorted"
+                                         : "shared, sorted (no index)";
+        if (k < 2) {
+            Row(who + ", start", Median(startMs[k]), "sort", sort, 0.8);
+        } else {
+            std::printf("  %-44s %8.1f ms  (for scale)\n", (who + ", start").c_str(),
+                        Median(startMs[k]));
+        }
+        const double peak = Median(peakMb[k]);
+        const double ratio = (peak - emptyPeak) / fileMb;
+        std::printf(
+            "  %-44s %8.1f MB  beyond the empty window %.1f MB: %.2fx the files"
+            "  <= 1.5x %s\n",
+            (who + ", peak memory").c_str(), peak, peak - emptyPeak, ratio,
+            ratio <= 1.5 ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--start") return RunStart(argc, argv, argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--start") {
+        return RunStart(argc, argv, argv[2], argc == 4 && std::string(argv[3]) == "rest");
+    }
     fs::path folder;
     int slotA = 1;
     int slotB = 3;
     int runs = 5;
+    bool unsorted = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc) {
+        if (arg == "--unsorted") {
+            unsorted = true;
+        } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--folder" && i + 1 < argc) {
             folder = argv[++i];
@@ -261,13 +377,18 @@ int main(int argc, char** argv) {
         }
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: start_bench --folder DIR [A B] [--runs R]\n");
+        std::fprintf(stderr, "usage: start_bench --folder DIR [A B] [--runs R] [--unsorted]\n");
         return 2;
     }
     char pattern[] = "/tmp/kalm_start_bench_XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path root = pattern;
-    Bench(root, runs, slotA, slotB).Run(folder);
+    Bench bench(root, runs, slotA, slotB);
+    if (unsorted) {
+        bench.RunUnsorted(folder);
+    } else {
+        bench.Run(folder);
+    }
     fs::remove_all(root);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/parallel.h"
+
 namespace kalm {
 
 namespace {
@@ -81,9 +83,11 @@ void EntryTable::Hold(std::unique_ptr<char[]> block) {
 void EntryTable::ReplaceLast(std::string_view line) { m_lines.back() = Copy(line); }
 
 void EntryTable::Reorder(const std::vector<uint32_t>& from) {
-    std::vector<std::string_view> lines;
-    lines.reserve(from.size());
-    for (const uint32_t i : from) lines.push_back(m_lines[i]);
+    // Only the views move, on several threads; the lines stay where they lie.
+    std::vector<std::string_view> lines(from.size());
+    ParallelFor(from.size(), size_t{1} << 15, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) lines[k] = m_lines[from[k]];
+    });
     m_lines = std::move(lines);
 }
 

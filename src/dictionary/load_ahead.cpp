@@ -259,6 +259,16 @@ void LoadAhead::Wait() {
     for (const std::unique_ptr<PreparedRange>& range : m_prepared->ranges) range->WaitDone();
 }
 
+std::string_view LoadAhead::WaitText() {
+    if (!m_prepared) return {};
+    m_prepared->WaitReady();
+    return m_prepared->complete && !m_prepared->index ? m_prepared->text : std::string_view{};
+}
+
+FileVersion LoadAhead::TextVersion() const {
+    return m_prepared ? m_prepared->block.read.version : FileVersion{};
+}
+
 std::unique_ptr<PreparedLines> LoadAhead::Take() {
     if (!m_prepared) return nullptr;
     m_prepared->WaitReady();

@@ -136,6 +136,12 @@ public:
 
     // Waits until every line is prepared.
     void Wait();
+    // Waits until the file is read; its whole text, or nothing when it could not be read
+    // whole or an index stands for its lines (a load may then read it again, elsewhere).
+    // Valid until the load of the slot takes the preparation.
+    std::string_view WaitText();
+    // The version of the file the text was read from.
+    FileVersion TextVersion() const;
 
 private:
     friend void LoadDictionary(int slot, LoadAhead* ahead);

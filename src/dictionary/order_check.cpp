@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <atomic>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dictionary/entry_sort.h"
 #include "dictionary/folder_access.h"
 #include "dictionary/progress.h"
 #include "dictionary/record_codec.h"
@@ -129,13 +131,16 @@ void ShowSortCount(ProgressSink& splash, size_t i) {
     splash.ProcessPendingEvents();
 }
 
-// Orders by identity key with one key computation per entry, equal keys by their headwords;
-// entries of one spelling keep the order in which they came (what repeated neighbour
-// exchanges gave, without their quadratic cost).
+// Orders by identity key, equal keys by their headwords (EntrySortOrder); entries of one
+// spelling keep the order in which they came (what repeated neighbour exchanges gave, without
+// their quadratic cost).
 void FullSort(int slot) {
     EntryTable& lines = Store().EntryLines[slot];
     const size_t n = lines.size();
-    const EntryKeyTable keys = EntryKeyTable::Of(slot);
+    // The order found beside the load of the file before, when it holds for these entries.
+    std::optional<std::vector<uint32_t>> ahead =
+        EntrySortOrderFrom(Store().SortedAhead[slot], lines, Store().DataFileVersion[slot]);
+    const std::vector<uint32_t> from = ahead ? std::move(*ahead) : EntrySortOrder(slot, lines);
     PumpThrottle throttle;
     size_t shown = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -147,29 +152,6 @@ void FullSort(int slot) {
     if (ProgressSink* splash = ActiveSplash(); splash != nullptr && shown != n) {
         ShowSortCount(*splash, n);
     }
-
-    // Sorting the first eight key bytes beside each index keeps most comparisons out of the
-    // key buffer; equal prefixes fall back to the whole keys.
-    struct Item {
-        uint64_t prefix;
-        uint32_t index;
-    };
-    std::vector<Item> order(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint64_t prefix = 0;
-        const std::string_view k = keys.Key(i);
-        for (size_t b = 0; b < 8; ++b) {
-            prefix = (prefix << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
-        }
-        order[i] = {prefix, i};
-    }
-    ParallelStableSort(order.begin(), order.end(), [&keys, slot](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return SortsAfter(slot, keys.Key(b.index), b.index, keys.Key(a.index), a.index);
-    });
-    std::vector<uint32_t> from;
-    from.reserve(n);
-    for (const Item& item : order) from.push_back(item.index);
     lines.Reorder(from);
     ReorderDigest(slot, from);
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/entry_sort.h"
 #include "dictionary/entry_table.h"
 #include "ordering/record_layout.h"
 #include "platform/ascii.h"
@@ -167,6 +168,9 @@ struct DictionaryStore {
     // The data file as loading opened it: the rewrite replaces only that version.
     std::array<FileVersion, LanguageCount + 1> DataFileVersion;
     std::array<EntryDigest, LanguageCount + 1> EntryDigests;
+    // The record lines of a data file sorted while the file before it loaded; only for the
+    // load of that slot, whose sort takes them when they are its entries.
+    std::array<LinesSortedAhead, LanguageCount + 1> SortedAhead;
     std::array<uint8_t, LanguageCount + 1> Loading{};
     std::array<uint8_t, LanguageCount + 1> OutOfOrder{};
     std::array<WordRecordBuffer, LanguageCount + 1> WordRecord;  // 0 is the scratch slot

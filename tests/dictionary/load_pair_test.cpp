@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "dictionary/load_ahead.h"
 #include "dictionary/store.h"
 #include "load_test_support.h"
+#include "ordering/load_logs.h"
 #include "platform/errors.h"
 #include "platform/folder_lock.h"
 #include "program/app_files.h"
@@ -90,6 +93,80 @@ TEST_F(LoadPairTest, ASecondSlotOfNoneLoadsTheFirstAlone) {
     EXPECT_THAT(heard, ElementsAre(1));
     EXPECT_EQ(Store().EntryCount(1), 4);
     EXPECT_EQ(Store().EntryCount(2), 0);
+}
+
+// A shuffled file of many records with equal keys (spellings apart only in case or a hyphen)
+// and repeated lines; with `merging`, also neighbours of one word that merge.
+std::string ShuffledFile(size_t records, unsigned seed, bool merging) {
+    const char* const stems[] = {"pear", "Pear", "p-e-a-r", "to be able to ", "apple", "b"};
+    std::mt19937 random(seed);
+    std::vector<std::string> lines = {"#R:" + std::to_string(records), "#kept comment"};
+    std::string previous;
+    for (size_t i = 0; i < records; ++i) {
+        std::string headword = stems[random() % std::size(stems)];
+        headword += static_cast<char>('a' + random() % 4);
+        if (!merging && headword == previous) headword += 'z';
+        previous = headword;
+        lines.push_back(Rec(headword, "#t" + std::to_string(random() % 6)));
+        if (random() % 50 == 0) lines.push_back(lines.back());
+    }
+    return JoinCrLf(lines);
+}
+
+// The lines of a log without their time stamps.
+std::vector<std::string> Unstamped(const std::filesystem::path& log, char separator) {
+    std::vector<std::string> lines;
+    if (!std::filesystem::exists(log)) return lines;
+    for (const std::string& line : ReadCrLfLines(log))
+        lines.push_back(line.substr(line.find(separator)));
+    return lines;
+}
+
+// The second file, sorted beside the first one's load, loads as it does without that: its
+// entries, both files written, both logs and the splash's texts.
+TEST_F(LoadPairTest, AnUnsortedPairLoadsAsWithoutReadingAhead) {
+    struct Result {
+        std::vector<std::string> entries[2];
+        std::string files[2];
+        std::vector<std::string> eventLog;
+        std::vector<std::string> sortLog;
+        std::vector<std::string> splash;
+    };
+    const auto load = [this](bool ahead) {
+        for (const char* log : {"Kalmoria.EVT", "Kalmoria.SRT"})
+            std::filesystem::remove(m_folder / log);
+        WriteBytes(FileOf(1), ShuffledFile(20000, 1, true));
+        WriteBytes(FileOf(2), ShuffledFile(30000, 2, false));
+        RecordingSink splash;
+        Splash().SplashActive = true;
+        Splash().frmSplash = &splash;
+        PreparationAhead().enabled = ahead;
+        Load({1, 2});
+        PreparationAhead() = PreparationSettings{};
+        CloseEventLog();
+        Splash().frmSplash = nullptr;
+        Result result;
+        for (int k = 0; k < 2; ++k) {
+            result.entries[k] = Store().EntryLines[k + 1].ToStrings();
+            result.files[k] = ReadBytes(FileOf(k + 1));
+        }
+        result.eventLog = Unstamped(m_folder / "Kalmoria.EVT", LogFieldSeparator);
+        result.sortLog = Unstamped(m_folder / "Kalmoria.SRT", ',');
+        for (const char* kind : {"Phase", "Counter"}) {
+            for (const std::string& text : splash.Texts(kind)) result.splash.push_back(text);
+        }
+        return result;
+    };
+    const Result ahead = load(true);
+    const Result plain = load(false);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(ahead.entries[k], plain.entries[k]) << "slot " << k + 1;
+        EXPECT_EQ(ahead.files[k], plain.files[k]) << "slot " << k + 1;
+    }
+    EXPECT_FALSE(ahead.sortLog.empty());
+    EXPECT_EQ(ahead.eventLog, plain.eventLog);
+    EXPECT_EQ(ahead.sortLog, plain.sortLog);
+    EXPECT_EQ(ahead.splash, plain.splash);
 }
 
 struct FaultCase {

@@ -29,6 +29,29 @@ TEST(ParallelStableSort, GivesTheOrderOfTheStableSort) {
     }
 }
 
+// Every count of pieces, odd ones leaving a run without a partner for a round, on sizes
+// where the cuts of a merge fall inside runs of equal keys and where a piece is one element.
+TEST(ParallelStableSort, InPiecesGivesTheOrderOfTheStableSort) {
+    struct Case {
+        size_t n;
+        int keys;
+    };
+    const Case cases[] = {{2, 1}, {9, 2}, {100, 3}, {5000, 7}, {70001, 40}};
+    std::mt19937 random(26);
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, size_t>> given(c.n);
+        for (size_t i = 0; i < c.n; ++i) given[i] = {static_cast<int>(random() % c.keys), i};
+        auto expected = given;
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(expected.begin(), expected.end(), byKey);
+        for (size_t pieces = 1; pieces <= 9; ++pieces) {
+            auto items = given;
+            ParallelStableSortInPieces(items.begin(), items.end(), byKey, pieces);
+            ASSERT_EQ(items, expected) << c.n << " items in " << pieces << " pieces";
+        }
+    }
+}
+
 TEST(ParallelFor, CoversEveryIndexOnceAndPassesAnErrorOn) {
     for (const size_t n : {size_t{1}, size_t{5}, size_t{100000}}) {
         std::vector<std::atomic<int>> seen(n);
