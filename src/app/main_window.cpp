@@ -153,7 +153,9 @@ void TfrmListMenu::CreateControls() {
     m_commands = new WindowCommands(*this, menu);
     m_translations = new TranslationSearch(this);
     connect(m_translations, &TranslationSearch::ready, this, [this] {
-        RetranslateMenus();
+        // Only the command that waited for the index changes: its caption comes back.
+        m_commands->RetranslateAction("FindInTranslations1", Languages(), App().Lang);
+        ShowTranslationsState();
         if (m_inTranslations) edStartChange();
     });
     setMenuBar(menu);

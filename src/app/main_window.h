@@ -193,6 +193,11 @@ private:
     // Both languages of the pair loaded again from their files, after an import or its undo.
     void ReloadPair();
     void ShowPair(int langA, int langB);
+    // The language choice written once the window has painted what the handler changed;
+    // several changes before then are one write.
+    void WriteLanguageSettingsSoon();
+    // That write now, when one is due.
+    void WriteDueLanguageSettings();
     void ApplyListZoom();
 
     std::array<bool, LanguageCount + 1> m_hasLanguageFile{};
@@ -216,6 +221,7 @@ private:
     std::string m_startPath;
     std::string m_folder;
     bool m_terminated = false;
+    bool m_languageSettingsDue = false;
     bool m_centred = false;
     bool m_showingEntry = false;
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/about.h"
 #include "app/commands.h"
@@ -109,8 +110,20 @@ void TfrmListMenu::ShowChosenPair() {
     m_linesModel->Clear();
     BuildList();
     PairChanged();
-    // The window is painted with the new pair before the settings file is written.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    WriteLanguageSettingsSoon();
+}
+
+void TfrmListMenu::WriteLanguageSettingsSoon() {
+    if (m_languageSettingsDue) return;
+    m_languageSettingsDue = true;
+    // After the handler, so that the new pair reaches the screen before the file is written.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { WriteDueLanguageSettings(); }); });
+}
+
+void TfrmListMenu::WriteDueLanguageSettings() {
+    if (!m_languageSettingsDue) return;
+    m_languageSettingsDue = false;
     WriteLanguageSettings();
 }
 
@@ -360,6 +373,8 @@ void TfrmListMenu::SetListZoom(int percent) {
 }
 
 void TfrmListMenu::Preferences1Click() {
+    // The dialog reads the language choice from the file.
+    Guarded([this] { WriteDueLanguageSettings(); });
     TfrmPreferences dialog(*this);
     dialog.exec();
 }

@@ -162,12 +162,16 @@ void TfrmListMenu::TermAppl() {
     // The words shown since the last write of the history, before the window goes.
     if (m_historyCommands) m_historyCommands->Finish();
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
-    try {
-        WritePlacement(Setting::ListMenu, App().MainPlacement);
-    } catch (const std::exception& error) {
-        // The program still ends; the message names the file that could not be written.
-        ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
-    }
+    // The program still ends; a message names the file that could not be written.
+    auto write = [this](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
+        }
+    };
+    write([this] { WriteDueLanguageSettings(); });
+    write([] { WritePlacement(Setting::ListMenu, App().MainPlacement); });
     close();
     QCoreApplication::quit();
 }

@@ -203,9 +203,10 @@ void ReadLanguageSettings() {
 
 void WriteLanguageSettings() {
     const AppState& a = App();
-    WriteSetting(Setting::Lang, std::to_string(a.Lang));
-    WriteSetting(Setting::LangA, std::to_string(a.LangA));
-    WriteSetting(Setting::LangB, std::to_string(a.LangB));
+    const SettingValue values[] = {{Setting::Lang, std::to_string(a.Lang)},
+                                   {Setting::LangA, std::to_string(a.LangA)},
+                                   {Setting::LangB, std::to_string(a.LangB)}};
+    WriteSettings(values);
 }
 
 bool LanguageSettingStored() { return ReadIntSetting(Setting::Lang) != 0; }

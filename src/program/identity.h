@@ -77,7 +77,8 @@ struct LanguageChoice {
 };
 LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB);
 
-// Writes Lang, LangA, LangB in this order; throws ProfileWriteError.
+// Writes Lang, LangA, LangB in this order, in one rewrite of the settings file; throws
+// ProfileWriteError.
 void WriteLanguageSettings();
 
 // Whether the settings file holds an interface language (Setting::Lang); a first start

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/settings.h"
 
+#include <vector>
+
 #include "platform/int_conv.h"
 #include "platform/profile.h"
 #include "program/identity.h"
@@ -40,6 +42,16 @@ void WriteSetting(Setting setting, std::string_view value) {
     const SettingInfo& info = SettingOf(setting);
     WriteProfileString(App().IniFileName, SectionOf(info), std::string(info.key),
                        std::string(value));
+}
+
+void WriteSettings(std::span<const SettingValue> values) {
+    std::vector<ProfileEntry> entries;
+    entries.reserve(values.size());
+    for (const SettingValue& value : values) {
+        const SettingInfo& info = SettingOf(value.setting);
+        entries.push_back({SectionOf(info), std::string(info.key), value.value});
+    }
+    WriteProfileStrings(App().IniFileName, entries);
 }
 
 }  // namespace kalm

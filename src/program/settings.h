@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -99,5 +100,15 @@ std::string ReadTextSetting(Setting setting);
 
 // Writes `value` to `setting` in the settings file IniFileName; throws ProfileWriteError.
 void WriteSetting(Setting setting, std::string_view value);
+
+// One value of a WriteSettings call.
+struct SettingValue {
+    Setting setting;
+    std::string value;
+};
+
+// Writes every value in one rewrite of the settings file; throws ProfileWriteError, and then
+// none of them is written.
+void WriteSettings(std::span<const SettingValue> values);
 
 }  // namespace kalm
