@@ -362,7 +362,8 @@ private slots:
         QTest::newRow("oneSwapThenEndAtOnce") << 1 << false << QByteArray("LangA=2\r\nLangB=1\r\n");
         QTest::newRow("threeSwapsThenEndAtOnce")
             << 3 << false << QByteArray("LangA=2\r\nLangB=1\r\n");
-        QTest::newRow("twoSwapsThenEndAtOnce") << 2 << false << QByteArray("LangA=1\r\nLangB=2\r\n");
+        QTest::newRow("twoSwapsThenEndAtOnce")
+            << 2 << false << QByteArray("LangA=1\r\nLangB=2\r\n");
     }
 
     void swapsThenEndLeaveTheLastPair() {
@@ -370,8 +371,9 @@ private slots:
         QFETCH(bool, waitForTheWrite);
         QFETCH(QByteArray, pair);
         MakeFolder();
-        QVERIFY(WriteBytes(Settings(), "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"
-                                       "UpdateServer=example.org\r\n[Kalmviewennl]\r\nZoom=125\r\n"));
+        QVERIFY(WriteBytes(Settings(),
+                           "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"
+                           "UpdateServer=example.org\r\n[Kalmviewennl]\r\nZoom=125\r\n"));
         Start();
         for (int i = 0; i < swaps; ++i) {
             QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);

@@ -278,7 +278,7 @@ TEST_F(StoreTest, SearchOverManyEntriesGivesTheRowsOfMatchingInTurn) {
         if (pick("abcd") == 'a') lines.push_back(lines.back());
     }
     std::vector<std::string> searches = {"*tion", "h?use", "[a-c]*ing", "*", "*a*", "[^a]*",
-                                         "?",     "abc",   "*\xE9",     "[",  "* *"};
+                                         "?",     "abc",   "*\xE9",     "[", "* *"};
     for (int i = 0; i < 12; ++i) {
         std::string search(std::uniform_int_distribution<size_t>(1, 6)(random), ' ');
         for (char& c : search) c = pick("aBcinost*?*[]^-");
