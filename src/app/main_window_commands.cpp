@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "app/about.h"
 #include "app/commands.h"
@@ -39,6 +38,7 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
+#include "program/settings.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -110,21 +110,22 @@ void TfrmListMenu::ShowChosenPair() {
     m_linesModel->Clear();
     BuildList();
     PairChanged();
+    // The window is painted with the new pair before the settings file is written.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
-    WriteLanguageSettingsSoon();
+    StoreLanguageChoice();
 }
 
-void TfrmListMenu::WriteLanguageSettingsSoon() {
-    if (m_languageSettingsDue) return;
-    m_languageSettingsDue = true;
-    // After the handler, so that the new pair reaches the screen before the file is written.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { WriteDueLanguageSettings(); }); });
+void TfrmListMenu::StoreLanguageChoice() { m_settingsWriter->Write(LanguageSettingValues()); }
+
+void TfrmListMenu::FinishSettingsWrites() {
+    m_settingsWriter->Flush();
+    ShowSettingsFailures();
 }
 
-void TfrmListMenu::WriteDueLanguageSettings() {
-    if (!m_languageSettingsDue) return;
-    m_languageSettingsDue = false;
-    WriteLanguageSettings();
+void TfrmListMenu::ShowSettingsFailures() {
+    for (const std::exception_ptr& failure : m_settingsWriter->TakeFailures()) {
+        Guarded([&] { std::rethrow_exception(failure); });
+    }
 }
 
 void TfrmListMenu::BitBtn9Click() {
@@ -160,7 +161,7 @@ void TfrmListMenu::ShowInterfaceIn(int lang) {
         lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
         DispWord(row);
     }
-    WriteLanguageSettings();
+    StoreLanguageChoice();
 }
 
 void TfrmListMenu::btnSearchClick() {
@@ -374,7 +375,7 @@ void TfrmListMenu::SetListZoom(int percent) {
 
 void TfrmListMenu::Preferences1Click() {
     // The dialog reads the language choice from the file.
-    Guarded([this] { WriteDueLanguageSettings(); });
+    FinishSettingsWrites();
     TfrmPreferences dialog(*this);
     dialog.exec();
 }

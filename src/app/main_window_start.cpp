@@ -163,15 +163,12 @@ void TfrmListMenu::TermAppl() {
     if (m_historyCommands) m_historyCommands->Finish();
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
     // The program still ends; a message names the file that could not be written.
-    auto write = [this](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
-        }
-    };
-    write([this] { WriteDueLanguageSettings(); });
-    write([] { WritePlacement(Setting::ListMenu, App().MainPlacement); });
+    FinishSettingsWrites();
+    try {
+        WritePlacement(Setting::ListMenu, App().MainPlacement);
+    } catch (const std::exception& error) {
+        ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
+    }
     close();
     QCoreApplication::quit();
 }

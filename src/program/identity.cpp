@@ -201,13 +201,14 @@ void ReadLanguageSettings() {
     a.LangB = choice.LangB;
 }
 
-void WriteLanguageSettings() {
+std::array<SettingValue, 3> LanguageSettingValues() {
     const AppState& a = App();
-    const SettingValue values[] = {{Setting::Lang, std::to_string(a.Lang)},
-                                   {Setting::LangA, std::to_string(a.LangA)},
-                                   {Setting::LangB, std::to_string(a.LangB)}};
-    WriteSettings(values);
+    return {{{Setting::Lang, std::to_string(a.Lang)},
+             {Setting::LangA, std::to_string(a.LangA)},
+             {Setting::LangB, std::to_string(a.LangB)}}};
 }
+
+void WriteLanguageSettings() { WriteSettings(LanguageSettingValues()); }
 
 bool LanguageSettingStored() { return ReadIntSetting(Setting::Lang) != 0; }
 

@@ -352,8 +352,8 @@ private slots:
         QCOMPARE(Rows(ListA()).value(0), QStringLiteral("apple"));
     }
 
-    // The language choice is written after the swap's paint; swaps before that write, and an
-    // end that comes first, still leave the last pair in the file, with every other setting.
+    // The language choice is written on a thread of its own; swaps in a row, and an end that
+    // comes at once, still leave the last pair in the file, with every other setting.
     void swapsThenEndLeaveTheLastPair_data() {
         QTest::addColumn<int>("swaps");
         QTest::addColumn<bool>("waitForTheWrite");
@@ -378,12 +378,7 @@ private slots:
         for (int i = 0; i < swaps; ++i) {
             QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
         }
-        if (waitForTheWrite) {
-            QTRY_VERIFY(ReadBytes(Settings()).contains(pair));
-        } else if (swaps % 2 == 1) {
-            // The end below is what writes the pair.
-            QVERIFY(!ReadBytes(Settings()).contains(pair));
-        }
+        if (waitForTheWrite) QTRY_VERIFY(ReadBytes(Settings()).contains(pair));
         frmListMenu->close();
         QVERIFY(frmListMenu->Terminated());
         const QByteArray settings = ReadBytes(Settings());
@@ -406,10 +401,10 @@ private slots:
         QCOMPARE(IconImage(btnLang->icon()), IconImage(QIcon(kalm::gui::FlagPicture(1))));
         QCOMPARE(Child<QLabel>("lblStart")->text(), QStringLiteral("Begin:"));
         QCOMPARE(LinesB().value(0), QStringLiteral("zelfstandig naamwoord:-"));
-        QVERIFY(ReadBytes(Settings()).contains("Lang=2"));
+        QTRY_VERIFY(ReadBytes(Settings()).contains("Lang=2"));
         QTest::mouseClick(btnLang, Qt::LeftButton);
         QCOMPARE(kalm::App().Lang, 1);
-        QVERIFY(ReadBytes(Settings()).contains("Lang=1"));
+        QTRY_VERIFY(ReadBytes(Settings()).contains("Lang=1"));
         QCOMPARE(Child<QLabel>("lblStart")->text(), QStringLiteral("Start:"));
     }
 
