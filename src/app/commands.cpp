@@ -242,6 +242,25 @@ std::string WindowCommands::Retranslate(const LanguageTables& tables, int lang,
     return inBar;
 }
 
+void WindowCommands::RetranslateAction(std::string_view objectName, const LanguageTables& tables,
+                                       int lang) {
+    size_t wanted = 0;
+    while (wanted < m_commands.size() && objectName != m_commands[wanted].objectName) ++wanted;
+    if (wanted == m_commands.size() || m_commands[wanted].message == 0) return;
+    const CommandMenu menu = m_commands[wanted].menu;
+    auto caption = [&](int message) { return SlotText(lang, ShownMessage(tables, message, lang)); };
+    // The letters that the captions before it in its menu take, as Retranslate gives them.
+    std::string inMenu;
+    for (size_t i = 0; i < wanted; ++i) {
+        const CommandInfo& command = m_commands[i];
+        if (command.message != 0 && command.menu == menu)
+            Marked(caption(command.message), command.mnemonic, inMenu);
+    }
+    const QString text = caption(m_commands[wanted].message);
+    m_actions[wanted]->setText(Marked(text, m_commands[wanted].mnemonic, inMenu));
+    m_actions[wanted]->setToolTip(QString(text).remove(QStringLiteral("...")));
+}
+
 void WindowCommands::WatchWordBox(QLineEdit* box) {
     m_wordBox = box;
     box->installEventFilter(this);

@@ -95,6 +95,9 @@ public:
     // Captions, with mnemonics, from `tables` in the interface language `lang`, and those of
     // `languages` when given. Gives the letters the menus of the bar took.
     std::string Retranslate(const LanguageTables& tables, int lang, LanguagesMenu* languages);
+    // The caption and hint of the one action named `objectName`, as Retranslate gives them;
+    // nothing else is touched.
+    void RetranslateAction(std::string_view objectName, const LanguageTables& tables, int lang);
 
     // The word box leaves the keys of the commands marked OverWordBox to them.
     void WatchWordBox(QLineEdit* box);

@@ -39,6 +39,7 @@
 #include "program/identity.h"
 #include "program/pictures.h"
 #include "program/plain_text.h"
+#include "program/settings.h"
 #include "program/text_colour.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
@@ -134,12 +135,17 @@ TfrmListMenu::TfrmListMenu(const std::string& startPath, const std::string& fold
     : QMainWindow(parent), m_startPath(startPath), m_folder(folder) {
     setObjectName(QStringLiteral("frmListMenu"));
     frmListMenu = this;
+    m_settingsWriter = std::make_unique<SettingsWriter>([this] {
+        QMetaObject::invokeMethod(this, [this] { ShowSettingsFailures(); }, Qt::QueuedConnection);
+    });
     CreateControls();
     FitWindowsAsShown(*this);
     FormCreate();
 }
 
 TfrmListMenu::~TfrmListMenu() {
+    // Writes still waiting land before the window goes; their errors have no one to tell.
+    m_settingsWriter.reset();
     if (frmListMenu == this) frmListMenu = nullptr;
 }
 
@@ -153,7 +159,9 @@ void TfrmListMenu::CreateControls() {
     m_commands = new WindowCommands(*this, menu);
     m_translations = new TranslationSearch(this);
     connect(m_translations, &TranslationSearch::ready, this, [this] {
-        RetranslateMenus();
+        // Only the command that waited for the index changes: its caption comes back.
+        m_commands->RetranslateAction("FindInTranslations1", Languages(), App().Lang);
+        ShowTranslationsState();
         if (m_inTranslations) edStartChange();
     });
     setMenuBar(menu);

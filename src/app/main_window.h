@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/word_list_model.h"
@@ -28,6 +29,7 @@ class QPushButton;
 class QStatusBar;
 
 namespace kalm {
+class SettingsWriter;
 class UpdateCheck;
 }
 
@@ -193,6 +195,11 @@ private:
     // Both languages of the pair loaded again from their files, after an import or its undo.
     void ReloadPair();
     void ShowPair(int langA, int langB);
+    // The language choice as it is now, written on the settings writer's thread.
+    void StoreLanguageChoice();
+    // Waits for the settings writer, then shows the errors of the writes that failed.
+    void FinishSettingsWrites();
+    void ShowSettingsFailures();
     void ApplyListZoom();
 
     std::array<bool, LanguageCount + 1> m_hasLanguageFile{};
@@ -216,6 +223,7 @@ private:
     std::string m_startPath;
     std::string m_folder;
     bool m_terminated = false;
+    std::unique_ptr<SettingsWriter> m_settingsWriter;
     bool m_centred = false;
     bool m_showingEntry = false;
 

@@ -38,6 +38,7 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
+#include "program/settings.h"
 #include "search/search_dialog.h"
 #include "search/update_check.h"
 
@@ -111,7 +112,20 @@ void TfrmListMenu::ShowChosenPair() {
     PairChanged();
     // The window is painted with the new pair before the settings file is written.
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
-    WriteLanguageSettings();
+    StoreLanguageChoice();
+}
+
+void TfrmListMenu::StoreLanguageChoice() { m_settingsWriter->Write(LanguageSettingValues()); }
+
+void TfrmListMenu::FinishSettingsWrites() {
+    m_settingsWriter->Flush();
+    ShowSettingsFailures();
+}
+
+void TfrmListMenu::ShowSettingsFailures() {
+    for (const std::exception_ptr& failure : m_settingsWriter->TakeFailures()) {
+        Guarded([&] { std::rethrow_exception(failure); });
+    }
 }
 
 void TfrmListMenu::BitBtn9Click() {
@@ -147,7 +161,7 @@ void TfrmListMenu::ShowInterfaceIn(int lang) {
         lbLangA->scrollTo(m_rowsModel->index(row, 0), QAbstractItemView::EnsureVisible);
         DispWord(row);
     }
-    WriteLanguageSettings();
+    StoreLanguageChoice();
 }
 
 void TfrmListMenu::btnSearchClick() {
@@ -360,6 +374,8 @@ void TfrmListMenu::SetListZoom(int percent) {
 }
 
 void TfrmListMenu::Preferences1Click() {
+    // The dialog reads the language choice from the file.
+    FinishSettingsWrites();
     TfrmPreferences dialog(*this);
     dialog.exec();
 }

@@ -101,9 +101,9 @@ void TfrmListMenu::BuildList() {
         lbLangA->scrollToTop();
         m_showingEntry = false;
     }
-    // The new rows are on screen before the caller goes on (a swap writes the settings next).
-    lbLangA->repaint();
-    lbLangB->repaint();
+    // The new rows are on screen before the caller goes on: the whole window painted at once,
+    // which hands the screen one image rather than one per list.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void TfrmListMenu::DispWord(int32_t row) {

@@ -162,10 +162,11 @@ void TfrmListMenu::TermAppl() {
     // The words shown since the last write of the history, before the window goes.
     if (m_historyCommands) m_historyCommands->Finish();
     UpdatePlacement(App().MainPlacement, x(), y(), width(), height());
+    // The program still ends; a message names the file that could not be written.
+    FinishSettingsWrites();
     try {
         WritePlacement(Setting::ListMenu, App().MainPlacement);
     } catch (const std::exception& error) {
-        // The program still ends; the message names the file that could not be written.
         ShowError(error, ProgramText(App().Lang, Splash().ApplicationTitle));
     }
     close();

@@ -128,26 +128,33 @@ WordListRows BuildWordRows(int langA, int langB, const std::string& searchText) 
         rows.Headwords.reserve(lines.size());
         rows.RowKeys.reserve(lines.size());
     }
-    // Only a search needs every headword; otherwise a line is read only where its headword's
-    // hash agrees with that of the last added headword in another run.
-    const bool readEveryLine = filtered;
-    // The last added headword starts empty: entries without a headword that come before the
-    // first row give no row.
+    // A search matches every headword first, in pieces on several threads; the rows are then
+    // taken in entry order as without one.
+    std::vector<uint8_t> passes;
+    if (filtered) {
+        passes.assign(lines.size(), 0);
+        ParallelFor(lines.size(), 1 << 14, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                passes[i] = pattern.MatchesUpperAscii(HeadwordOf(lines[i])) ? 1 : 0;
+            }
+        });
+    }
+    // A line is read only where its headword's hash agrees with that of the last added
+    // headword in another run. The last added headword starts empty: entries without a
+    // headword that come before the first row give no row.
     constexpr size_t NoEntry = SIZE_MAX;
     size_t lastEntry = NoEntry;
     uint32_t lastHash = HeadwordHash({});
     // The first entry of the run of equal headwords that entry i is in.
     size_t runStart = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view headword;
-        if (readEveryLine) headword = HeadwordOf(lines[i]);
         if (digest.SameHeadword[i] == 0) runStart = i;
-        if (filtered && !pattern.MatchesUpperAscii(headword)) continue;
+        if (filtered && passes[i] == 0) continue;
         const uint32_t hash = digest.HeadwordHashes[i];
         if (hash == lastHash) {
             // The last row's entry in this run has this very headword.
             if (lastEntry != NoEntry && lastEntry >= runStart) continue;
-            if (!readEveryLine) headword = HeadwordOf(lines[i]);
+            const std::string_view headword = HeadwordOf(lines[i]);
             const std::string_view lastHeadword =
                 lastEntry == NoEntry ? std::string_view() : HeadwordOf(lines[lastEntry]);
             if (headword == lastHeadword) continue;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/profile.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -249,6 +250,11 @@ int32_t ReadProfileInt(const std::string& fileName, const std::string& section,
 
 void WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value) {
+    const ProfileEntry entry{section, key, value};
+    WriteProfileStrings(fileName, std::span(&entry, 1));
+}
+
+void WriteProfileStrings(const std::string& fileName, std::span<const ProfileEntry> entries) {
     try {
         // Another program sharing the file writes under the same lock, so the file read here
         // is the one replaced; one that an editor saves meanwhile is read again.
@@ -258,10 +264,13 @@ void WriteProfileString(const std::string& fileName, const std::string& section,
             std::string bytes;
             FileVersion read;
             if (FileExists(fileName)) bytes = ReadFileBytes(fileName, &read);
-            const auto updated = SetProfileValue(bytes, section, key, value);
-            if (!updated) throw ProfileWriteError(fileName);
+            for (const ProfileEntry& entry : entries) {
+                auto updated = SetProfileValue(bytes, entry.Section, entry.Key, entry.Value);
+                if (!updated) throw ProfileWriteError(fileName);
+                bytes = std::move(*updated);
+            }
             try {
-                ReplaceFileBytes(fileName, *updated, &read);
+                ReplaceFileBytes(fileName, bytes, &read);
                 return;
             } catch (const ReplaceDeclined&) {
                 if (attempt == 2) throw;

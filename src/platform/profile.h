@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,17 @@ int32_t ReadProfileInt(const std::string& fileName, const std::string& section,
 // may not follow (CheckWriteThroughLink) is left as it is: LinkedFileLeft.
 void WriteProfileString(const std::string& fileName, const std::string& section,
                         const std::string& key, const std::string& value);
+
+// One key of a profile write.
+struct ProfileEntry {
+    std::string Section;
+    std::string Key;
+    std::string Value;
+};
+
+// WriteProfileString of every entry in turn, in one atomic replace of the file under one lock:
+// either every entry is written or none is.
+void WriteProfileStrings(const std::string& fileName, std::span<const ProfileEntry> entries);
 
 // A failed profile write: what() is "Unable to write to <fileName>", followed by " (<cause>)"
 // when the cause is one the user could not guess (the lock file is a folder, no temporary

@@ -201,12 +201,14 @@ void ReadLanguageSettings() {
     a.LangB = choice.LangB;
 }
 
-void WriteLanguageSettings() {
+std::array<SettingValue, 3> LanguageSettingValues() {
     const AppState& a = App();
-    WriteSetting(Setting::Lang, std::to_string(a.Lang));
-    WriteSetting(Setting::LangA, std::to_string(a.LangA));
-    WriteSetting(Setting::LangB, std::to_string(a.LangB));
+    return {{{Setting::Lang, std::to_string(a.Lang)},
+             {Setting::LangA, std::to_string(a.LangA)},
+             {Setting::LangB, std::to_string(a.LangB)}}};
 }
+
+void WriteLanguageSettings() { WriteSettings(LanguageSettingValues()); }
 
 bool LanguageSettingStored() { return ReadIntSetting(Setting::Lang) != 0; }
 

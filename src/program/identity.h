@@ -4,6 +4,7 @@
 // The program's identity, taken from its executable's name, the other small process-wide
 // state, and the settings file that keeps the language choice and the window placement.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,7 +78,10 @@ struct LanguageChoice {
 };
 LanguageChoice ResolveLanguageChoice(int32_t lang, int32_t langA, int32_t langB);
 
-// Writes Lang, LangA, LangB in this order; throws ProfileWriteError.
+// Lang, LangA and LangB as they are now, in this order.
+std::array<SettingValue, 3> LanguageSettingValues();
+
+// Writes LanguageSettingValues in one rewrite of the settings file; throws ProfileWriteError.
 void WriteLanguageSettings();
 
 // Whether the settings file holds an interface language (Setting::Lang); a first start

@@ -5,9 +5,19 @@
 // reads and writes of the settings file go through this table, one profile call per key.
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/profile.h"
 
 namespace kalm {
 
@@ -99,5 +109,51 @@ std::string ReadTextSetting(Setting setting);
 
 // Writes `value` to `setting` in the settings file IniFileName; throws ProfileWriteError.
 void WriteSetting(Setting setting, std::string_view value);
+
+// One value of a WriteSettings call.
+struct SettingValue {
+    Setting setting;
+    std::string value;
+};
+
+// Writes every value in one rewrite of the settings file; throws ProfileWriteError, and then
+// none of them is written.
+void WriteSettings(std::span<const SettingValue> values);
+
+// WriteSettings on a thread of its own, so that the caller never waits for the disk. The
+// values are read into their file, section and key when given; writes land in the order they
+// were given, and a write given while an earlier one of the same keys still waits replaces it.
+class SettingsWriter {
+public:
+    // `failed` is called on the writer's thread after a write failed; TakeFailures then gives
+    // its error.
+    explicit SettingsWriter(std::function<void()> failed);
+    // Waits for every write given.
+    ~SettingsWriter();
+    SettingsWriter(const SettingsWriter&) = delete;
+    SettingsWriter& operator=(const SettingsWriter&) = delete;
+
+    void Write(std::span<const SettingValue> values);
+    // Returns once every write given so far is done or has failed.
+    void Flush();
+    // The errors of the writes that failed since the last call, oldest first.
+    std::vector<std::exception_ptr> TakeFailures();
+
+private:
+    struct Job {
+        std::string FileName;
+        std::vector<ProfileEntry> Entries;
+    };
+    void Run();
+
+    std::function<void()> m_failed;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_waiting;
+    std::vector<std::exception_ptr> m_failures;
+    bool m_writing = false;
+    bool m_ending = false;
+    std::thread m_thread;  // started with the first write
+};
 
 }  // namespace kalm

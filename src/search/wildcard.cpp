@@ -101,19 +101,32 @@ bool MatchWildcard(std::string_view subject, std::string_view pattern) {
 
 WildcardPattern::WildcardPattern(std::string_view pattern)
     : m_pattern(pattern), m_tokens(Tokenize(m_pattern)) {
+    m_accepts.assign(m_tokens.size(), ByteSet{});
+    m_acceptsUpper.assign(m_tokens.size(), ByteSet{});
     for (size_t t = 0; t < m_tokens.size(); ++t) {
-        if (m_tokens[t].kind != Token::Star) continue;
-        if (m_firstStar == NoStar) m_firstStar = t;
-        m_lastStar = t;
+        if (m_tokens[t].kind == Token::Star) {
+            if (m_firstStar == NoStar) m_firstStar = t;
+            m_lastStar = t;
+            continue;
+        }
+        // Each token asked once per byte value here, so that matching is a look-up per byte.
+        for (unsigned c = 0; c < 256; ++c) {
+            const auto byte = static_cast<unsigned char>(c);
+            const uint64_t bit = uint64_t{1} << (c % 64);
+            if (TokenMatches(m_tokens[t], byte)) m_accepts[t][c / 64] |= bit;
+            const auto upper = static_cast<unsigned char>(AsciiUpper(static_cast<char>(byte)));
+            if (TokenMatches(m_tokens[t], upper)) m_acceptsUpper[t][c / 64] |= bit;
+        }
     }
 }
 
 bool WildcardPattern::Match(std::string_view subject, bool upperAscii) const {
     // Tokens [from, to), none of them a star, against the subject from byte `at` on.
+    const ByteSet* accepts = upperAscii ? m_acceptsUpper.data() : m_accepts.data();
     auto runMatches = [&](size_t from, size_t to, size_t at) {
         for (size_t t = from; t < to; ++t, ++at) {
-            const char c = upperAscii ? AsciiUpper(subject[at]) : subject[at];
-            if (!TokenMatches(m_tokens[t], static_cast<unsigned char>(c))) return false;
+            const auto c = static_cast<unsigned char>(subject[at]);
+            if ((accepts[t][c / 64] >> (c % 64) & 1) == 0) return false;
         }
         return true;
     };

@@ -3,6 +3,8 @@
 #pragma once
 // Whole-text wildcard matching with "*", "?" and sets ("[abc]", "[a-c]", "[^a]").
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +38,19 @@ public:
     };
 
 private:
+    // The subject bytes one token accepts, a bit per byte value.
+    using ByteSet = std::array<uint64_t, 4>;
+
     bool Match(std::string_view subject, bool upperAscii) const;
 
     static constexpr size_t NoStar = static_cast<size_t>(-1);
 
     std::string m_pattern;
     std::vector<Token> m_tokens;  // sets view m_pattern
+    // Per token: the bytes it accepts as they are, and as they are once upper-cased; a star's
+    // are empty and never asked.
+    std::vector<ByteSet> m_accepts;
+    std::vector<ByteSet> m_acceptsUpper;
     size_t m_firstStar = NoStar;
     size_t m_lastStar = NoStar;
 };

@@ -177,8 +177,9 @@ private slots:
         if (settings.isEmpty()) {
             QVERIFY(!QFile::exists(Settings()));
         } else {
-            QCOMPARE(ReadBytes(Settings()),
-                     QByteArray("[Kalmduoennl]\r\n" + settings.toLatin1() + "\r\n"));
+            // The choice is written on the settings writer's thread.
+            QTRY_COMPARE(ReadBytes(Settings()),
+                         QByteArray("[Kalmduoennl]\r\n" + settings.toLatin1() + "\r\n"));
         }
         const QString checked[] = {QStringLiteral("LangAction%1").arg(choice[0]),
                                    QStringLiteral("LangAAction%1").arg(choice[1]),
@@ -709,7 +710,7 @@ private slots:
             QCOMPARE(SelectedWord(), QString::fromLatin1(m.word));
             QCOMPARE(LinesB().value(1), QString::fromLatin1(m.firstTranslation));
         }
-        QVERIFY(ReadBytes(Settings()).contains("LangA=2"));
+        QTRY_VERIFY(ReadBytes(Settings()).contains("LangA=2"));
         QVERIFY(!Action("Forward1")->isEnabled());
 
         // The mouse's back button, then a new word drops the steps ahead.

@@ -334,9 +334,9 @@ private slots:
         QCOMPARE(kalm::App().LangA, 2);
         QCOMPARE(kalm::App().LangB, 1);
         QCOMPARE(kalm::App().SeqLang, 2);
+        QTRY_VERIFY(ReadBytes(Settings()).contains("LangA=2"));
         QByteArray settings = ReadBytes(Settings());
         QVERIFY(settings.contains("Lang=1"));
-        QVERIFY(settings.contains("LangA=2"));
         QVERIFY(settings.contains("LangB=1"));
         QCOMPARE(Rows(ListA()).value(0), QStringLiteral("appel"));
         QCOMPARE(SelectedRow(ListA()), -1);
@@ -346,10 +346,46 @@ private slots:
         QCOMPARE(frmListMenu->windowTitle(), QStringLiteral("Kalmviewennl List Dutch-Words"));
 
         QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        QTRY_VERIFY(ReadBytes(Settings()).contains("LangA=1"));
         settings = ReadBytes(Settings());
-        QVERIFY(settings.contains("LangA=1"));
         QVERIFY(settings.contains("LangB=2"));
         QCOMPARE(Rows(ListA()).value(0), QStringLiteral("apple"));
+    }
+
+    // The language choice is written on a thread of its own; swaps in a row, and an end that
+    // comes at once, still leave the last pair in the file, with every other setting.
+    void swapsThenEndLeaveTheLastPair_data() {
+        QTest::addColumn<int>("swaps");
+        QTest::addColumn<bool>("waitForTheWrite");
+        QTest::addColumn<QByteArray>("pair");
+        QTest::newRow("oneSwapWritten") << 1 << true << QByteArray("LangA=2\r\nLangB=1\r\n");
+        QTest::newRow("oneSwapThenEndAtOnce") << 1 << false << QByteArray("LangA=2\r\nLangB=1\r\n");
+        QTest::newRow("threeSwapsThenEndAtOnce")
+            << 3 << false << QByteArray("LangA=2\r\nLangB=1\r\n");
+        QTest::newRow("twoSwapsThenEndAtOnce")
+            << 2 << false << QByteArray("LangA=1\r\nLangB=2\r\n");
+    }
+
+    void swapsThenEndLeaveTheLastPair() {
+        QFETCH(int, swaps);
+        QFETCH(bool, waitForTheWrite);
+        QFETCH(QByteArray, pair);
+        MakeFolder();
+        QVERIFY(WriteBytes(Settings(),
+                           "[Kalmduoennl]\r\nLang=1\r\nLangA=1\r\nLangB=2\r\n"
+                           "UpdateServer=example.org\r\n[Kalmviewennl]\r\nZoom=125\r\n"));
+        Start();
+        for (int i = 0; i < swaps; ++i) {
+            QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
+        }
+        if (waitForTheWrite) QTRY_VERIFY(ReadBytes(Settings()).contains(pair));
+        frmListMenu->close();
+        QVERIFY(frmListMenu->Terminated());
+        const QByteArray settings = ReadBytes(Settings());
+        QVERIFY2(settings.startsWith("[Kalmduoennl]\r\nLang=1\r\n" + pair +
+                                     "UpdateServer=example.org\r\n[Kalmviewennl]\r\nZoom=125\r\n"
+                                     "ListMenu="),
+                 settings.constData());
     }
 
     void btnLangTwice() {
@@ -365,10 +401,10 @@ private slots:
         QCOMPARE(IconImage(btnLang->icon()), IconImage(QIcon(kalm::gui::FlagPicture(1))));
         QCOMPARE(Child<QLabel>("lblStart")->text(), QStringLiteral("Begin:"));
         QCOMPARE(LinesB().value(0), QStringLiteral("zelfstandig naamwoord:-"));
-        QVERIFY(ReadBytes(Settings()).contains("Lang=2"));
+        QTRY_VERIFY(ReadBytes(Settings()).contains("Lang=2"));
         QTest::mouseClick(btnLang, Qt::LeftButton);
         QCOMPARE(kalm::App().Lang, 1);
-        QVERIFY(ReadBytes(Settings()).contains("Lang=1"));
+        QTRY_VERIFY(ReadBytes(Settings()).contains("Lang=1"));
         QCOMPARE(Child<QLabel>("lblStart")->text(), QStringLiteral("Start:"));
     }
 
@@ -685,7 +721,7 @@ private slots:
             ClickButton(modal, QMessageBox::Ok);
         });
         QTest::mouseClick(Child<QPushButton>("btnSwitch"), Qt::LeftButton);
-        QVERIFY2(text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(text));
+        QTRY_VERIFY2(text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(text));
         QCOMPARE(kalm::App().LangA, 2);
         QCOMPARE(Rows(ListA()).value(0), QStringLiteral("appel"));
         QVERIFY(ListA()->isVisible() && ListA()->isEnabled());

@@ -211,8 +211,8 @@ private slots:
         QCOMPARE(kalm::App().LangB, 1);
         QVERIFY(Action("LangAAction2")->isChecked());
         QVERIFY(Action("ShowGrammar1")->isChecked());
+        QTRY_VERIFY(ReadBytes(Settings()).contains("LangA=2\r\nLangB=1\r\n"));
         const QByteArray after = ReadBytes(Settings());
-        QVERIFY(after.contains("LangA=2\r\nLangB=1\r\n"));
         QVERIFY(after.contains("ShowGrammar=1\r\n"));
         QVERIFY(after.contains("NewCardsPerDay=5\r\n"));
     }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/record_codec.h"
@@ -258,6 +259,39 @@ TEST_F(StoreTest, WordRowsAgreeWithDecodingEveryEntry) {
                 }
             }
         }
+    }
+}
+
+// A search over many entries is matched in pieces on several threads: its rows are those of
+// matching every entry in turn, in the same order, for a table of patterns and random ones.
+TEST_F(StoreTest, SearchOverManyEntriesGivesTheRowsOfMatchingInTurn) {
+    std::mt19937 random(26);
+    auto pick = [&random](std::string_view alphabet) {
+        return alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30000; ++i) {
+        std::string headword(std::uniform_int_distribution<size_t>(0, 9)(random), ' ');
+        for (char& c : headword) c = pick("aBcghinostuEw \xE9");
+        std::string translation(std::uniform_int_distribution<size_t>(0, 2)(random), 'w');
+        lines.push_back(Line(headword, translation));
+        if (pick("abcd") == 'a') lines.push_back(lines.back());
+    }
+    std::vector<std::string> searches = {"*tion", "h?use", "[a-c]*ing", "*", "*a*", "[^a]*",
+                                         "?",     "abc",   "*\xE9",     "[", "* *"};
+    for (int i = 0; i < 12; ++i) {
+        std::string search(std::uniform_int_distribution<size_t>(1, 6)(random), ' ');
+        for (char& c : search) c = pick("aBcinost*?*[]^-");
+        searches.push_back(search);
+    }
+    Store().EntryLines[1] = lines;
+    for (const std::string& search : searches) {
+        std::vector<std::string> headwords;
+        std::vector<std::string> keys;
+        const WordListRows expected = ReferenceRows(1, 2, search, headwords, keys);
+        const WordListRows rows = BuildWordRows(1, 2, search);
+        ASSERT_EQ(rows.RowMap, expected.RowMap) << search;
+        ASSERT_EQ(rows.Headwords, headwords) << search;
     }
 }
 

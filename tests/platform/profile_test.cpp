@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "scratch_folder.h"
 
@@ -179,6 +182,48 @@ TEST(ProfileFileTest, WriteCreatesTheFileAndReadsBack) {
     EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Kalmduoennl.INI"});
 }
 
+// Several keys written at once give the file that writing them one by one gives; one that the
+// file cannot hold leaves the file as it was.
+TEST(ProfileFileTest, KeysWrittenAtOnceAreThoseWrittenInTurn) {
+    const std::vector<ProfileEntry> pair = {
+        {"Kalmduoennl", "Lang", "1"}, {"Kalmduoennl", "LangA", "2"}, {"Kalmduoennl", "LangB", "1"}};
+    const std::vector<ProfileEntry> sections = {
+        {"Kalmviewennl", "Zoom", "125"}, {"Kalmduoennl", "LangA", "3"}, {"New", "Key", "x"}};
+    struct Case {
+        const char* name;
+        std::string before;  // nothing: no file
+        std::vector<ProfileEntry> entries;
+    };
+    const Case cases[] = {
+        {"NoFileYet", "", pair},
+        {"KeysInPlace", "[Kalmduoennl]\r\nLangB=2\r\nLang=4\r\nLangA=1\r\n", pair},
+        {"BareLineEnds", "; kept\n[kalmduoennl]\nLang=4\n\n[Other]\nLangA=9\n", pair},
+        {"ThreeSections", "[Kalmviewennl]\r\nZoom=100\r\n[Kalmduoennl]\r\nLang=1\r\n", sections},
+        {"OneKeyTwice", "", {{"S", "K", "1"}, {"S", "K", "2"}}},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string inTurn = folder.File("inturn.INI");
+        const std::string atOnce = folder.File("atonce.INI");
+        if (!c.before.empty()) {
+            WriteRaw(inTurn, c.before);
+            WriteRaw(atOnce, c.before);
+        }
+        for (const ProfileEntry& entry : c.entries) {
+            WriteProfileString(inTurn, entry.Section, entry.Key, entry.Value);
+        }
+        WriteProfileStrings(atOnce, c.entries);
+        EXPECT_EQ(ReadRaw(atOnce), ReadRaw(inTurn)) << c.name;
+        EXPECT_NE(ReadRaw(atOnce), c.before) << c.name;
+
+        const std::vector<ProfileEntry> unstorable = {{"Kalmduoennl", "Lang", "7"},
+                                                      {"S", "Key=", "1"}};
+        const std::string written = ReadRaw(atOnce);
+        EXPECT_THROW(WriteProfileStrings(atOnce, unstorable), ProfileWriteError) << c.name;
+        EXPECT_EQ(ReadRaw(atOnce), written) << c.name;
+    }
+}
+
 // As the platform's profile calls read: a default loses its trailing blanks; a value without
 // leading digits is 0, one with leading digits is those digits; a missing or empty value
 // gives the default.
@@ -215,11 +260,14 @@ TEST(ProfileFileTest, ManyWritersAtOnceLoseNoKey) {
             if (::read(start[0], &go, 1) != 0) ::_exit(3);  // every writer starts at once
             try {
                 const std::string section = w % 2 == 0 ? "Kalmviewennl" : "Kalmquizennl";
+                // Every third writer writes its keys in one go.
+                std::vector<ProfileEntry> entries;
                 for (int k = 0; k < keysEach; ++k) {
-                    WriteProfileString(ini, section,
-                                       "K" + std::to_string(w) + "_" + std::to_string(k),
-                                       std::to_string(w * 100 + k));
+                    entries.push_back({section, "K" + std::to_string(w) + "_" + std::to_string(k),
+                                       std::to_string(w * 100 + k)});
+                    if (w % 3 != 0) WriteProfileStrings(ini, std::span(&entries.back(), 1));
                 }
+                if (w % 3 == 0) WriteProfileStrings(ini, entries);
             } catch (...) {
                 ::_exit(2);
             }

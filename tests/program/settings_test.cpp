@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/profile.h"
@@ -188,6 +189,84 @@ TEST_F(SettingsFileTest, StartUpWritesNothing) {
     ReadPlacement(Setting::ListMenu, p);
     EXPECT_EQ(ReadIni(), stored);
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// The writer's thread leaves the file that the same writes made in turn on this thread would:
+// the last value of each key, every other setting kept; a write that fails is told once and
+// the writes after it still land.
+TEST_F(SettingsFileTest, TheWriterThreadLeavesWhatWritesInTurnLeave) {
+    struct Step {
+        int lang, langA, langB;
+        bool unwritable;  // the settings file is a folder for this write
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{1, 2, 1, false}},
+        {{1, 2, 1, false}, {1, 1, 2, false}, {2, 2, 1, false}},
+        {{3, 3, 1, false}, {3, 1, 3, false}, {1, 1, 3, false}, {1, 3, 1, false}},
+        {{1, 2, 1, true}, {2, 1, 2, false}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::string start =
+            "[Kalmduoennl]\r\nLang=1\r\nUpdateServer=x\r\n[Kalmviewennl]\r\n"
+            "Zoom=125\r\n";
+        std::string expected;
+        size_t failures = 0;
+        int told = 0;
+        {
+            SettingsWriter writer([&told] { ++told; });
+            for (const bool inTurn : {true, false}) {
+                WriteIni(start);
+                for (const Step& step : cases[c]) {
+                    if (step.unwritable) {
+                        if (!inTurn) writer.Flush();
+                        fs::remove(m_ini);
+                        fs::create_directory(m_ini);
+                    }
+                    App().Lang = step.lang;
+                    App().LangA = step.langA;
+                    App().LangB = step.langB;
+                    if (inTurn) {
+                        try {
+                            WriteLanguageSettings();
+                        } catch (const ProfileWriteError&) {
+                            ++failures;
+                        }
+                    } else {
+                        writer.Write(LanguageSettingValues());
+                    }
+                    if (step.unwritable) {
+                        if (!inTurn) writer.Flush();
+                        fs::remove(m_ini);
+                        WriteIni(start);
+                    }
+                }
+                if (inTurn) expected = ReadIni();
+            }
+            writer.Flush();
+            EXPECT_EQ(ReadIni(), expected) << "case " << c;
+            const std::vector<std::exception_ptr> failed = writer.TakeFailures();
+            EXPECT_EQ(failed.size(), failures) << "case " << c;
+            EXPECT_EQ(told, static_cast<int>(failures)) << "case " << c;
+            for (const std::exception_ptr& failure : failed) {
+                EXPECT_THROW(std::rethrow_exception(failure), ProfileWriteError);
+            }
+            EXPECT_TRUE(writer.TakeFailures().empty());
+        }
+    }
+}
+
+// A writer that goes waits for what it was given.
+TEST_F(SettingsFileTest, TheWriterWritesWhatItWasGivenBeforeItGoes) {
+    {
+        SettingsWriter writer(nullptr);
+        for (int i = 0; i < 20; ++i) {
+            App().Lang = 1 + i % 8;
+            App().LangA = 1 + i % 3;
+            App().LangB = 4;
+            writer.Write(LanguageSettingValues());
+        }
+    }
+    EXPECT_EQ(ReadIni(), "[Kalmduoennl]\r\nLang=4\r\nLangA=2\r\nLangB=4\r\n");
 }
 
 TEST_F(SettingsFileTest, LanguageChoiceIsWrittenToTheSharedSection) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -210,6 +211,38 @@ TEST(WildcardPatternReference, ReadOnceAgreesWithTheRules) {
         }
     }
     EXPECT_GT(folded, patterns.size());
+}
+
+// Longer random patterns and subjects with bytes beyond ASCII, where the upper-cased match
+// leaves those bytes and the marks as they are.
+TEST(WildcardPatternReference, RandomPatternsAgreeWithTheRules) {
+    std::mt19937 random(26);
+    auto text = [&random](std::string_view alphabet, size_t maxLength) {
+        std::string made(std::uniform_int_distribution<size_t>(0, maxLength)(random), ' ');
+        for (char& c : made) {
+            c = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+        }
+        return made;
+    };
+    size_t matches = 0;
+    size_t tried = 0;
+    for (int p = 0; p < 400; ++p) {
+        const std::string patternText = text("aZ\xE9\xC9*?[]^-", 9);
+        const WildcardPattern pattern(patternText);
+        for (int s = 0; s < 300; ++s) {
+            const std::string subject = text("azAZ\xE9\xC9-]", 12);
+            const bool expected = ReferenceMatch(subject, 0, patternText, 0);
+            ASSERT_EQ(pattern.Matches(subject), expected)
+                << "subject '" << subject << "' pattern '" << patternText << "'";
+            const std::string upper = UpperAscii(subject);
+            ASSERT_EQ(pattern.MatchesUpperAscii(subject), ReferenceMatch(upper, 0, patternText, 0))
+                << "subject '" << subject << "' pattern '" << patternText << "'";
+            matches += expected;
+            ++tried;
+        }
+    }
+    EXPECT_GT(matches, tried / 100);
+    EXPECT_LT(matches, tried / 2);
 }
 
 }  // namespace
