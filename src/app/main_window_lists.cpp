@@ -107,12 +107,23 @@ void TfrmListMenu::BuildList() {
 }
 
 void TfrmListMenu::DispWord(int32_t row) {
-    m_linesModel->Clear();
     const WordListRows& rows = m_rowsModel->Rows();
-    if (row < 0 || row >= rows.RowCount()) return;
+    if (row < 0 || row >= rows.RowCount()) {
+        m_linesModel->Clear();
+        return;
+    }
     const BlockSlots blockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar};
-    m_linesModel->SetLines(
-        HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]));
+    std::vector<DisplayLine> lines;
+    try {
+        lines = HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]);
+    } catch (...) {
+        m_linesModel->Clear();
+        throw;
+    }
+    // One reset of the entry's lines, laid out at once: left to the view's own timer, the entry
+    // would reach the screen one frame after the word list has moved to its word.
+    m_linesModel->SetLines(lines);
+    if (lbLangB->isVisible()) lbLangB->doItemsLayout();
     NoteShown(row);
 }
 
@@ -125,12 +136,19 @@ void TfrmListMenu::SelectRow(int32_t row) {
 }
 
 int32_t TfrmListMenu::LocStart(const std::string& text) {
-    lbLangA->scrollToTop();
     const std::string startKey = SortKey(App().LangA, text);
     const std::optional<int32_t> row = StartRowOf(m_rowsModel->Rows(), startKey);
-    if (!row) return 0;
+    if (!row) {
+        lbLangA->scrollToTop();
+        return 0;
+    }
+    // Straight to where the row is shown, so that selecting it scrolls no more: every move of
+    // the list on the way there would repaint it whole and shift its image once more.
+    const QModelIndex top = m_rowsModel->index(StartTopRow(*row), 0);
+    lbLangA->scrollTo(top, QAbstractItemView::PositionAtTop);
     SelectRow(*row);
-    lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*row), 0), QAbstractItemView::PositionAtTop);
+    // A list too short for the rows above the word has scrolled on to show it.
+    lbLangA->scrollTo(top, QAbstractItemView::PositionAtTop);
     return *row;
 }
 
