@@ -17,7 +17,7 @@ namespace kalm::bench {
 class ScreenWatch {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Special { Return, BackSpace };
+    enum class Special { Return, BackSpace, Shift };
 
     // Ends the program with a message when there is no X server with Damage and XTest.
     ScreenWatch();

@@ -218,6 +218,7 @@ private:
     bool m_terminated = false;
     bool m_centred = false;
     bool m_showingEntry = false;
+    bool m_painted = false;  // the window has been painted once
 
     // Controls, named as the window's design names them.
     QLabel* lblStart = nullptr;

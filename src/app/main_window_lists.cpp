@@ -5,6 +5,10 @@
 // lists, following a translation, the history of the words shown and the screen reader's entry
 // text.
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qplatformintegration.h>
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <optional>
 
 #include "app/commands.h"
@@ -76,6 +81,23 @@ private:
     QWidget* m_b;
     QPointer<QWidget> m_focused;
 };
+
+// Once a process: the input method is the application's.
+bool inputMethodWarm = false;
+
+// The compose input method reads the compose table of the locale at the first key typed into
+// a text field, a few milliseconds that the first letter would wait for. A key that composes
+// nothing, handed to it while the word box has the focus, has it read then and leaves it as it
+// was.
+void WarmUpInputMethod(QLineEdit* box) {
+    if (inputMethodWarm || QGuiApplication::focusObject() != box) return;
+    inputMethodWarm = true;
+    QPlatformInputContext* context = QGuiApplicationPrivate::platformIntegration()->inputContext();
+    if (context == nullptr || context->objectName() != QLatin1String("QComposeInputContext"))
+        return;
+    const QKeyEvent nothing(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0);
+    context->filterEvent(&nothing);
+}
 
 }  // namespace
 
@@ -168,6 +190,12 @@ void TfrmListMenu::FormActivate() {
 
 bool TfrmListMenu::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
+    // What the first letter would pay once is paid when the window has been painted and the
+    // word box has the focus, whichever comes last.
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { WarmUpInputMethod(edStart); });
+    }
     return QMainWindow::event(event);
 }
 
@@ -298,6 +326,8 @@ void TfrmListMenu::lbLangAClick() {
 
 bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     if (LearnerEventFilter(watched, event)) return true;
+    if (watched == edStart && event->type() == QEvent::FocusIn && m_painted && !inputMethodWarm)
+        QTimer::singleShot(0, this, [this] { WarmUpInputMethod(edStart); });
     // Leaving the box for another control runs the start-word search; the window merely
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {
