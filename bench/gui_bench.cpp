@@ -386,11 +386,13 @@ double MsBetween(Clock::time_point from, std::optional<Clock::time_point> to) {
 std::string PressKeys(unsigned long window, QPoint swapButton, QPoint searchButton) {
     kalm::bench::ScreenWatch screen;
     constexpr int Quiet = 150;
-    screen.Focus(window);
     // The first key from XTest's own device makes it the keyboard's source, and every client
     // then reads the keymap anew; a keyboard does that when a user switches to it, not at a
-    // program's first letter. A Shift, which types nothing, pays for that here.
+    // program's first letter. A Shift pays for that here, given to no window, so that the
+    // program's first key is still the first letter.
+    screen.Focus(0);
     screen.Key(kalm::bench::ScreenWatch::Special::Shift);
+    screen.Focus(window);
     screen.WaitQuiet(400, 2000);
     std::string report;
     std::vector<double> typed;

@@ -45,6 +45,7 @@ public:
     // A click of the first button at screen point (x, y); the time just before the release,
     // which is when a button acts.
     Clock::time_point Click(int x, int y);
+    // Gives `window` the keyboard; 0 gives it to no window, which drops the keys.
     void Focus(unsigned long window);
 
 private:
