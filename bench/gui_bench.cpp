@@ -386,14 +386,26 @@ double MsBetween(Clock::time_point from, std::optional<Clock::time_point> to) {
 std::string PressKeys(unsigned long window, QPoint swapButton, QPoint searchButton) {
     kalm::bench::ScreenWatch screen;
     constexpr int Quiet = 150;
+    // The first key from XTest's own device makes it the keyboard's source, and every client
+    // then reads the keymap anew; a keyboard does that when a user switches to it, not at a
+    // program's first letter. A Shift pays for that here, given to no window, so that the
+    // program's first key is still the first letter.
+    screen.Focus(0);
+    screen.Key(kalm::bench::ScreenWatch::Special::Shift);
     screen.Focus(window);
     screen.WaitQuiet(400, 2000);
     std::string report;
     std::vector<double> typed;
+    bool first = true;
     for (const char* word : {"house", "table", "zebra", "quiet", "mo", "ab"}) {
-        screen.Key('a', true);
-        screen.Key(kalm::bench::ScreenWatch::Special::BackSpace);
-        screen.WaitQuiet(Quiet);
+        // The box is empty at the start, so that the first letter is the first key the word
+        // box handles and waits for no other key's handling.
+        if (!first) {
+            screen.Key('a', true);
+            screen.Key(kalm::bench::ScreenWatch::Special::BackSpace);
+            screen.WaitQuiet(Quiet);
+        }
+        first = false;
         for (const char* c = word; *c != '\0'; ++c) {
             screen.Reset();
             const Clock::time_point pressed = screen.Key(*c);

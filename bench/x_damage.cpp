@@ -132,7 +132,15 @@ ScreenWatch::Clock::time_point ScreenWatch::Key(char c, bool control) {
 }
 
 ScreenWatch::Clock::time_point ScreenWatch::Key(Special key) {
-    return Press(key == Special::Return ? XK_Return : XK_BackSpace, false, false);
+    switch (key) {
+        case Special::Return:
+            return Press(XK_Return, false, false);
+        case Special::BackSpace:
+            return Press(XK_BackSpace, false, false);
+        case Special::Shift:
+            return Press(XK_Shift_L, false, false);
+    }
+    return Press(XK_BackSpace, false, false);
 }
 
 void ScreenWatch::Type(const char* text) {

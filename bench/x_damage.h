@@ -17,7 +17,7 @@ namespace kalm::bench {
 class ScreenWatch {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Special { Return, BackSpace };
+    enum class Special { Return, BackSpace, Shift };
 
     // Ends the program with a message when there is no X server with Damage and XTest.
     ScreenWatch();
@@ -45,6 +45,7 @@ public:
     // A click of the first button at screen point (x, y); the time just before the release,
     // which is when a button acts.
     Clock::time_point Click(int x, int y);
+    // Gives `window` the keyboard; 0 gives it to no window, which drops the keys.
     void Focus(unsigned long window);
 
 private:

@@ -11,7 +11,7 @@ KALM_JOBS="${KALM_JOBS:-$(nproc)}"
 
 KALM_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps x11-utils imagemagick fonts-thai-tlwg fonts-dejavu-core
     qt6-translations-l10n

@@ -226,6 +226,7 @@ private:
     std::unique_ptr<SettingsWriter> m_settingsWriter;
     bool m_centred = false;
     bool m_showingEntry = false;
+    bool m_painted = false;  // the window has been painted once
 
     // Controls, named as the window's design names them.
     QLabel* lblStart = nullptr;

@@ -5,6 +5,10 @@
 // lists, following a translation, the history of the words shown and the screen reader's entry
 // text.
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qplatformintegration.h>
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <optional>
 
 #include "app/commands.h"
@@ -77,6 +82,23 @@ private:
     QPointer<QWidget> m_focused;
 };
 
+// Once a process: the input method is the application's.
+bool inputMethodWarm = false;
+
+// The compose input method reads the compose table of the locale at the first key typed into
+// a text field, a few milliseconds that the first letter would wait for. A key that composes
+// nothing, handed to it while the word box has the focus, has it read then and leaves it as it
+// was.
+void WarmUpInputMethod(QLineEdit* box) {
+    if (inputMethodWarm || QGuiApplication::focusObject() != box) return;
+    inputMethodWarm = true;
+    QPlatformInputContext* context = QGuiApplicationPrivate::platformIntegration()->inputContext();
+    if (context == nullptr || context->objectName() != QLatin1String("QComposeInputContext"))
+        return;
+    const QKeyEvent nothing(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0);
+    context->filterEvent(&nothing);
+}
+
 }  // namespace
 
 void TfrmListMenu::BuildList() {
@@ -107,12 +129,23 @@ void TfrmListMenu::BuildList() {
 }
 
 void TfrmListMenu::DispWord(int32_t row) {
-    m_linesModel->Clear();
     const WordListRows& rows = m_rowsModel->Rows();
-    if (row < 0 || row >= rows.RowCount()) return;
+    if (row < 0 || row >= rows.RowCount()) {
+        m_linesModel->Clear();
+        return;
+    }
     const BlockSlots blockSlots{App().LangA, App().LangB, App().Lang, m_showGrammar};
-    m_linesModel->SetLines(
-        HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]));
+    std::vector<DisplayLine> lines;
+    try {
+        lines = HeadwordGroupLines(Languages(), blockSlots, rows.RowMap[static_cast<size_t>(row)]);
+    } catch (...) {
+        m_linesModel->Clear();
+        throw;
+    }
+    // One reset of the entry's lines, laid out at once: left to the view's own timer, the entry
+    // would reach the screen one frame after the word list has moved to its word.
+    m_linesModel->SetLines(lines);
+    if (lbLangB->isVisible()) lbLangB->doItemsLayout();
     NoteShown(row);
 }
 
@@ -125,12 +158,19 @@ void TfrmListMenu::SelectRow(int32_t row) {
 }
 
 int32_t TfrmListMenu::LocStart(const std::string& text) {
-    lbLangA->scrollToTop();
     const std::string startKey = SortKey(App().LangA, text);
     const std::optional<int32_t> row = StartRowOf(m_rowsModel->Rows(), startKey);
-    if (!row) return 0;
+    if (!row) {
+        lbLangA->scrollToTop();
+        return 0;
+    }
+    // Straight to where the row is shown, so that selecting it scrolls no more: every move of
+    // the list on the way there would repaint it whole and shift its image once more.
+    const QModelIndex top = m_rowsModel->index(StartTopRow(*row), 0);
+    lbLangA->scrollTo(top, QAbstractItemView::PositionAtTop);
     SelectRow(*row);
-    lbLangA->scrollTo(m_rowsModel->index(StartTopRow(*row), 0), QAbstractItemView::PositionAtTop);
+    // A list too short for the rows above the word has scrolled on to show it.
+    lbLangA->scrollTo(top, QAbstractItemView::PositionAtTop);
     return *row;
 }
 
@@ -150,6 +190,12 @@ void TfrmListMenu::FormActivate() {
 
 bool TfrmListMenu::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
+    // What the first letter would pay once is paid when the window has been painted and the
+    // word box has the focus, whichever comes last.
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { WarmUpInputMethod(edStart); });
+    }
     return QMainWindow::event(event);
 }
 
@@ -280,6 +326,8 @@ void TfrmListMenu::lbLangAClick() {
 
 bool TfrmListMenu::eventFilter(QObject* watched, QEvent* event) {
     if (LearnerEventFilter(watched, event)) return true;
+    if (watched == edStart && event->type() == QEvent::FocusIn && m_painted && !inputMethodWarm)
+        QTimer::singleShot(0, this, [this] { WarmUpInputMethod(edStart); });
     // Leaving the box for another control runs the start-word search; the window merely
     // losing activation or opening a menu does not.
     if (watched == edStart && event->type() == QEvent::FocusOut) {

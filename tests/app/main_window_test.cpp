@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,31 @@ int SelectedRow(QListView* list) {
 }
 
 QImage IconImage(const QIcon& icon) { return icon.pixmap(QSize(32, 20)).toImage(); }
+
+// What the window paints from the moment it is made: how many times it brings its image up
+// to date, and which widgets each time paints.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    int Rounds() const { return m_rounds; }
+    const QSet<QWidget*>& Painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && watched == frmListMenu) m_fresh = true;
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            if (m_fresh) ++m_rounds;
+            m_fresh = false;
+            m_painted.insert(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    bool m_fresh = false;
+    int m_rounds = 0;
+    QSet<QWidget*> m_painted;
+};
 
 }  // namespace
 
@@ -310,6 +337,49 @@ private slots:
         QCOMPARE(Rows(ListA()).value(row), selected);
         QCOMPARE(TopRow(), row - topOffset);
         QCOMPARE(LinesB().value(1), firstLine);
+    }
+
+    void letterPaintedAtOnce_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("first letter, down the list") << "" << false << "w";
+        QTest::newRow("first letter, near the top") << "" << false << "b";
+        QTest::newRow("a few rows on") << "ca" << false << "t";
+        QTest::newRow("the next word") << "bo" << false << "o";
+        QTest::newRow("over the word, up the list") << "year" << true << "b";
+    }
+
+    // A letter reaches the screen in one paint of the window: the word list moves once to the
+    // word, the entry is laid out with it, and nothing else is painted but the box.
+    void letterPaintedAtOnce() {
+        QFETCH(QString, before);
+        QFETCH(bool, replace);
+        QFETCH(QString, letter);
+        MakeFolder();
+        Start();
+        auto* box = Child<QLineEdit>("edStart");
+        box->setFocus();
+        QTest::keyClicks(box, before);
+        if (replace) box->selectAll();
+        QTest::qWait(50);
+        const QString shownBefore = LinesB().value(1);
+        int moves = 0;
+        connect(ListA()->verticalScrollBar(), &QScrollBar::valueChanged, this, [&] { ++moves; });
+        const PaintWatch watch;
+        QTest::keyClicks(box, letter);
+        QTest::qWait(50);
+        QVERIFY(LinesB().value(1) != shownBefore);
+        QCOMPARE(watch.Rounds(), 1);
+        QVERIFY(watch.Painted().contains(ListB()->viewport()));
+        QVERIFY(moves <= 1);
+        for (QWidget* painted : watch.Painted()) {
+            const bool changed = painted == box || painted == ListA() || painted == ListB() ||
+                                 ListA()->isAncestorOf(painted) || ListB()->isAncestorOf(painted) ||
+                                 painted->isAncestorOf(box);
+            QVERIFY2(changed, qPrintable(painted->objectName() + QLatin1Char(' ') +
+                                         painted->metaObject()->className()));
+        }
     }
 
     void locStartBeyondLastRow() {
