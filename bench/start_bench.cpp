@@ -24,6 +24,7 @@
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "child_process.h"
+#include "program/plugin_library.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ int RunStart(int argc, char** argv, const std::string& programPath) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     QApplication application(argc, argv);
+    // The plugins the program would find beside it (speech starts once the window is up).
+    kalm::SetPluginFolders({QStringLiteral(KALM_PLUGIN_DIR)});
     kalm::gui::SetApplicationTitle();
     kalm::gui::ShowSplash();
     kalm::gui::TfrmListMenu listMenu(programPath);

@@ -4,14 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -27,9 +26,11 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
+#include "program/plugin_library.h"
 #include "study/export_file.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
+#include "study/print_preview.h"
 #include "study/study_pictures.h"
 #include "study/study_texts.h"
 #include "study/study_window.h"
@@ -346,17 +347,25 @@ void StudyCommands::ExportAsked(bool study) {
 }
 
 void StudyCommands::PrintShownList() {
+    QString tried = QLatin1String(PrintPluginName);
+    const auto show = reinterpret_cast<ShowPrintPreviewFunction>(
+        LoadPluginFunction(PrintPluginName, ShowPrintPreviewName, &tried));
+    if (!show) {
+        const int lang = App().Lang;
+        QString text = SlotText(lang, ShownMessage(Languages(), MsgNoPrinting, lang));
+        text.replace(QStringLiteral("<file>"), QDir::toNativeSeparators(tried));
+        ShowMessageBox(m_host.Window, "PrintErrorBox", QMessageBox::Warning,
+                       Text(StudyText::Print).remove(QStringLiteral("...")), text, QMessageBox::Ok);
+        return;
+    }
     const ExportSheet sheet = Sheet(false);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Kalmview"));
+    PrintJob job;
+    job.DocumentName = QStringLiteral("Kalmview");
     // The preview paginates exactly as the PDF of the same list.
-    SetUpSheetPages(printer);
-    printer.setResolution(SheetResolution);
-    QPrintPreviewDialog preview(&printer, m_host.Window);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&sheet](QPrinter* target) { PaintSheet(sheet, *target); });
-    preview.exec();
+    job.SetUpPages = [](QPagedPaintDevice& printer) { SetUpSheetPages(printer); };
+    job.Resolution = SheetResolution;
+    job.Paint = [&sheet](QPagedPaintDevice& printer) { PaintSheet(sheet, printer); };
+    show(m_host.Window, job);
 }
 
 std::pair<QString, int> StudyCommands::SpeechTarget() const {
