@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -85,15 +86,29 @@ StudyCommands::StudyCommands(StudyHost host, QObject* parent)
     connect(m_host.EntryLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RefreshSpeakState(); });
 
-    // The speech engines start after the window is up, so their start never holds it back.
+    // The speech engines start once the window has been painted, so that neither the loading
+    // nor the first paint shares the processor with their start (a speech server, its
+    // synthesizers and sound libraries).
     m_speak->setEnabled(false);
     m_speakButton->setEnabled(false);
-    QTimer::singleShot(0, this, [this] {
-        m_speaker = MakeSpeaker();
-        FollowSpeechSettings();
-        connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
-        RefreshSpeakState();
-    });
+    m_host.Window->installEventFilter(this);
+}
+
+bool StudyCommands::eventFilter(QObject* watched, QEvent* event) {
+    // The window's first update request paints it and hands the image to the screen.
+    if (watched == m_host.Window && event->type() == QEvent::UpdateRequest &&
+        m_host.Window->isVisible()) {
+        m_host.Window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { StartSpeech(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StudyCommands::StartSpeech() {
+    m_speaker = MakeSpeaker();
+    FollowSpeechSettings();
+    connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
+    RefreshSpeakState();
 }
 
 StudyCommands::~StudyCommands() = default;

@@ -548,6 +548,31 @@ private slots:
                                 "/nonexistent/libkalmview-print.so is missing or does not load"));
     }
 
+    // Its start would share the processor with the loading and the first paint.
+    void speechStartsOnceTheWindowIsPainted() {
+        struct PaintCount : QObject {
+            int Painted = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Paint && widget && widget->window() &&
+                    widget->window()->objectName() == QStringLiteral("frmListMenu"))
+                    ++Painted;
+                return false;
+            }
+        } paints;
+        qApp->installEventFilter(&paints);
+        int paintedBeforeTheSpeaker = -1;
+        kalm::gui::SetSpeakerFactory([&] {
+            paintedBeforeTheSpeaker = paints.Painted;
+            return std::make_unique<RecordingSpeaker>();
+        });
+        Start();
+        QTRY_VERIFY(paintedBeforeTheSpeaker >= 0);
+        qApp->removeEventFilter(&paints);
+        QVERIFY2(paintedBeforeTheSpeaker > 0, "the speaker was made before the first paint");
+        QTRY_VERIFY(Action("Speak1")->isEnabled());
+    }
+
     void speechWithoutItsLibraryHasNoEngine() {
         kalm::SetPluginFolders({QStringLiteral("/nonexistent")});
         std::unique_ptr<kalm::gui::Speaker> speaker = kalm::gui::MakeSystemSpeaker();
