@@ -53,6 +53,7 @@
 #include "app/main_window.h"
 #include "app/translation_search.h"
 #include "child_process.h"
+#include "program/plugin_library.h"
 #include "window_bench.h"
 #include "search/search_dialog.h"
 #ifdef KALM_BENCH_X
@@ -452,6 +453,8 @@ int RunStart(int argc, char** argv, const std::string& programPath, const std::s
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
     QApplication application(argc, argv);
+    // The plugins the program would find beside it (speech starts once the window is up).
+    kalm::SetPluginFolders({QStringLiteral(KALM_PLUGIN_DIR)});
     kalm::gui::SetApplicationTitle();
     kalm::gui::ShowSplash();
     kalm::gui::TfrmListMenu listMenu(programPath);

@@ -30,6 +30,7 @@
 #include "app/main_window.h"
 #include "app/translation_search.h"
 #include "child_process.h"
+#include "program/plugin_library.h"
 #include "window_bench.h"
 
 namespace {
@@ -52,6 +53,8 @@ int RunStart(int argc, char** argv, const std::string& programPath, bool atRest)
     qInstallMessageHandler(QuietMessages);
     kalm::gui::SetFindIndexesGathered(false);
     QApplication application(argc, argv);
+    // The plugins the program would find beside it (speech starts once the window is up).
+    kalm::SetPluginFolders({QStringLiteral(KALM_PLUGIN_DIR)});
     kalm::gui::SetApplicationTitle();
     kalm::gui::ShowSplash();
     kalm::gui::TfrmListMenu listMenu(programPath);

@@ -122,8 +122,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kalmview.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt Charts draws the statistics window, a plugin that the libraries found above do not show.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6charts6")
+# The plugins link Qt Charts (the statistics window), Qt Print Support and Qt Text to Speech,
+# which the libraries found above do not show: the program loads the plugins when first used.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6charts6, libqt6printsupport6, libqt6texttospeech6")
 # Speech (the speech-dispatcher engine with espeak-ng's voices, Flite for English), Qt's own
 # texts in the interface languages, and a font for the Thai texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

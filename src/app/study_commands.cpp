@@ -4,14 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -27,9 +27,11 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
+#include "program/plugin_library.h"
 #include "study/export_file.h"
 #include "study/export_formats.h"
 #include "study/pdf_export.h"
+#include "study/print_preview.h"
 #include "study/study_pictures.h"
 #include "study/study_texts.h"
 #include "study/study_window.h"
@@ -84,15 +86,29 @@ StudyCommands::StudyCommands(StudyHost host, QObject* parent)
     connect(m_host.EntryLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RefreshSpeakState(); });
 
-    // The speech engines start after the window is up, so their start never holds it back.
+    // The speech engines start once the window has been painted, so that neither the loading
+    // nor the first paint shares the processor with their start (a speech server, its
+    // synthesizers and sound libraries).
     m_speak->setEnabled(false);
     m_speakButton->setEnabled(false);
-    QTimer::singleShot(0, this, [this] {
-        m_speaker = MakeSpeaker();
-        FollowSpeechSettings();
-        connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
-        RefreshSpeakState();
-    });
+    m_host.Window->installEventFilter(this);
+}
+
+bool StudyCommands::eventFilter(QObject* watched, QEvent* event) {
+    // The window's first update request paints it and hands the image to the screen.
+    if (watched == m_host.Window && event->type() == QEvent::UpdateRequest &&
+        m_host.Window->isVisible()) {
+        m_host.Window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { StartSpeech(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StudyCommands::StartSpeech() {
+    m_speaker = MakeSpeaker();
+    FollowSpeechSettings();
+    connect(m_speaker.get(), &Speaker::supportChanged, this, [this] { RefreshSpeakState(); });
+    RefreshSpeakState();
 }
 
 StudyCommands::~StudyCommands() = default;
@@ -346,17 +362,25 @@ void StudyCommands::ExportAsked(bool study) {
 }
 
 void StudyCommands::PrintShownList() {
+    QString tried = QLatin1String(PrintPluginName);
+    const auto show = reinterpret_cast<ShowPrintPreviewFunction>(
+        LoadPluginFunction(PrintPluginName, ShowPrintPreviewName, &tried));
+    if (!show) {
+        const int lang = App().Lang;
+        QString text = SlotText(lang, ShownMessage(Languages(), MsgNoPrinting, lang));
+        text.replace(QStringLiteral("<file>"), QDir::toNativeSeparators(tried));
+        ShowMessageBox(m_host.Window, "PrintErrorBox", QMessageBox::Warning,
+                       Text(StudyText::Print).remove(QStringLiteral("...")), text, QMessageBox::Ok);
+        return;
+    }
     const ExportSheet sheet = Sheet(false);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Kalmview"));
+    PrintJob job;
+    job.DocumentName = QStringLiteral("Kalmview");
     // The preview paginates exactly as the PDF of the same list.
-    SetUpSheetPages(printer);
-    printer.setResolution(SheetResolution);
-    QPrintPreviewDialog preview(&printer, m_host.Window);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [&sheet](QPrinter* target) { PaintSheet(sheet, *target); });
-    preview.exec();
+    job.SetUpPages = [](QPagedPaintDevice& printer) { SetUpSheetPages(printer); };
+    job.Resolution = SheetResolution;
+    job.Paint = [&sheet](QPagedPaintDevice& printer) { PaintSheet(sheet, printer); };
+    show(m_host.Window, job);
 }
 
 std::pair<QString, int> StudyCommands::SpeechTarget() const {

@@ -75,7 +75,11 @@ public:
     // The study window, once shown.
     TfrmStudy* StudyWindow() const { return m_study; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void StartSpeech();
     void ToggleShownStar();
     void OpenStudyWindow();
     void PrintShownList();

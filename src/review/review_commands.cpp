@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QWidget>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "program/app_files.h"
 #include "program/identity.h"
 #include "program/plain_text.h"
+#include "program/plugin_library.h"
 #include "program/settings.h"
 #include "review/review_file.h"
 #include "review/review_queue.h"
@@ -25,18 +25,9 @@
 #include "study/speech.h"
 #include "study/study_list.h"
 
-#ifndef KALM_STATISTICS_INSTALL_DIR
-#define KALM_STATISTICS_INSTALL_DIR ""
-#endif
-
 namespace kalm::gui {
 
 namespace {
-
-QStringList& StatisticsFolders() {
-    static QStringList folders;
-    return folders;
-}
 
 UnixSeconds Now() { return static_cast<UnixSeconds>(std::time(nullptr)); }
 
@@ -141,31 +132,12 @@ void ReviewCommands::ShowReview() {
 }
 
 void ReviewCommands::SetStatisticsFolders(QStringList folders) {
-    StatisticsFolders() = std::move(folders);
+    SetPluginFolders(std::move(folders));
 }
 
 MakeStatisticsWindowFunction ReviewCommands::LoadStatisticsLibrary(QString* tried) {
-    static MakeStatisticsWindowFunction loaded = nullptr;
-    if (loaded) return loaded;
-    QStringList folders = StatisticsFolders();
-    if (folders.isEmpty()) {
-        // Beside the program (a build), below it (an installed copy, wherever its prefix went)
-        // and where the build's prefix put it.
-        const QString programDir = QCoreApplication::applicationDirPath();
-        folders << programDir
-                << QDir(programDir).filePath(QStringLiteral(KALM_STATISTICS_RELATIVE_DIR));
-        if (*KALM_STATISTICS_INSTALL_DIR) folders << QStringLiteral(KALM_STATISTICS_INSTALL_DIR);
-    }
-    for (const QString& folder : folders) {
-        const QString path = QDir(folder).filePath(QLatin1String(StatisticsLibraryName));
-        if (tried) *tried = path;
-        QLibrary library(path);
-        if (!library.load()) continue;
-        loaded = reinterpret_cast<MakeStatisticsWindowFunction>(
-            library.resolve(MakeStatisticsWindowName));
-        if (loaded) return loaded;
-    }
-    return nullptr;
+    return reinterpret_cast<MakeStatisticsWindowFunction>(
+        LoadPluginFunction(StatisticsLibraryName, MakeStatisticsWindowName, tried));
 }
 
 void ReviewCommands::ShowStatistics() {

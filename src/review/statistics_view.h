@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "program/plugin_library.h"
 #include "review/review_stats.h"
 
 namespace kalm::gui {
@@ -37,6 +38,6 @@ using MakeStatisticsWindowFunction = QDialog* (*)(QWidget* parent, const Statist
                                                   const StatisticsCharts& charts);
 
 // The file name of the library, without a folder.
-inline constexpr char StatisticsLibraryName[] = "libkalmview-statistics.so";
+inline constexpr const char* StatisticsLibraryName = StatisticsPluginName;
 
 }  // namespace kalm::gui

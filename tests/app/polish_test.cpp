@@ -15,6 +15,7 @@
 
 #include "app/study_commands.h"
 #include "app/window_test_support.h"
+#include "program/plugin_library.h"
 #include "study/export_formats.h"
 #include "study/study_window.h"
 
@@ -36,7 +37,10 @@ class PolishTest : public QObject, public kalm::test::FixtureFolder {
     }
 
 private slots:
-    void init() { kalm::test::ResetProgramState(); }
+    void init() {
+        kalm::test::ResetProgramState();
+        kalm::SetPluginFolders({QStringLiteral(KALM_PLUGIN_DIR)});
+    }
     void cleanup() { kalm::test::DeleteWindows(); }
 
     // Translations, like headwords, sort as a learner reads them, case aside.

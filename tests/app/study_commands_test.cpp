@@ -36,6 +36,7 @@
 
 #include "app/window_test_support.h"
 #include "languages/captions.h"
+#include "program/plugin_library.h"
 #include "study/export_formats.h"
 #include "study/speech.h"
 #include "study/study_window.h"
@@ -146,6 +147,7 @@ class StudyWindowTest : public QObject {
 
 private slots:
     void init() {
+        kalm::SetPluginFolders({QStringLiteral(KALM_PLUGIN_DIR)});
         RecordingSpeaker::Engine = true;
         RecordingSpeaker::Failure.clear();
         kalm::gui::SetSpeakerFactory([] { return std::make_unique<RecordingSpeaker>(); });
@@ -523,6 +525,60 @@ private slots:
         QTRY_COMPARE(opened, QStringLiteral("PrintPreview"));
         // 66 rows of the fixture fill more than one page.
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    }
+
+    // After the preview above: a library loaded before is not used from folders without it.
+    void printWithoutItsLibraryNamesIt() {
+        Start();
+        kalm::SetPluginFolders({QStringLiteral("/nonexistent")});
+        QString box, caption, text;
+        AnswerNextModal([&](QWidget* modal) {
+            box = modal->objectName();
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            if (!message) return;
+            caption = message->windowTitle();
+            text = message->text();
+            message->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(ListA(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(box, QStringLiteral("PrintErrorBox"));
+        QCOMPARE(caption, QStringLiteral("Print"));
+        QCOMPARE(text,
+                 QStringLiteral("The list cannot be printed: "
+                                "/nonexistent/libkalmview-print.so is missing or does not load"));
+    }
+
+    // Its start would share the processor with the loading and the first paint.
+    void speechStartsOnceTheWindowIsPainted() {
+        struct PaintCount : QObject {
+            int Painted = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (event->type() == QEvent::Paint && widget && widget->window() &&
+                    widget->window()->objectName() == QStringLiteral("frmListMenu"))
+                    ++Painted;
+                return false;
+            }
+        } paints;
+        qApp->installEventFilter(&paints);
+        int paintedBeforeTheSpeaker = -1;
+        kalm::gui::SetSpeakerFactory([&] {
+            paintedBeforeTheSpeaker = paints.Painted;
+            return std::make_unique<RecordingSpeaker>();
+        });
+        Start();
+        QTRY_VERIFY(paintedBeforeTheSpeaker >= 0);
+        qApp->removeEventFilter(&paints);
+        QVERIFY2(paintedBeforeTheSpeaker > 0, "the speaker was made before the first paint");
+        QTRY_VERIFY(Action("Speak1")->isEnabled());
+    }
+
+    void speechWithoutItsLibraryHasNoEngine() {
+        kalm::SetPluginFolders({QStringLiteral("/nonexistent")});
+        std::unique_ptr<kalm::gui::Speaker> speaker = kalm::gui::MakeSystemSpeaker();
+        QTRY_COMPARE(speaker->Support(QStringLiteral("en")), kalm::gui::SpeechSupport::NoEngine);
+        QVERIFY(speaker->Voices().isEmpty());
+        speaker->Say(QStringLiteral("hello"), QStringLiteral("en"));
     }
 
     void speechThroughTheReplaceableSpeaker() {

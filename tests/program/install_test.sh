@@ -3,15 +3,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program, from `cmake --install` into a temporary prefix.
 #   install_test.sh tree BUILD SOURCE CMAKE
-#     every file in place, the sample files as in the source, the icon's pictures in their
-#     sizes, the desktop entry and the AppStream metadata clean under their validators (when
-#     installed), the manual pages readable, and the installed programs answering --help
-#     and --version without a display.
+#     every file in place (the plugins too), the sample files as in the source, the icon's
+#     pictures in their sizes, the desktop entry and the AppStream metadata clean under their
+#     validators (when installed), the manual pages readable, and the installed programs
+#     answering --help and --version without a display.
 #   install_test.sh deb BUILD SOURCE CMAKE
 #     the Debian package from `cpack -G DEB`: its control fields (the dependencies, the
 #     recommended and suggested packages, description lines of at most 80 characters), the
-#     copyright file and changelog, programs built with the hardening flags, and lintian
-#     --pedantic without an error, a warning or a pedantic tag (when lintian is installed).
+#     copyright file and changelog, programs built with the hardening flags, the program not
+#     linking what only its plugins need, and lintian --pedantic without an error, a warning
+#     or a pedantic tag (when lintian is installed).
 #   install_test.sh per-user BUILD SOURCE CMAKE
 #     as root: the installed copy in a folder its user may not write, started from PATH by
 #     an unprivileged user under Xvfb, lays out ~/.local/share/kalmview with the sample
@@ -48,6 +49,11 @@ tree_test() {
         share/doc/kalmview/manual.es.html
     )
     for f in "${files[@]}"; do [ -s "$prefix/$f" ] || fail "missing $f"; done
+    # The plugins, in a folder of their own below the library folder.
+    for plugin in statistics print speech; do
+        compgen -G "$prefix/lib*/kalmview/plugins/libkalmview-$plugin.so" >/dev/null ||
+            fail "missing the $plugin plugin"
+    done
     for f in bin/kalmview bin/kalmimport; do [ -x "$prefix/$f" ] || fail "$f not executable"; done
     for size in 16 24 32 48 64 128 256; do
         local png="$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png"
@@ -198,7 +204,7 @@ deb_test() {
     field() { dpkg-deb -f "$deb" "$1"; }
     local depends recommends suggests
     depends="$(field Depends)" recommends="$(field Recommends)" suggests="$(field Suggests)"
-    for p in libqt6charts6 libqt6widgets6; do
+    for p in libqt6charts6 libqt6printsupport6 libqt6texttospeech6 libqt6widgets6; do
         [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends without $p: $depends"
     done
     for p in qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher-espeak-ng \
@@ -231,6 +237,11 @@ deb_test() {
         grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$program without the stack protector"
         grep -qE ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" || fail "$program without fortified functions"
     done
+    # What the plugins link, the program does not load at its start.
+    local needed
+    needed="$(readelf -dW "$scratch/root/usr/bin/kalmview" | grep NEEDED)"
+    ! grep -qE 'Qt6(Charts|PrintSupport|TextToSpeech)' <<<"$needed" ||
+        fail "kalmview links a plugin's module: $needed"
     echo "package: $(basename "$deb"), fields, copyright, changelog and hardening checked"
 
     if command -v lintian >/dev/null; then
