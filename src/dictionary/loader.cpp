@@ -161,6 +161,10 @@ struct LoadRun {
     }
 
     void TakeLine(std::string_view line, const PreparedLine* prepared);
+    // Takes plain.lines[from, to) of a prepared stretch, as TakeLine would take each; gives
+    // how many it took, fewer when the line at `from` must be taken by TakeLine (after a
+    // merged entry, say).
+    size_t TakePlain(const PlainEntries& plain, size_t from, size_t to);
     void ShowCount(ProgressSink& splash, size_t n);
 
 private:
@@ -203,6 +207,45 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
         TakeComputing(line, glance);
     }
     previous.keptLine = previous.line;
+}
+
+size_t LoadRun::TakePlain(const PlainEntries& plain, size_t from, size_t to) {
+    if (from == to) return 0;
+    // What the preparation compared holds only where the load stands as it stood in the
+    // stretch: not inside the alternative index, not after a merged entry (as in TakeLine).
+    if (altMode || lastEntry.merged) return 0;
+    const size_t n = to - from;
+    recordLineSeen = true;
+    const auto first = plain.lines.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto last = plain.lines.begin() + static_cast<std::ptrdiff_t>(to);
+    if (from == 0 && to == plain.lines.size()) {
+        entries.AppendHeld(plain.lines);
+        digest.AppendPart(plain.digest);
+    } else {
+        entries.AppendHeld(std::vector<std::string_view>(first, last));
+        EntryDigest part;
+        const auto cut = [&](const auto& all) {
+            using Vector = std::decay_t<decltype(all)>;
+            return Vector(all.begin() + static_cast<std::ptrdiff_t>(from),
+                          all.begin() + static_cast<std::ptrdiff_t>(to));
+        };
+        part.TranslatedGroups = cut(plain.digest.TranslatedGroups);
+        part.HeadwordHashes = cut(plain.digest.HeadwordHashes);
+        part.SameHeadword = cut(plain.digest.SameHeadword);
+        part.KeysOrderedUpTo = plain.digest.KeysOrderedUpTo;  // a lower bound of their own
+        digest.AppendPart(part);
+    }
+    lastRecordSpan = SpanOf(entries.back());
+    previous.line = entries.back();
+    previous.keptLine = previous.line;
+    previous.keysKnown = false;
+    lag.FallBehind(entries.back());
+    lastEntry.known = false;
+    lastEntry.merged = false;
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Steps(n)) {
+        ShowCount(*splash, entries.size());
+    }
+    return n;
 }
 
 // The alternative index, its marker, comments and the header: not records.
@@ -450,22 +493,44 @@ void TakePreparedLines(const std::string& path, PreparedLines& file, LoadRun& ru
                        int64_t& lineNumber) {
     const std::string_view text = file.text;
     bool inLine = false;
+    const auto take = [&](std::string_view line, const PreparedLine* prepared) {
+        ++lineNumber;
+        inLine = true;
+        // As a read line by line refuses it.
+        if (line.size() > MaxLineLength) throw LineTooLongError(path);
+        run.TakeLine(line, prepared);
+        inLine = false;
+    };
+    // The plain entries before a line of their stretch, or at its end; any the run cannot
+    // append whole it takes one by one.
+    const auto takePlain = [&](const PlainEntries& plain, size_t from, size_t to) {
+        while (from < to) {
+            const size_t taken = run.TakePlain(plain, from, to);
+            lineNumber += static_cast<int64_t>(taken);
+            from += taken;
+            if (from < to) take(plain.lines[from++], nullptr);
+        }
+    };
     ReadWithLocation(path, lineNumber, inLine, [&] {
         for (const std::unique_ptr<PreparedRange>& range : file.ranges) {
             range->WaitDone();
-            size_t k = 0;
-            for (size_t at = range->begin; at < range->end; ++k) {
-                const LineExtent extent = LineFrom(text, at);
-                const std::string_view line = text.substr(at, extent.length);
-                at = extent.next;
-                ++lineNumber;
-                inLine = true;
-                // As a read line by line refuses it.
-                if (extent.length > MaxLineLength) throw LineTooLongError(path);
-                run.TakeLine(line, k < range->lines.size() ? &range->lines[k] : nullptr);
-                inLine = false;
+            if (!range->prepared) {
+                for (size_t at = range->begin; at < range->end;) {
+                    const LineExtent extent = LineFrom(text, at);
+                    take(text.substr(at, extent.length), nullptr);
+                    at = extent.next;
+                }
+                continue;
             }
-            range->lines = {};
+            size_t plainTaken = 0;
+            for (const PreparedSingle& single : range->singles) {
+                takePlain(range->plain, plainTaken, single.plainBefore);
+                plainTaken = single.plainBefore;
+                take(text.substr(single.start, single.length), &single.prepared);
+            }
+            takePlain(range->plain, plainTaken, range->plain.lines.size());
+            range->singles = {};
+            range->plain = {};
         }
     });
 }

@@ -38,6 +38,16 @@ void EntryDigestBuilder::AppendKnown(uint32_t headwordHash, size_t cut, uint8_t 
     m_digest.SameHeadword.push_back(sameHeadword ? 1 : 0);
 }
 
+void EntryDigestBuilder::AppendPart(const EntryDigest& part) {
+    m_digest.KeysOrderedUpTo = std::min(m_digest.KeysOrderedUpTo, part.KeysOrderedUpTo);
+    const auto append = [](auto& to, const auto& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    append(m_digest.TranslatedGroups, part.TranslatedGroups);
+    append(m_digest.HeadwordHashes, part.HeadwordHashes);
+    append(m_digest.SameHeadword, part.SameHeadword);
+}
+
 void EntryDigestBuilder::ReplaceLastKnown(uint32_t headwordHash, size_t cut,
                                           uint8_t translatedGroups, bool sameHeadword) {
     // The bound the replaced key set stays: a lower bound only makes a search plainer.
