@@ -179,6 +179,12 @@ size_t WordEnd(const char* data, size_t i, size_t size) {
     return i;
 }
 
+// The bytes marked in a BytesEqualMask: a multiply adds up the eight high bits (a popcount
+// instruction is not there on every processor the program is built for).
+size_t MarkedBytes(uint64_t mask) {
+    return static_cast<size_t>(((mask >> 7) * 0x0101010101010101u) >> 56);
+}
+
 // The place of the first "#" or field separator at or after `i`, or `size`; adds the "^"
 // before it to `items`.
 size_t GroupEnd(const char* data, size_t i, size_t size, size_t& items) {
@@ -191,10 +197,10 @@ size_t GroupEnd(const char* data, size_t i, size_t size, size_t& items) {
             const uint64_t carets = BytesEqualMask(word, ItemSeparator);
             if (ends != 0) {
                 const int at = std::countr_zero(ends);  // the high bit of the ending byte
-                items += static_cast<size_t>(std::popcount(carets & ((uint64_t{1} << at) - 1)));
+                items += MarkedBytes(carets & ((uint64_t{1} << at) - 1));
                 return i + static_cast<size_t>(at) / 8;
             }
-            items += static_cast<size_t>(std::popcount(carets));
+            items += MarkedBytes(carets);
         }
     }
     for (; i < size && data[i] != GroupSeparator && data[i] != FieldSeparator; ++i) {
