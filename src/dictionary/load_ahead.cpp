@@ -28,7 +28,6 @@ namespace {
 
 // The record line kept before, as the preparation of a stretch follows it.
 struct KeptKeys {
-    std::string_view line;
     std::string_view headword;
     std::string identity;
     std::string sort;
@@ -131,6 +130,9 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
         }
         prepared.hash = HeadwordHash(glance.Headword);
         if (haveKept) {
+            // EntryAfter of the two lines, from the sort keys of their headwords in hand.
+            const bool after =
+                kept.identity != identity ? kept.identity > identity : kept.sort > sort;
             // The load compares with a blank sort key as with its own.
             if (kept.sort.empty()) kept.sort = sort;
             const size_t cut = OrderedCut(kept.sort, sort);
@@ -143,9 +145,7 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
                 if (CompareEntryKeys(kept.identity, kept.sort, identity, sort) > 0) {
                     prepared.flags |= PreparedLine::Descending;
                 }
-                if (!EntryAfter(file.slot, kept.line, kept.identity, line, identity)) {
-                    prepared.flags |= PreparedLine::InOrder;
-                }
+                if (!after) prepared.flags |= PreparedLine::InOrder;
                 if (kept.headword == glance.Headword) {
                     prepared.flags |= PreparedLine::SameHeadword;
                 }
@@ -163,7 +163,6 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
         } else {
             single(start, line, prepared);
         }
-        kept.line = line;
         kept.headword = glance.Headword;
         std::swap(kept.identity, identity);
         std::swap(kept.sort, sort);
