@@ -25,6 +25,7 @@
 #include "platform/file_version.h"
 #include "platform/int_conv.h"
 #include "platform/line_reader.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
 
@@ -579,8 +580,11 @@ LoadIndex IndexOfRun(const LoadRun& run, const PreparedLines& file, const EntryT
     index.contentHash = file.hashed ? file.contentHash
                                     : ContentHashOf(file.text, file.block.read.afterEndOfText);
     index.setup = file.setup;
-    index.entries.reserve(entries.size());
-    for (const std::string_view line : entries) index.entries.push_back(run.SpanOf(line));
+    // In pieces on several threads, the main thread taking one of them.
+    index.entries.resize(entries.size());
+    ParallelFor(entries.size(), 1 << 16, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) index.entries[i] = run.SpanOf(entries[i]);
+    });
     index.comments = run.commentSpans;
     index.leftOut = run.leftOutSpans;
     index.altIndex = run.altIndexSpans;
