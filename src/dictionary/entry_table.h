@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ public:
     // Appends `line`, which lies in a block given to Hold.
     void PushHeld(std::string_view line) { m_lines.push_back(line); }
     // Appends `lines`, which lie in a block given to Hold.
-    void AppendHeld(const std::vector<std::string_view>& lines) {
+    void AppendHeld(std::span<const std::string_view> lines) {
         m_lines.insert(m_lines.end(), lines.begin(), lines.end());
     }
     void pop_back() { m_lines.pop_back(); }

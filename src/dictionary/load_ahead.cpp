@@ -158,7 +158,7 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
             digest.TranslatedGroups.push_back(prepared.presentGroups);
             digest.SameHeadword.push_back((prepared.flags & PreparedLine::SameHeadword) != 0);
             if (prepared.cut != PreparedLine::NoCut) {
-                digest.KeysOrderedUpTo = std::min<size_t>(digest.KeysOrderedUpTo, prepared.cut);
+                plain.cuts.emplace_back(plain.lines.size() - 1, prepared.cut);
             }
         } else {
             single(start, line, prepared);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dictionary/load_index.h"
@@ -76,7 +77,10 @@ struct PreparedSingle {
 // load appends them as a whole, with their part of the entry digest.
 struct PlainEntries {
     std::vector<std::string_view> lines;
-    EntryDigest digest;
+    EntryDigest digest;  // its KeysOrderedUpTo is left as it is: see cuts
+    // The lines whose headword keys descend from those of the record before, with their
+    // OrderedCut: few, and the load appends the entries of a stretch in parts.
+    std::vector<std::pair<size_t, uint16_t>> cuts;
 };
 
 // The lines of one stretch of the file, from one line start to another: each line either one

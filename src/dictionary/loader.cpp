@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -217,25 +218,13 @@ size_t LoadRun::TakePlain(const PlainEntries& plain, size_t from, size_t to) {
     if (altMode || lastEntry.merged) return 0;
     const size_t n = to - from;
     recordLineSeen = true;
-    const auto first = plain.lines.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto last = plain.lines.begin() + static_cast<std::ptrdiff_t>(to);
-    if (from == 0 && to == plain.lines.size()) {
-        entries.AppendHeld(plain.lines);
-        digest.AppendPart(plain.digest);
-    } else {
-        entries.AppendHeld(std::vector<std::string_view>(first, last));
-        EntryDigest part;
-        const auto cut = [&](const auto& all) {
-            using Vector = std::decay_t<decltype(all)>;
-            return Vector(all.begin() + static_cast<std::ptrdiff_t>(from),
-                          all.begin() + static_cast<std::ptrdiff_t>(to));
-        };
-        part.TranslatedGroups = cut(plain.digest.TranslatedGroups);
-        part.HeadwordHashes = cut(plain.digest.HeadwordHashes);
-        part.SameHeadword = cut(plain.digest.SameHeadword);
-        part.KeysOrderedUpTo = plain.digest.KeysOrderedUpTo;  // a lower bound of their own
-        digest.AppendPart(part);
-    }
+    size_t cut = SIZE_MAX;
+    auto at =
+        std::lower_bound(plain.cuts.begin(), plain.cuts.end(), from,
+                         [](const auto& lineCut, size_t line) { return lineCut.first < line; });
+    for (; at != plain.cuts.end() && at->first < to; ++at) cut = std::min<size_t>(cut, at->second);
+    entries.AppendHeld(std::span(plain.lines).subspan(from, n));
+    digest.AppendPart(plain.digest, from, to, cut);
     lastRecordSpan = SpanOf(entries.back());
     previous.line = entries.back();
     previous.keptLine = previous.line;

@@ -38,10 +38,12 @@ void EntryDigestBuilder::AppendKnown(uint32_t headwordHash, size_t cut, uint8_t 
     m_digest.SameHeadword.push_back(sameHeadword ? 1 : 0);
 }
 
-void EntryDigestBuilder::AppendPart(const EntryDigest& part) {
-    m_digest.KeysOrderedUpTo = std::min(m_digest.KeysOrderedUpTo, part.KeysOrderedUpTo);
-    const auto append = [](auto& to, const auto& from) {
-        to.insert(to.end(), from.begin(), from.end());
+void EntryDigestBuilder::AppendPart(const EntryDigest& part, size_t from, size_t to,
+                                    size_t cut) {
+    m_digest.KeysOrderedUpTo = std::min(m_digest.KeysOrderedUpTo, cut);
+    const auto append = [from, to](auto& into, const auto& all) {
+        into.insert(into.end(), all.begin() + static_cast<std::ptrdiff_t>(from),
+                    all.begin() + static_cast<std::ptrdiff_t>(to));
     };
     append(m_digest.TranslatedGroups, part.TranslatedGroups);
     append(m_digest.HeadwordHashes, part.HeadwordHashes);

@@ -663,6 +663,8 @@ std::string LoadDictionaryTest::MostlyInOrderFile(std::mt19937& random) const {
     }
     const char* const ends[] = {"\r\n", "\n", "\r"};
     const bool faulty = pick(3) == 0;
+    const size_t altIndexAt =
+        pick(2) == 0 ? lines.size() - 1 - pick(lines.size() / 3 + 1) : lines.size();
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string line = lines[i];
@@ -680,8 +682,8 @@ std::string LoadDictionaryTest::MostlyInOrderFile(std::mt19937& random) const {
                 break;
             default: break;
         }
+        if (i == altIndexAt) out += "#ALTINDEX\r\n";
         out += line + end;
-        if (i + 5 == lines.size() && pick(4) == 0) out += "#ALTINDEX\r\n";
     }
     if (pick(6) == 0) out += std::string("\x1A") + "after the end\r\n";
     return out;
@@ -691,6 +693,23 @@ TEST_F(LoadDictionaryTest, PreparedLoadOfAFileMostlyInOrderIsTheLoadLineByLine) 
     auto load = [&](const std::string& bytes, bool prepared, size_t rangeBytes) {
         return LoadReport(bytes, prepared, rangeBytes);
     };
+    // Records in order whose headword keys descend (their keys agree in the first thirty
+    // characters), once inside the alternative index after entries taken in parts.
+    const std::string two = "a phrase longer than thirty characters two";
+    const std::string one = "a phrase longer than thirty characters one";
+    const std::string fixed[] = {
+        testing_support::JoinCrLf({Rec("a", "#x"), Rec(two, "#x", "", "", "1"),
+                                   Rec(one, "#x", "", "", "2"), Rec("c", "#x")}),
+        testing_support::JoinCrLf({Rec("a", "#x"), Rec("b", "#x"), "# a comment", Rec("c", "#x"),
+                                   "#ALTINDEX", Rec(two, "#x", "", "", "1"),
+                                   Rec(one, "#x", "", "", "2")}),
+    };
+    for (const std::string& bytes : fixed) {
+        const std::string inTurn = load(bytes, false, 0);
+        for (const size_t rangeBytes : {size_t{1}, size_t{1} << 21}) {
+            EXPECT_EQ(load(bytes, true, rangeBytes), inTurn) << bytes;
+        }
+    }
     std::mt19937 random(20270101);
     int failed = 0;
     int asRead = 0;
