@@ -363,12 +363,7 @@ RecordGlance GlanceRecord(std::string_view line, int group) {
 }
 
 std::string_view HeadwordOf(std::string_view line) {
-    size_t end = 0;
-    while (end < line.size() && line[end] != ItemSeparator && line[end] != GroupSeparator &&
-           line[end] != FieldSeparator) {
-        ++end;
-    }
-    return line.substr(0, end);
+    return line.substr(0, WordEnd(line.data(), 0, line.size()));
 }
 
 uint8_t PresentFirstTranslations(std::string_view line) {
