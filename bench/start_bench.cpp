@@ -6,7 +6,7 @@
 // both files, all measured in the same run, each unpinned and pinned to one CPU
 // (`taskset -c 0`). Every start is a fresh process; the median of the runs counts.
 //
-// Usage: start_bench --folder DIR [A B] [--runs R] [--unsorted]
+// Usage: start_bench --folder DIR [A B] [--runs R] [--cpu C] [--unsorted]
 //   DIR holds the language configuration files and the data files of slots A and B (default
 //   1 and 3), such as a `kalmimport --freedict` folder. The files are first put in the
 //   program's own order by starts that rewrite them.
@@ -15,6 +15,8 @@
 //   shared and a non-shared start, unpinned, and the peak memory (VmHWM, the window at rest)
 //   of each start beyond that of a start on empty files, against the files' size; for scale,
 //   a shared start of the files as the non-shared one sorted them, without an index.
+//   --cpu C: the pinned rows run on CPU C (default 0; another one where other pinned work
+//   shares the machine).
 
 #include <QApplication>
 #include <QTest>
@@ -94,8 +96,8 @@ double Median(std::vector<double> values) {
 
 class Bench {
 public:
-    Bench(fs::path root, int runs, int slotA, int slotB)
-        : m_root(std::move(root)), m_runs(runs), m_slotA(slotA), m_slotB(slotB) {
+    Bench(fs::path root, int runs, int slotA, int slotB, int cpu)
+        : m_root(std::move(root)), m_runs(runs), m_slotA(slotA), m_slotB(slotB), m_cpu(cpu) {
         m_self = fs::read_symlink("/proc/self/exe").string();
     }
 
@@ -110,7 +112,7 @@ private:
         return Program() / ("Kalmoria.D0" + std::to_string(slot));
     }
     std::vector<std::string> Pinned(std::vector<std::string> args, bool pinned) const {
-        if (pinned) args.insert(args.begin(), {"/usr/bin/taskset", "-c", "0"});
+        if (pinned) args.insert(args.begin(), {"/usr/bin/taskset", "-c", std::to_string(m_cpu)});
         return args;
     }
     void PutFiles(const fs::path& a, const fs::path& b);
@@ -130,6 +132,7 @@ private:
     int m_runs;
     int m_slotA;
     int m_slotB;
+    int m_cpu;
     std::string m_self;
 };
 
@@ -252,7 +255,11 @@ void Bench::Run(const fs::path& folder) {
         const double catMs = CatBoth(pinned);
         const double sortMs = SortBoth(pinned);
         const double floorMs = emptyMs + catMs;
-        std::printf("\n %s\n", pinned ? "pinned to one CPU (taskset -c 0)" : "unpinned");
+        if (pinned) {
+            std::printf("\n pinned to one CPU (taskset -c %d)\n", m_cpu);
+        } else {
+            std::printf("\n unpinned\n");
+        }
         std::printf("  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
                     " sort of both %.1f ms\n",
                     emptyMs, catMs, floorMs, sortMs);
@@ -362,12 +369,15 @@ int main(int argc, char** argv) {
     int slotB = 3;
     int runs = 5;
     bool unsorted = false;
+    int cpu = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unsorted") {
             unsorted = true;
         } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--cpu" && i + 1 < argc) {
+            cpu = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--folder" && i + 1 < argc) {
             folder = argv[++i];
             if (i + 2 < argc && argv[i + 1][0] != '-') {
@@ -380,13 +390,13 @@ int main(int argc, char** argv) {
         }
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: start_bench --folder DIR [A B] [--runs R] [--unsorted]\n");
+        std::fprintf(stderr, "usage: start_bench --folder DIR [A B] [--runs R] [--cpu C] [--unsorted]\n");
         return 2;
     }
     char pattern[] = "/tmp/kalm_start_bench_XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path root = pattern;
-    Bench bench(root, runs, slotA, slotB);
+    Bench bench(root, runs, slotA, slotB, cpu);
     if (unsorted) {
         bench.RunUnsorted(folder);
     } else {

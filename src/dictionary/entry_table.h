@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     void Hold(std::unique_ptr<char[]> block);
     // Appends `line`, which lies in a block given to Hold.
     void PushHeld(std::string_view line) { m_lines.push_back(line); }
+    // Appends `lines`, which lie in a block given to Hold.
+    void AppendHeld(std::span<const std::string_view> lines) {
+        m_lines.insert(m_lines.end(), lines.begin(), lines.end());
+    }
     void pop_back() { m_lines.pop_back(); }
     // The last line replaced by a copy of `line`.
     void ReplaceLast(std::string_view line);

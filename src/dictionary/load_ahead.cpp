@@ -28,7 +28,7 @@ namespace {
 
 // The record line kept before, as the preparation of a stretch follows it.
 struct KeptKeys {
-    std::string_view line;
+    std::string_view headword;
     std::string identity;
     std::string sort;
 };
@@ -45,12 +45,28 @@ int LeavingOutGroupOf(int slot) {
 
 namespace {
 
+// Whether the load, having kept the record before `prepared` in the stretch, keeps its line
+// as an entry as it is and only appends what was compared ahead (LoadRun::TakeCompared): no
+// merge to work out, nothing to log, the order kept.
+bool IsPlain(const PreparedLine& prepared) {
+    constexpr uint8_t needed =
+        PreparedLine::Glanced | PreparedLine::Related | PreparedLine::InOrder;
+    constexpr uint8_t barred = PreparedLine::OneWord | PreparedLine::Descending;
+    return (prepared.flags & (needed | barred)) == needed;
+}
+
 // Prepares one stretch: every line as the load will take it, the keys compared with those of
-// the record line kept before within the stretch. Whatever the preparation cannot settle
-// (a fault, a long line, the first kept line of the stretch) is left to the load.
+// the record line kept before within the stretch. Plain entries are gathered whole with their
+// digest; whatever the preparation cannot settle (a comment, a fault, a long line, the first
+// kept line of the stretch) is left to the load, line by line.
 void PrepareRange(const PreparedLines& file, PreparedRange& range) {
     const std::string_view text = file.text;
-    range.lines.reserve((range.end - range.begin) / 64);
+    const size_t expected = (range.end - range.begin) / 64;
+    PlainEntries& plain = range.plain;
+    plain.lines.reserve(expected);
+    plain.digest.HeadwordHashes.reserve(expected);
+    plain.digest.TranslatedGroups.reserve(expected);
+    plain.digest.SameHeadword.reserve(expected);
     std::string identity;
     std::string sort;
     KeptKeys kept;
@@ -58,17 +74,25 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
     // Only the first stretch knows the record line before its first: none.
     std::string_view lastRecordLine;
     bool knowLastRecordLine = range.begin == 0;
-    for (size_t at = range.begin; at < range.end;) {
-        if ((range.lines.size() & 1023) == 0 && file.stop.load(std::memory_order_relaxed)) {
-            range.lines.clear();
-            return;
-        }
+    size_t seen = 0;
+    const auto single = [&](size_t start, std::string_view line, const PreparedLine& prepared) {
+        range.singles.push_back({start, line.size(), plain.lines.size(), prepared});
+    };
+    for (size_t at = range.begin; at < range.end; ++seen) {
+        if ((seen & 1023) == 0 && file.stop.load(std::memory_order_relaxed)) return;
+        const size_t start = at;
         const LineExtent extent = LineFrom(text, at);
         const std::string_view line = text.substr(at, extent.length);
         at = extent.next;
-        PreparedLine& prepared = range.lines.emplace_back();
-        if (!line.empty() && line.front() == '#') continue;  // set aside, or the index begins
-        if (knowLastRecordLine && line == lastRecordLine) continue;  // a repeat is passed over
+        PreparedLine prepared;
+        if (!line.empty() && line.front() == '#') {  // set aside, or the index begins
+            single(start, line, prepared);
+            continue;
+        }
+        if (knowLastRecordLine && line == lastRecordLine) {  // a repeat is passed over
+            single(start, line, prepared);
+            continue;
+        }
         lastRecordLine = line;
         knowLastRecordLine = true;
         RecordGlance glance;
@@ -76,10 +100,12 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
             glance = GlanceRecord(line, file.group);
         } catch (const ConvertError&) {
             haveKept = false;  // the load meets the fault in its place
+            single(start, line, prepared);
             continue;
         }
         if (line.size() > UINT16_MAX) {
             haveKept = false;
+            single(start, line, prepared);
             continue;
         }
         prepared.flags = PreparedLine::Glanced;
@@ -91,41 +117,58 @@ void PrepareRange(const PreparedLines& file, PreparedRange& range) {
                                   : static_cast<uint16_t>(glance.FirstTranslation.data() -
                                                           line.data());
         prepared.firstLength = static_cast<uint16_t>(glance.FirstTranslation.size());
-        if (file.group != 0 && !IsPresent(glance.FirstTranslation)) continue;  // left out
+        if (file.group != 0 && !IsPresent(glance.FirstTranslation)) {  // left out
+            single(start, line, prepared);
+            continue;
+        }
         try {
             KeysOfLine(file.slot, line, glance.Headword, identity, sort);
         } catch (const ConvertError&) {
             haveKept = false;
+            single(start, line, prepared);
             continue;
         }
         prepared.hash = HeadwordHash(glance.Headword);
         if (haveKept) {
+            // EntryAfter of the two lines, from the sort keys of their headwords in hand.
+            const bool after =
+                kept.identity != identity ? kept.identity > identity : kept.sort > sort;
             // The load compares with a blank sort key as with its own.
             if (kept.sort.empty()) kept.sort = sort;
             const size_t cut = OrderedCut(kept.sort, sort);
             if (cut == SIZE_MAX || cut < PreparedLine::NoCut) {
                 prepared.cut = cut == SIZE_MAX ? PreparedLine::NoCut : static_cast<uint16_t>(cut);
                 prepared.flags |= PreparedLine::Related;
-                const std::string_view keptHeadword = HeadwordOf(kept.line);
-                if (SameWord(kept.identity, keptHeadword, identity, glance.Headword)) {
+                if (SameWord(kept.identity, kept.headword, identity, glance.Headword)) {
                     prepared.flags |= PreparedLine::OneWord;
                 }
                 if (CompareEntryKeys(kept.identity, kept.sort, identity, sort) > 0) {
                     prepared.flags |= PreparedLine::Descending;
                 }
-                if (!EntryAfter(file.slot, kept.line, kept.identity, line, identity)) {
-                    prepared.flags |= PreparedLine::InOrder;
-                }
-                if (keptHeadword == glance.Headword) {
+                if (!after) prepared.flags |= PreparedLine::InOrder;
+                if (kept.headword == glance.Headword) {
                     prepared.flags |= PreparedLine::SameHeadword;
                 }
             }
         }
-        kept.line = line;
+        if (IsPlain(prepared)) {
+            plain.lines.push_back(line);
+            EntryDigest& digest = plain.digest;
+            digest.HeadwordHashes.push_back(prepared.hash);
+            digest.TranslatedGroups.push_back(prepared.presentGroups);
+            digest.SameHeadword.push_back((prepared.flags & PreparedLine::SameHeadword) != 0);
+            if (prepared.cut != PreparedLine::NoCut) {
+                plain.cuts.emplace_back(plain.lines.size() - 1, prepared.cut);
+            }
+        } else {
+            single(start, line, prepared);
+        }
+        kept.headword = glance.Headword;
         std::swap(kept.identity, identity);
         std::swap(kept.sort, sort);
         haveKept = true;
     }
+    range.prepared = true;
 }
 
 // Takes stretches until none is left.
@@ -137,7 +180,11 @@ void PrepareRanges(PreparedLines& file) {
         try {
             if (!file.stop.load(std::memory_order_relaxed)) PrepareRange(file, range);
         } catch (...) {
-            range.lines.clear();  // the load does the work of the stretch itself
+            range.prepared = false;  // the load does the work of the stretch itself
+        }
+        if (!range.prepared) {
+            range.singles = {};
+            range.plain = {};
         }
         range.MarkDone();
         if (file.rangesLeft.fetch_sub(1) == 1) Signal(*file.finished);

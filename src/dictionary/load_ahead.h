@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dictionary/load_index.h"
 #include "dictionary/same_word.h"
+#include "dictionary/store.h"
 #include "platform/line_reader.h"
 
 namespace kalm {
@@ -62,11 +64,33 @@ struct PreparedLine {
     static constexpr uint16_t NoCut = UINT16_MAX;
 };
 
-// The lines of one stretch of the file, from one line start to another.
+// A line of a stretch that the load takes on its own, with what was prepared for it.
+struct PreparedSingle {
+    size_t start = 0;  // in the text
+    size_t length = 0;
+    size_t plainBefore = 0;  // the plain entries of the stretch that come before it
+    PreparedLine prepared;
+};
+
+// The plain record lines of a stretch: kept as entries just as they are, no merge to work out,
+// in order after the record kept before them in the stretch and not descending from it. The
+// load appends them as a whole, with their part of the entry digest.
+struct PlainEntries {
+    std::vector<std::string_view> lines;
+    EntryDigest digest;  // its KeysOrderedUpTo is left as it is: see cuts
+    // The lines whose headword keys descend from those of the record before, with their
+    // OrderedCut: few, and the load appends the entries of a stretch in parts.
+    std::vector<std::pair<size_t, uint16_t>> cuts;
+};
+
+// The lines of one stretch of the file, from one line start to another: each line either one
+// of `singles` or one of `plain`, in the order of the text.
 struct PreparedRange {
     size_t begin = 0;
     size_t end = 0;
-    std::vector<PreparedLine> lines;  // every line of the stretch, or none when it failed
+    bool prepared = false;  // else the load takes the stretch line by line itself
+    std::vector<PreparedSingle> singles;
+    PlainEntries plain;
     std::atomic<bool> done{false};
 
     void MarkDone() { Signal(done); }

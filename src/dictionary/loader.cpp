@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/file_version.h"
 #include "platform/int_conv.h"
 #include "platform/line_reader.h"
+#include "platform/parallel.h"
 #include "platform/text_file.h"
 #include "program/identity.h"
 
@@ -161,6 +163,10 @@ struct LoadRun {
     }
 
     void TakeLine(std::string_view line, const PreparedLine* prepared);
+    // Takes plain.lines[from, to) of a prepared stretch, as TakeLine would take each; gives
+    // how many it took, fewer when the line at `from` must be taken by TakeLine (after a
+    // merged entry, say).
+    size_t TakePlain(const PlainEntries& plain, size_t from, size_t to);
     void ShowCount(ProgressSink& splash, size_t n);
 
 private:
@@ -203,6 +209,33 @@ void LoadRun::TakeLine(std::string_view line, const PreparedLine* prepared) {
         TakeComputing(line, glance);
     }
     previous.keptLine = previous.line;
+}
+
+size_t LoadRun::TakePlain(const PlainEntries& plain, size_t from, size_t to) {
+    if (from == to) return 0;
+    // What the preparation compared holds only where the load stands as it stood in the
+    // stretch: not inside the alternative index, not after a merged entry (as in TakeLine).
+    if (altMode || lastEntry.merged) return 0;
+    const size_t n = to - from;
+    recordLineSeen = true;
+    size_t cut = SIZE_MAX;
+    auto at =
+        std::lower_bound(plain.cuts.begin(), plain.cuts.end(), from,
+                         [](const auto& lineCut, size_t line) { return lineCut.first < line; });
+    for (; at != plain.cuts.end() && at->first < to; ++at) cut = std::min<size_t>(cut, at->second);
+    entries.AppendHeld(std::span(plain.lines).subspan(from, n));
+    digest.AppendPart(plain.digest, from, to, cut);
+    lastRecordSpan = SpanOf(entries.back());
+    previous.line = entries.back();
+    previous.keptLine = previous.line;
+    previous.keysKnown = false;
+    lag.FallBehind(entries.back());
+    lastEntry.known = false;
+    lastEntry.merged = false;
+    if (ProgressSink* splash = ActiveSplash(); splash != nullptr && throttle.Steps(n)) {
+        ShowCount(*splash, entries.size());
+    }
+    return n;
 }
 
 // The alternative index, its marker, comments and the header: not records.
@@ -450,22 +483,44 @@ void TakePreparedLines(const std::string& path, PreparedLines& file, LoadRun& ru
                        int64_t& lineNumber) {
     const std::string_view text = file.text;
     bool inLine = false;
+    const auto take = [&](std::string_view line, const PreparedLine* prepared) {
+        ++lineNumber;
+        inLine = true;
+        // As a read line by line refuses it.
+        if (line.size() > MaxLineLength) throw LineTooLongError(path);
+        run.TakeLine(line, prepared);
+        inLine = false;
+    };
+    // The plain entries before a line of their stretch, or at its end; any the run cannot
+    // append whole it takes one by one.
+    const auto takePlain = [&](const PlainEntries& plain, size_t from, size_t to) {
+        while (from < to) {
+            const size_t taken = run.TakePlain(plain, from, to);
+            lineNumber += static_cast<int64_t>(taken);
+            from += taken;
+            if (from < to) take(plain.lines[from++], nullptr);
+        }
+    };
     ReadWithLocation(path, lineNumber, inLine, [&] {
         for (const std::unique_ptr<PreparedRange>& range : file.ranges) {
             range->WaitDone();
-            size_t k = 0;
-            for (size_t at = range->begin; at < range->end; ++k) {
-                const LineExtent extent = LineFrom(text, at);
-                const std::string_view line = text.substr(at, extent.length);
-                at = extent.next;
-                ++lineNumber;
-                inLine = true;
-                // As a read line by line refuses it.
-                if (extent.length > MaxLineLength) throw LineTooLongError(path);
-                run.TakeLine(line, k < range->lines.size() ? &range->lines[k] : nullptr);
-                inLine = false;
+            if (!range->prepared) {
+                for (size_t at = range->begin; at < range->end;) {
+                    const LineExtent extent = LineFrom(text, at);
+                    take(text.substr(at, extent.length), nullptr);
+                    at = extent.next;
+                }
+                continue;
             }
-            range->lines = {};
+            size_t plainTaken = 0;
+            for (const PreparedSingle& single : range->singles) {
+                takePlain(range->plain, plainTaken, single.plainBefore);
+                plainTaken = single.plainBefore;
+                take(text.substr(single.start, single.length), &single.prepared);
+            }
+            takePlain(range->plain, plainTaken, range->plain.lines.size());
+            range->singles = {};
+            range->plain = {};
         }
     });
 }
@@ -514,8 +569,11 @@ LoadIndex IndexOfRun(const LoadRun& run, const PreparedLines& file, const EntryT
     index.contentHash = file.hashed ? file.contentHash
                                     : ContentHashOf(file.text, file.block.read.afterEndOfText);
     index.setup = file.setup;
-    index.entries.reserve(entries.size());
-    for (const std::string_view line : entries) index.entries.push_back(run.SpanOf(line));
+    // In pieces on several threads, the main thread taking one of them.
+    index.entries.resize(entries.size());
+    ParallelFor(entries.size(), 1 << 16, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) index.entries[i] = run.SpanOf(entries[i]);
+    });
     index.comments = run.commentSpans;
     index.leftOut = run.leftOutSpans;
     index.altIndex = run.altIndexSpans;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dictionary/progress.h"
 
+#include <algorithm>
+
 #include "program/program.h"
 
 namespace kalm {
@@ -18,13 +20,17 @@ PumpThrottle::PumpThrottle(std::chrono::milliseconds interval, int checkEvery, C
       m_interval(interval),
       m_checkEvery(checkEvery < 1 ? 1 : checkEvery) {}
 
-bool PumpThrottle::Step() {
+bool PumpThrottle::Step() { return Steps(1); }
+
+bool PumpThrottle::Steps(size_t n) {
+    if (n == 0) return false;
     if (!m_started) {
         m_started = true;
         m_lastPump = m_clock();
         return true;
     }
-    if (++m_sinceCheck < m_checkEvery) return false;
+    m_sinceCheck += static_cast<int>(std::min<size_t>(n, static_cast<size_t>(m_checkEvery)));
+    if (m_sinceCheck < m_checkEvery) return false;
     m_sinceCheck = 0;
     const auto now = m_clock();
     if (now - m_lastPump < m_interval) return false;

@@ -5,6 +5,7 @@
 // interface; the core never sees a widget.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ public:
 
     // Counts one step; true when the caller should update the splash and pump.
     bool Step();
+    // Counts `n` steps at once, as `n` calls of Step would, but for asking the clock once.
+    bool Steps(size_t n);
 
 private:
     Clock m_clock;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -157,43 +160,82 @@ void DecodeTranslationField(std::string_view field, WordRecordBuffer& record) {
     }
 }
 
+// The place of the first "^", "#" or field separator at or after `i`, or `size`.
+size_t WordEnd(const char* data, size_t i, size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t hits = BytesEqualMask(word, ItemSeparator) |
+                                  BytesEqualMask(word, GroupSeparator) |
+                                  BytesEqualMask(word, FieldSeparator);
+            if (hits != 0) return i + static_cast<size_t>(std::countr_zero(hits)) / 8;
+        }
+    }
+    while (i < size && data[i] != ItemSeparator && data[i] != GroupSeparator &&
+           data[i] != FieldSeparator) {
+        ++i;
+    }
+    return i;
+}
+
+// The bytes marked in a BytesEqualMask: a multiply adds up the eight high bits (a popcount
+// instruction is not there on every processor the program is built for).
+size_t MarkedBytes(uint64_t mask) {
+    return static_cast<size_t>(((mask >> 7) * 0x0101010101010101u) >> 56);
+}
+
+// The place of the first "#" or field separator at or after `i`, or `size`; adds the "^"
+// before it to `items`.
+size_t GroupEnd(const char* data, size_t i, size_t size, size_t& items) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t ends =
+                BytesEqualMask(word, GroupSeparator) | BytesEqualMask(word, FieldSeparator);
+            const uint64_t carets = BytesEqualMask(word, ItemSeparator);
+            if (ends != 0) {
+                const int at = std::countr_zero(ends);  // the high bit of the ending byte
+                items += MarkedBytes(carets & ((uint64_t{1} << at) - 1));
+                return i + static_cast<size_t>(at) / 8;
+            }
+            items += MarkedBytes(carets);
+        }
+    }
+    for (; i < size && data[i] != GroupSeparator && data[i] != FieldSeparator; ++i) {
+        items += data[i] == ItemSeparator;
+    }
+    return i;
+}
+
 // The first words of the groups of translation field `field` (which ends at the text's end or
 // at a field separator) as DecodeTranslationField reads them, without storing the words: bit
 // g - 1 is set for each group g whose first word is present, and `groupWord` views the first
-// word of `group` (empty for a group that is not read).
+// word of `group` (empty for a group that is not read). The words after a group's first are
+// only counted, eight bytes at a time: they are most of a line's bytes.
 uint8_t ReadFirstWords(std::string_view field, int group, std::string_view& groupWord) {
     groupWord = {};
     const int groups = Groups();
     if (groups < 1) return 0;
-    // The bytes that end a word: "^", "#" and the field separator.
-    static constexpr std::array<bool, 256> wordEnds = [] {
-        std::array<bool, 256> ends{};
-        for (const char c : {ItemSeparator, GroupSeparator, FieldSeparator}) {
-            ends[static_cast<uint8_t>(c)] = true;
-        }
-        return ends;
-    }();
+    const char* const data = field.data();
+    const size_t size = field.size();
     uint8_t present = 0;
-    int g = 1;
-    size_t k = 0;
     size_t i = 0;
-    while (true) {
+    for (int g = 1;; ++g) {
         const size_t start = i;
-        while (i < field.size() && !wordEnds[static_cast<uint8_t>(field[i])]) ++i;
-        if (k == 0) {
-            const std::string_view word = field.substr(start, i - start);
-            if (g == group) groupWord = word;
-            if (IsPresent(word)) present = static_cast<uint8_t>(present | (1u << (g - 1)));
-        }
-        if (i == field.size() || field[i] == FieldSeparator) return present;
-        if (field[i] == GroupSeparator) {
-            if (++g > groups) return present;
-            k = 0;
-        } else if (++k == MaxTranslations) {
+        i = WordEnd(data, i, size);
+        const std::string_view word(data + start, i - start);
+        if (g == group) groupWord = word;
+        if (IsPresent(word)) present = static_cast<uint8_t>(present | (1u << (g - 1)));
+        if (i < size && data[i] == ItemSeparator) {
+            size_t items = 1;
+            i = GroupEnd(data, i + 1, size, items);
             // A group holding more than the maximum of words ends the whole field.
-            return present;
+            if (items >= static_cast<size_t>(MaxTranslations)) return present;
         }
-        ++i;
+        if (i == size || data[i] == FieldSeparator || g == groups) return present;
+        ++i;  // past the group separator
     }
 }
 
@@ -321,12 +363,7 @@ RecordGlance GlanceRecord(std::string_view line, int group) {
 }
 
 std::string_view HeadwordOf(std::string_view line) {
-    size_t end = 0;
-    while (end < line.size() && line[end] != ItemSeparator && line[end] != GroupSeparator &&
-           line[end] != FieldSeparator) {
-        ++end;
-    }
-    return line.substr(0, end);
+    return line.substr(0, WordEnd(line.data(), 0, line.size()));
 }
 
 uint8_t PresentFirstTranslations(std::string_view line) {

@@ -38,6 +38,18 @@ void EntryDigestBuilder::AppendKnown(uint32_t headwordHash, size_t cut, uint8_t 
     m_digest.SameHeadword.push_back(sameHeadword ? 1 : 0);
 }
 
+void EntryDigestBuilder::AppendPart(const EntryDigest& part, size_t from, size_t to,
+                                    size_t cut) {
+    m_digest.KeysOrderedUpTo = std::min(m_digest.KeysOrderedUpTo, cut);
+    const auto append = [from, to](auto& into, const auto& all) {
+        into.insert(into.end(), all.begin() + static_cast<std::ptrdiff_t>(from),
+                    all.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    append(m_digest.TranslatedGroups, part.TranslatedGroups);
+    append(m_digest.HeadwordHashes, part.HeadwordHashes);
+    append(m_digest.SameHeadword, part.SameHeadword);
+}
+
 void EntryDigestBuilder::ReplaceLastKnown(uint32_t headwordHash, size_t cut,
                                           uint8_t translatedGroups, bool sameHeadword) {
     // The bound the replaced key set stays: a lower bound only makes a search plainer.

@@ -144,6 +144,9 @@ public:
     // given; the builder then keeps no keys of its own, so these do not mix with Append.
     void AppendKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups,
                      bool sameHeadword);
+    // Appends entries [from, to) of `part`, as AppendKnown of each would, given the least
+    // of their cuts.
+    void AppendPart(const EntryDigest& part, size_t from, size_t to, size_t cut);
     // Replaces the last entry (a merge wrote it anew).
     void ReplaceLastKnown(uint32_t headwordHash, size_t cut, uint8_t translatedGroups,
                           bool sameHeadword);

@@ -140,6 +140,11 @@ protected:
         std::filesystem::remove(m_folder / "Kalmoria.EVT");
         std::filesystem::remove(m_folder / "Kalmoria.SRT");
     }
+    // Everything a load of `bytes` into slot 1 leaves: entries, set-aside lines, digest,
+    // buffers, the file, both logs and the error.
+    std::string LoadReport(const std::string& bytes, bool prepared, size_t rangeBytes) const;
+    // A file mostly in the program's own order (written by a load of random records).
+    std::string MostlyInOrderFile(std::mt19937& random) const;
 };
 
 // Adjacent records of one headword (the same bytes) with equal identity keys become one: the
@@ -578,27 +583,32 @@ std::string RandomDataFile(std::mt19937& random) {
     return bytes;
 }
 
+std::string LoadDictionaryTest::LoadReport(const std::string& bytes, bool prepared,
+                                           size_t rangeBytes) const {
+    StartAfresh();
+    const std::filesystem::path file = DataFile(1);
+    WriteBytes(file, bytes);
+    SetLanguages(1, 2);
+    PreparationAhead().enabled = prepared;
+    PreparationAhead().rangeBytes = rangeBytes;
+    std::string error;
+    try {
+        LoadDictionary(1);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    PreparationAhead() = PreparationSettings{};
+    CloseEventLog();
+    std::string out = "error " + error + "\n" + LoadedSlot(1, file);
+    for (int s : {0, 1}) out += Members(Store().WordRecord[s]) + "\n";
+    return out + LogsWithoutStamps(m_folder);
+}
+
 // A load whose lines were prepared on several threads, in stretches as small as one line,
-// leaves everything as a load that reads and computes each line in turn: entries, set-aside
-// lines, digest, buffers, the file, both logs and the error.
+// leaves everything as a load that reads and computes each line in turn.
 TEST_F(LoadDictionaryTest, PreparedLoadIsTheLoadLineByLine) {
     auto load = [&](const std::string& bytes, bool prepared, size_t rangeBytes) {
-        StartAfresh();
-        WriteBytes(DataFile(1), bytes);
-        SetLanguages(1, 2);
-        PreparationAhead().enabled = prepared;
-        PreparationAhead().rangeBytes = rangeBytes;
-        std::string error;
-        try {
-            LoadDictionary(1);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        PreparationAhead() = PreparationSettings{};
-        CloseEventLog();
-        std::string out = "error " + error + "\n" + LoadedSlot(1, DataFile(1));
-        for (int s : {0, 1}) out += Members(Store().WordRecord[s]) + "\n";
-        return out + LogsWithoutStamps(m_folder);
+        return LoadReport(bytes, prepared, rangeBytes);
     };
     std::mt19937 random(20261221);
     int failed = 0;
@@ -616,6 +626,106 @@ TEST_F(LoadDictionaryTest, PreparedLoadIsTheLoadLineByLine) {
     // The files were of every kind: some failed, some were rewritten in another order.
     EXPECT_GT(failed, 10);
     EXPECT_GT(sorted, 10);
+}
+
+// A file mostly in the program's own order, as a start meets it: long runs of records the
+// preparation appends whole, broken now and then by a comment, a repeat, a record of the same
+// word to merge (whose merged keys may stand elsewhere), a pair out of order, a record without
+// a word for language B, another line end, a faulty record, an alternative index.
+std::string LoadDictionaryTest::MostlyInOrderFile(std::mt19937& random) const {
+    auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    const char* const wordTypes[] = {"1", "2", "01", "005"};
+    std::string bytes;
+    const size_t records = 20 + pick(300);
+    for (size_t i = 0; i < records; ++i) {
+        std::string head;
+        for (size_t k = 0, n = 1 + pick(4); k < n; ++k) head += static_cast<char>('a' + pick(6));
+        switch (pick(8)) {
+            case 0: head[0] = static_cast<char>(head[0] - 'a' + 'A'); break;
+            case 1: head += "\xE4"; break;
+            // Keys that agree in the first thirty characters: the headwords' keys may descend
+            // where the records' identity keys do not.
+            case 2: head = "a phrase longer than thirty characters " + head; break;
+            default: break;
+        }
+        bytes += Rec(head, "#w" + std::to_string(pick(3)), pick(4) == 0 ? "1^2" : "",
+                     pick(5) == 0 ? "syn" : "", wordTypes[pick(4)]) +
+                 "\r\n";
+    }
+    // The program's own order, as its rewrite leaves the file.
+    LoadReport(bytes, false, 0);
+    const std::string ordered = ReadBytes(DataFile(1));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < ordered.size();) {
+        const size_t end = ordered.find("\r\n", at);
+        lines.push_back(ordered.substr(at, end - at));
+        at = end + 2;
+    }
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    const bool faulty = pick(3) == 0;
+    const size_t altIndexAt =
+        pick(2) == 0 ? lines.size() - 1 - pick(lines.size() / 3 + 1) : lines.size();
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        const std::string end = ends[pick(30) == 0 ? 1 + pick(2) : 0];
+        switch (pick(40)) {
+            case 0: out += "# a comment\r\n"; break;
+            case 1: out += line + end; break;  // a repeat
+            case 2:
+                if (i + 1 < lines.size()) std::swap(line, lines[i + 1]);
+                break;
+            case 3: out += line.substr(0, line.find('`')) + "`1`````````#merged" + end; break;
+            case 4: out += Rec("nodutch", "##Pflaume") + end; break;
+            case 5:
+                if (faulty) out += Rec("quince", "#kwee", "3^x") + end;
+                break;
+            default: break;
+        }
+        if (i == altIndexAt) out += "#ALTINDEX\r\n";
+        out += line + end;
+    }
+    if (pick(6) == 0) out += std::string("\x1A") + "after the end\r\n";
+    return out;
+}
+
+TEST_F(LoadDictionaryTest, PreparedLoadOfAFileMostlyInOrderIsTheLoadLineByLine) {
+    auto load = [&](const std::string& bytes, bool prepared, size_t rangeBytes) {
+        return LoadReport(bytes, prepared, rangeBytes);
+    };
+    // Records in order whose headword keys descend (their keys agree in the first thirty
+    // characters), once inside the alternative index after entries taken in parts.
+    const std::string two = "a phrase longer than thirty characters two";
+    const std::string one = "a phrase longer than thirty characters one";
+    const std::string fixed[] = {
+        testing_support::JoinCrLf({Rec("a", "#x"), Rec(two, "#x", "", "", "1"),
+                                   Rec(one, "#x", "", "", "2"), Rec("c", "#x")}),
+        testing_support::JoinCrLf({Rec("a", "#x"), Rec("b", "#x"), "# a comment", Rec("c", "#x"),
+                                   "#ALTINDEX", Rec(two, "#x", "", "", "1"),
+                                   Rec(one, "#x", "", "", "2")}),
+    };
+    for (const std::string& bytes : fixed) {
+        const std::string inTurn = load(bytes, false, 0);
+        for (const size_t rangeBytes : {size_t{1}, size_t{1} << 21}) {
+            EXPECT_EQ(load(bytes, true, rangeBytes), inTurn) << bytes;
+        }
+    }
+    std::mt19937 random(20270101);
+    int failed = 0;
+    int asRead = 0;
+    for (int round = 0; round < 150; ++round) {
+        const std::string bytes = MostlyInOrderFile(random);
+        const std::string inTurn = load(bytes, false, 0);
+        failed += inTurn.rfind("error \n", 0) != 0;
+        asRead += inTurn.find("\nfile " + bytes + "\n") != std::string::npos;
+        for (const size_t rangeBytes : {size_t{1}, size_t{97}, size_t{1000}, size_t{1} << 21}) {
+            ASSERT_EQ(load(bytes, true, rangeBytes), inTurn)
+                << "round " << round << ", stretches of " << rangeBytes << " bytes";
+        }
+    }
+    // Some loads failed; some files were already as the program writes them.
+    EXPECT_GT(failed, 10);
+    EXPECT_GT(asRead, 3);
 }
 
 TEST_F(LoadDictionaryTest, SkipsALineThatRepeatsThePreviousOne) {

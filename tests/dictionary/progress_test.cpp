@@ -44,6 +44,36 @@ TEST(PumpThrottle, FirstStepThenOncePerIntervalCheckedEveryFewSteps) {
     }
 }
 
+// Many steps counted at once: due as the last of them would be, the clock read at most once.
+TEST(PumpThrottle, StepsCountManyAtOnce) {
+    struct Turn {
+        milliseconds advance;  // before the steps
+        size_t steps;
+        bool due;
+        int reads;  // of the clock so far
+        const char* name;
+    };
+    const Turn turns[] = {
+        {milliseconds(0), 5, true, 1, "TheFirstStepsAreDue"},
+        {milliseconds(40), 3, false, 1, "FewerThanTheCheckReadNoClock"},
+        {milliseconds(0), 1, true, 2, "TheCheckReachedReadsTheClock"},
+        {milliseconds(10), 9, false, 3, "ManyStepsReadTheClockOnce"},
+        {milliseconds(40), 0, false, 3, "NoStepIsNeverDue"},
+        {milliseconds(0), 4, true, 4, "ACheckAfterTheIntervalIsDue"},
+    };
+    std::chrono::steady_clock::time_point now{};
+    int reads = 0;
+    PumpThrottle throttle(milliseconds(30), 4, [&] {
+        ++reads;
+        return now;
+    });
+    for (const Turn& turn : turns) {
+        now += turn.advance;
+        EXPECT_EQ(throttle.Steps(turn.steps), turn.due) << turn.name;
+        EXPECT_EQ(reads, turn.reads) << turn.name;
+    }
+}
+
 TEST(Splash, ActiveSplashNeedsFlagAndWindow) {
     struct NullSink : ProgressSink {
         void SetTitle(std::string_view) override {}

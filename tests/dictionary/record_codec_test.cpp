@@ -329,6 +329,11 @@ std::vector<std::string> SampleLines() {
     }
     lines.push_back("x``````````" + Words("t", 21) + "#late");
     lines.push_back("x``````````" + Words("t", 20) + "#late");
+    // A group one word short of too many, the next group's words close behind it, at every
+    // place of the eight-byte words a scan may read.
+    for (const std::string pad : {"", "p", "pp", "ppp", "pppp", "ppppp", "pppppp", "ppppppp"}) {
+        lines.push_back("x``````````" + pad + Words("t", 20) + "#a^b^c#d");
+    }
     return lines;
 }
 
