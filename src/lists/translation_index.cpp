@@ -22,8 +22,6 @@ namespace {
 bool IsWildcard(char c) { return c == '*' || c == '?' || c == '['; }
 
 constexpr size_t LongestKey = 255;
-// A group counts its translations in one byte.
-static_assert(MaxTranslations <= 255);
 
 // The row entry (from 1) that shows each entry of `lines` in the unfiltered list of the pair,
 // 0 for none. A run of one headword gets its row at its first entry with a translation into
@@ -91,30 +89,27 @@ std::vector<int32_t> TranslationIndex::Find(std::string_view prefixKey, bool who
     const char* const end = p + m_records.size();
     int32_t entry = 0;
     while (p < end) {
-        entry += static_cast<int32_t>(GetVarint(p));
-        size_t left = static_cast<uint8_t>(*p++);
-        // A row's translations stand together: once it is found, the rest are passed over.
-        if (!found.empty() && found.back() == entry) {
-            while (left-- != 0) p += 1 + static_cast<uint8_t>(*p);
-            continue;
+        // Nearly every step is 0 or 1: one byte.
+        const uint8_t step = static_cast<uint8_t>(*p);
+        if (step < 0x80) {
+            entry += step;
+            ++p;
+        } else {
+            entry += static_cast<int32_t>(GetVarint(p));
         }
-        for (; left != 0; --left) {
-            const std::string_view key(p + 1, static_cast<uint8_t>(*p));
-            p += 1 + key.size();
-            if (whole ? key != prefixKey : !key.starts_with(prefixKey)) continue;
-            bool taken = true;
-            for (const KeyMatcher* matcher : matchers) {
-                if (!matcher->Matches(key)) {
-                    taken = false;
-                    break;
-                }
-            }
-            if (taken) {
-                found.push_back(entry);
-                while (--left != 0) p += 1 + static_cast<uint8_t>(*p);
+        const std::string_view key(p + 1, static_cast<uint8_t>(*p));
+        p += 1 + key.size();
+        // A row's translations stand together: once it is found, the rest are passed over.
+        if (!found.empty() && found.back() == entry) continue;
+        if (whole ? key != prefixKey : !key.starts_with(prefixKey)) continue;
+        bool taken = true;
+        for (const KeyMatcher* matcher : matchers) {
+            if (!matcher->Matches(key)) {
+                taken = false;
                 break;
             }
         }
+        if (taken) found.push_back(entry);
     }
     return found;
 }
@@ -143,12 +138,13 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
             if (rowOf[i] == 0) continue;
             const size_t n = TranslationsOf(lines[i], langB, words);
             countAt[piece + 1] += n;
-            if (n != 0) bytes += MaxVarintBytes + 1;
-            for (size_t w = 0; w < n; ++w) bytes += 1 + std::min(SortKeyRoom(words[w]), LongestKey);
+            for (size_t w = 0; w < n; ++w)
+                bytes +=
+                    (w == 0 ? MaxVarintBytes : 1) + 1 + std::min(SortKeyRoom(words[w]), LongestKey);
         }
         return bytes;
     };
-    // The row entry of the last group before `begin`, which the first group of a piece
+    // The row entry of the last translation before `begin`, which the first one of a piece
     // steps from.
     auto rowBefore = [&](size_t begin) {
         std::array<std::string_view, MaxTranslations> words;
@@ -166,10 +162,9 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
             if (rowOf[i] == 0) continue;
             const size_t n = TranslationsOf(lines[i], langB, words);
             if (n == 0) continue;
-            out = PutVarint(out, static_cast<uint64_t>(rowOf[i] - before));
-            before = rowOf[i];
-            *out++ = static_cast<char>(n);
             for (size_t w = 0; w < n; ++w) {
+                out = PutVarint(out, static_cast<uint64_t>(rowOf[i] - before));
+                before = rowOf[i];
                 SortKeyInto(langB, words[w], key);
                 if (key.size() > LongestKey) key.resize(LongestKey);
                 *out++ = static_cast<char>(key.size());

@@ -56,10 +56,10 @@ private:
     int m_langA = 0;
     int m_langB = 0;
     size_t m_count = 0;
-    // One group per entry with translations, in list order: how far its row entry lies
-    // after the row entry of the group before (a varint, from 0; entries of one row step
-    // by 0), the number of translations (1 byte), and for each the key's length (1 byte; a
-    // key is cut to 255 bytes) and the key.
+    // One record per translation, in list order: how far its row entry lies after the row
+    // entry of the translation before (a varint: the translations of one row step by 0, the
+    // next row mostly by 1, so one byte where the entry took four), the key's length (1 byte;
+    // a key is cut to 255 bytes) and the key.
     MappedBytes m_records;
 };
 
