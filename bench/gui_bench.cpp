@@ -22,8 +22,11 @@
 // shown (each up to the first paint of the list that shows the result; median and largest of
 // several, and when the handler is done), the 8th letter of mistyped words to the box painted
 // and to the similar words shown, and the peak memory beside the files' size plus
-// what an empty window takes once it is at rest (its speech engines started). For scale, the
-// start of the window on empty files, which no loading can undercut, is printed too.
+// what an empty window takes once it is at rest (its speech engines started). The same
+// commands then run without the finding indexes, from the same kind of start, and their peak
+// is set against the one with them: once from a first start of the files and once from the
+// index of them that the cache holds. For scale, the start of the window on empty files,
+// which no loading can undercut, is printed too.
 //
 // The generated pairs look like an imported FreeDict English-German pair: English headwords
 // with German translations in slot 1, German ones with English translations in slot 3,
@@ -843,11 +846,23 @@ void Bench::Measure(const std::string& title, int slotA, int slotB, const fs::pa
         " beyond the empty window; <= 2.0x %s\n",
         "peak memory", peakMb, fileMb, emptyMb, (peakMb - emptyMb) / fileMb,
         peakMb - emptyMb <= 2 * fileMb ? "met" : "MISSED");
-    // The same commands without the indexes of finding (translations, similar words).
+    // The same commands without the indexes of finding (translations, similar words), from
+    // the same start: the files put anew, so that this start too finds no index of them in
+    // the cache (a start from the cache's index holds less, which is no saving of finding).
+    PrepareFolder(configs);
+    PutFiles(slotA, slotB, sortedA, sortedB);
     const double bareMb = Start(SharedProgram, "1bare").Number("peak") / 1024.0;
     std::printf("  %-46s %8.1f MB without them, %.1f MB with them: %.2fx the files; <= 0.5x %s\n",
                 "peak memory of the finding indexes", bareMb, peakMb, (peakMb - bareMb) / fileMb,
                 peakMb - bareMb <= 0.5 * fileMb ? "met" : "MISSED");
+    // Both once more from the index the starts before left in the cache, as a second start
+    // of the same files goes: its own peak is lower, so more of the indexes shows above it.
+    const double indexedMb = Start(SharedProgram, "1").Number("peak") / 1024.0;
+    const double indexedBareMb = Start(SharedProgram, "1bare").Number("peak") / 1024.0;
+    std::printf("  %-46s %8.1f MB without them, %.1f MB with them: %.2fx the files; <= 0.5x %s\n",
+                "the same, both started from the cache's index", indexedBareMb, indexedMb,
+                (indexedMb - indexedBareMb) / fileMb,
+                indexedMb - indexedBareMb <= 0.5 * fileMb ? "met" : "MISSED");
     std::fflush(stdout);
 }
 

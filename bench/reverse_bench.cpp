@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Find in translations" on the real window, headless, every start a fresh process: the
 // reverse look-up of a whole word, a prefix pattern and a suffix pattern from the key to the
-// list shown; the index work after the start against the start itself; and the peak memory
-// with the index built against the peak before it. The reference, measured in the same run,
+// list shown; the index work after the start against the start itself; the bytes the index
+// and the similar words' keys hold; and the peak memory with the index built against the peak
+// before the window is shown (which leaves the window's own memory out; gui_bench weighs the
+// indexes against the same commands without them). The reference, measured in the same run,
 // is `LC_ALL=C sort --parallel=1` of both data files.
 //
 // Usage:
@@ -37,6 +39,8 @@
 #include "window_bench.h"
 #include "dictionary/store.h"
 #include "lists/translation_index.h"
+#include "lists/word_list.h"
+#include "lists/word_suggestions.h"
 
 namespace {
 
@@ -107,6 +111,9 @@ int RunStart(int argc, char** argv, const std::string& programPath) {
     const kalm::TranslationIndex index = kalm::BuildTranslationIndex(1, 3);
     std::printf("build %.3f %zu %zu\n", MsBetween(start, Clock::now()), index.TranslationCount(),
                 index.Bytes());
+    // The other index the window gathers for finding: the keys of the similar words.
+    const kalm::SuggestionIndex keys(1, kalm::BuildWordRows(1, 3, "").RowMap);
+    std::printf("keys %zu %zu\n", keys.size(), keys.Bytes());
     std::fflush(stdout);
     listMenu.close();
     return 0;
@@ -254,8 +261,14 @@ int main(int argc, char** argv) {
     std::printf("%s: slots 1 and 3, %.1f MB together\n", title.c_str(), fileMb);
     std::printf("  reference: LC_ALL=C sort --parallel=1 of both files, best of %d: %.1f ms\n",
                 runs, sortMs);
+    const double indexMb = best.Number("build", 2) / 1048576.0;
+    const double keysMb = best.Number("keys", 1) / 1048576.0;
     std::printf("  index: %.0f translations into slot 3, %.1f MB held\n", best.Number("build", 1),
-                best.Number("build", 2) / 1048576.0);
+                indexMb);
+    std::printf("  similar words: the keys of %.0f rows of slot 1, %.1f MB held\n",
+                best.Number("keys"), keysMb);
+    std::printf("  both held: %.1f MB, %.2fx the files (the peak with the window: gui_bench)\n",
+                indexMb + keysMb, (indexMb + keysMb) / fileMb);
     std::printf("  %-44s %9s %9s %9s\n", "", "measured", "reference", "ratio");
     const double startMs = best.usableMs;
     std::printf("  %-44s %7.1f ms %7.1f ms %8.2fx\n", "start to usable window (best start)",

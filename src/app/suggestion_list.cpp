@@ -42,12 +42,32 @@ void SuggestionList::SetRows(int slot, std::vector<int32_t> rowMap) {
     Close();
     m_slot = slot;
     if (!FindIndexesGathered()) return;
-    m_worker.start([this, slot, rows = std::move(rowMap)]() mutable {
+    {
+        const std::lock_guard<std::mutex> hold(m_pendingLock);
+        m_pendingRows = std::move(rowMap);
+        m_pendingSlot = slot;
+        m_pending = true;
+        m_newerRows = true;
+    }
+    m_worker.start([this] {
+        std::vector<int32_t> rows;
+        int rowsSlot = 0;
+        {
+            const std::lock_guard<std::mutex> hold(m_pendingLock);
+            // An earlier start already took the newest rows.
+            if (!m_pending) return;
+            rows = std::move(m_pendingRows);
+            m_pendingRows = {};
+            rowsSlot = m_pendingSlot;
+            m_pending = false;
+            m_newerRows = false;
+        }
         // The old rows' keys go first, so that the two are never held at once.
         m_index.reset();
         // Two threads: a list built in the background leaves the other cores to the window,
         // which may be building the next list (a swap) meanwhile.
-        m_index = std::make_shared<SuggestionIndex>(slot, std::move(rows), 2);
+        auto index = std::make_shared<SuggestionIndex>(rowsSlot, rows, 2, &m_newerRows);
+        if (!m_newerRows) m_index = std::move(index);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,13 @@ private:
     std::vector<Suggestion> m_shown;  // the headwords shown, in their order
     QThreadPool m_worker;
     std::atomic<uint64_t> m_generation{0};
+    // The rows whose keys are to be read next: a list rebuilt again before the worker comes
+    // to it is read once, as it is now, and a reading overtaken by newer rows stops.
+    std::mutex m_pendingLock;
+    std::vector<int32_t> m_pendingRows;
+    int m_pendingSlot = 0;
+    bool m_pending = false;
+    std::atomic<bool> m_newerRows{false};
     // Only the worker's one thread touches the index.
     std::shared_ptr<SuggestionIndex> m_index;
 };

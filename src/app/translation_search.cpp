@@ -3,6 +3,7 @@
 #include "app/translation_search.h"
 
 #include <QMetaObject>
+#include <mutex>
 
 namespace kalm::gui {
 
@@ -26,6 +27,8 @@ void TranslationSearch::Stop() {
 
 namespace {
 std::atomic<bool> findIndexesGathered{true};
+// Held by a gathering while it builds.
+std::mutex buildingLock;
 }  // namespace
 
 void SetFindIndexesGathered(bool on) { findIndexesGathered = on; }
@@ -45,10 +48,14 @@ void TranslationSearch::Prepare(int langA, int langB) {
     m_worker = std::thread([this, langA, langB, generation, cancel = m_cancel,
                             old = std::move(old), waitBefore = m_waitBefore]() mutable {
         old.reset();
+        // A gathering told to stop lets its memory go before the next one takes any.
+        const std::lock_guard<std::mutex> hold(buildingLock);
+        if (*cancel) return;
         if (waitBefore) waitBefore();
         if (*cancel) return;
         auto index = std::make_shared<const TranslationIndex>(
             BuildTranslationIndex(langA, langB, cancel.get()));
+        // Dropped before `hold` lets the next gathering begin.
         if (*cancel) return;
         // Handed over on the window's thread; dropped there if another pair was asked for.
         QMetaObject::invokeMethod(

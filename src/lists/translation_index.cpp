@@ -2,9 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/translation_index.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -25,23 +22,28 @@ namespace {
 bool IsWildcard(char c) { return c == '*' || c == '?' || c == '['; }
 
 constexpr size_t LongestKey = 255;
-constexpr size_t RecordHead = sizeof(int32_t) + 1;
 
 // The row entry (from 1) that shows each entry of `lines` in the unfiltered list of the pair,
 // 0 for none. A run of one headword gets its row at its first entry with a translation into
 // `langB`, unless the row before has that very headword; the row shows the entries from there
 // to the end of the run. Empty when cancelled.
-std::vector<int32_t> RowOfEachEntry(const EntryTable& lines, int langB,
+std::vector<int32_t> RowOfEachEntry(int langA, const EntryTable& lines, int langB,
                                     const std::atomic<bool>* cancel) {
     const unsigned groupBit = 1u << (langB - 1);
     std::vector<int32_t> rowOf(lines.size(), 0);
-    // Which entries have a translation is read on several threads first, into the table the
-    // rows end up in; only the walk along the headwords is one pass.
-    ParallelFor(lines.size(), 1 << 14, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            rowOf[i] = (PresentFirstTranslations(lines[i]) & groupBit) != 0;
-        }
-    });
+    // Which entries have a translation: the entries' digest holds it once the list was
+    // built (loading them anew stops the index first); else it is read on several threads,
+    // into the table the rows end up in. Only the walk along the headwords is one pass.
+    const std::vector<uint8_t>& groups = Store().EntryDigests[langA].TranslatedGroups;
+    if (groups.size() == lines.size()) {
+        for (size_t i = 0; i < lines.size(); ++i) rowOf[i] = (groups[i] & groupBit) != 0;
+    } else {
+        ParallelFor(lines.size(), 1 << 14, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                rowOf[i] = (PresentFirstTranslations(lines[i]) & groupBit) != 0;
+            }
+        });
+    }
     std::string_view lastAdded;
     std::string_view previous;
     int32_t showing = 0;
@@ -59,54 +61,7 @@ std::vector<int32_t> RowOfEachEntry(const EntryTable& lines, int langB,
     return rowOf;
 }
 
-// The bytes a translation's record may take: a key is never longer than its word, but for a
-// number's zeros.
-size_t RoomFor(std::string_view word) {
-    const bool digits = !word.empty() && std::all_of(word.begin(), word.end(),
-                                                     [](char c) { return c >= '0' && c <= '9'; });
-    const size_t longest = digits ? std::max<size_t>(word.size(), NumericKeyWidth) : word.size();
-    return RecordHead + std::min(longest, LongestKey);
-}
-
 }  // namespace
-
-MappedBytes::MappedBytes(size_t size) : m_size(size) {
-    if (size == 0) return;
-    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    m_data = static_cast<char*>(mapped);
-    m_mapped = size;
-}
-
-MappedBytes::~MappedBytes() {
-    if (m_data != nullptr) munmap(m_data, m_mapped);
-}
-
-MappedBytes::MappedBytes(MappedBytes&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)),
-      m_size(std::exchange(other.m_size, 0)),
-      m_mapped(std::exchange(other.m_mapped, 0)) {}
-
-MappedBytes& MappedBytes::operator=(MappedBytes&& other) noexcept {
-    if (this != &other) {
-        if (m_data != nullptr) munmap(m_data, m_mapped);
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-        m_mapped = std::exchange(other.m_mapped, 0);
-    }
-    return *this;
-}
-
-void MappedBytes::ShrinkTo(size_t size) {
-    if (size >= m_size) return;
-    m_size = size;
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t kept = (size + page - 1) / page * page;
-    if (kept >= m_mapped) return;
-    munmap(m_data + kept, m_mapped - kept);
-    m_mapped = kept;
-    if (m_mapped == 0) m_data = nullptr;
-}
 
 KeyMatcher::KeyMatcher(std::string keyPattern) : m_pattern(keyPattern) {
     size_t start = 0;
@@ -132,11 +87,18 @@ std::vector<int32_t> TranslationIndex::Find(std::string_view prefixKey, bool who
     std::vector<int32_t> found;
     const char* p = m_records.data();
     const char* const end = p + m_records.size();
+    int32_t entry = 0;
     while (p < end) {
-        int32_t entry;
-        std::memcpy(&entry, p, sizeof entry);
-        const std::string_view key(p + RecordHead, static_cast<uint8_t>(p[sizeof entry]));
-        p += RecordHead + key.size();
+        // Nearly every step is 0 or 1: one byte.
+        const uint8_t step = static_cast<uint8_t>(*p);
+        if (step < 0x80) {
+            entry += step;
+            ++p;
+        } else {
+            entry += static_cast<int32_t>(GetVarint(p));
+        }
+        const std::string_view key(p + 1, static_cast<uint8_t>(*p));
+        p += 1 + key.size();
         // A row's translations stand together: once it is found, the rest are passed over.
         if (!found.empty() && found.back() == entry) continue;
         if (whole ? key != prefixKey : !key.starts_with(prefixKey)) continue;
@@ -156,7 +118,7 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
     TranslationIndex index;
     if (!IsLanguageSlot(langA) || !IsLanguageSlot(langB)) return index;
     const EntryTable& lines = Store().EntryLines[langA];
-    const std::vector<int32_t> rowOf = RowOfEachEntry(lines, langB, cancel);
+    const std::vector<int32_t> rowOf = RowOfEachEntry(langA, lines, langB, cancel);
     if (rowOf.size() != lines.size()) return {};
 
     // The entries in pieces, each measured first and then written in place on a thread of
@@ -165,59 +127,57 @@ TranslationIndex BuildTranslationIndex(int langA, int langB, const std::atomic<b
     constexpr size_t PieceLines = 1 << 14;
     const size_t pieces = (lines.size() + PieceLines - 1) / PieceLines;
     std::vector<size_t> countAt(pieces + 1, 0);
-    std::vector<size_t> roomAt(pieces + 1, 0);
     auto linesOf = [&](size_t piece) {
         return std::pair(piece * PieceLines, std::min(lines.size(), (piece + 1) * PieceLines));
     };
-    ParallelFor(pieces, 1, [&](size_t first, size_t last) {
+    auto room = [&](size_t piece) {
         std::array<std::string_view, MaxTranslations> words;
-        for (size_t piece = first; piece < last; ++piece) {
-            const auto [begin, end] = linesOf(piece);
-            for (size_t i = begin; i < end; ++i) {
-                if (rowOf[i] == 0) continue;
-                const size_t n = TranslationsOf(lines[i], langB, words);
-                countAt[piece + 1] += n;
-                for (size_t w = 0; w < n; ++w) roomAt[piece + 1] += RoomFor(words[w]);
-            }
+        const auto [begin, end] = linesOf(piece);
+        size_t bytes = 0;
+        for (size_t i = begin; i < end; ++i) {
+            if (rowOf[i] == 0) continue;
+            const size_t n = TranslationsOf(lines[i], langB, words);
+            countAt[piece + 1] += n;
+            for (size_t w = 0; w < n; ++w)
+                bytes +=
+                    (w == 0 ? MaxVarintBytes : 1) + 1 + std::min(SortKeyRoom(words[w]), LongestKey);
         }
-    });
-    if (cancel != nullptr && cancel->load()) return {};
-    // Each piece writes from the start of its room; the records end where the last one ends.
-    std::vector<size_t> usedAt(pieces, 0);
-    for (size_t piece = 0; piece < pieces; ++piece) {
-        countAt[piece + 1] += countAt[piece];
-        roomAt[piece + 1] += roomAt[piece];
-    }
-    index.m_records = MappedBytes(roomAt[pieces]);
-    MappedBytes& records = index.m_records;
-    ParallelFor(pieces, 1, [&](size_t first, size_t last) {
+        return bytes;
+    };
+    // The row entry of the last translation before `begin`, which the first one of a piece
+    // steps from.
+    auto rowBefore = [&](size_t begin) {
+        std::array<std::string_view, MaxTranslations> words;
+        for (size_t i = begin; i-- > 0;) {
+            if (rowOf[i] != 0 && TranslationsOf(lines[i], langB, words) != 0) return rowOf[i];
+        }
+        return int32_t{0};
+    };
+    auto write = [&](size_t piece, char* out) {
         std::array<std::string_view, MaxTranslations> words;
         std::string key;
-        for (size_t piece = first; piece < last; ++piece) {
-            char* out = records.data() + roomAt[piece];
-            const auto [begin, end] = linesOf(piece);
-            for (size_t i = begin; i < end; ++i) {
-                if (rowOf[i] == 0) continue;
-                const size_t n = TranslationsOf(lines[i], langB, words);
-                for (size_t w = 0; w < n; ++w) {
-                    SortKeyInto(langB, words[w], key);
-                    if (key.size() > LongestKey) key.resize(LongestKey);
-                    std::memcpy(out, &rowOf[i], sizeof(int32_t));
-                    out[sizeof(int32_t)] = static_cast<char>(key.size());
-                    std::memcpy(out + RecordHead, key.data(), key.size());
-                    out += RecordHead + key.size();
-                }
+        const auto [begin, end] = linesOf(piece);
+        int32_t before = rowBefore(begin);
+        for (size_t i = begin; i < end; ++i) {
+            if (rowOf[i] == 0) continue;
+            const size_t n = TranslationsOf(lines[i], langB, words);
+            if (n == 0) continue;
+            for (size_t w = 0; w < n; ++w) {
+                out = PutVarint(out, static_cast<uint64_t>(rowOf[i] - before));
+                before = rowOf[i];
+                SortKeyInto(langB, words[w], key);
+                if (key.size() > LongestKey) key.resize(LongestKey);
+                *out++ = static_cast<char>(key.size());
+                std::memcpy(out, key.data(), key.size());
+                out += key.size();
             }
-            usedAt[piece] = static_cast<size_t>(out - records.data()) - roomAt[piece];
         }
-    });
-    // The pieces closed up, front to back (each moves only towards the front).
-    size_t used = 0;
-    for (size_t piece = 0; piece < pieces; ++piece) {
-        std::memmove(records.data() + used, records.data() + roomAt[piece], usedAt[piece]);
-        used += usedAt[piece];
-    }
-    records.ShrinkTo(used);
+        return out;
+    };
+    auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+    index.m_records = WriteInPieces(pieces, room, write, nullptr, cancelled);
+    if (cancelled()) return {};
+    for (size_t piece = 0; piece < pieces; ++piece) countAt[piece + 1] += countAt[piece];
     index.m_count = countAt[pieces];
     index.m_langA = langA;
     index.m_langB = langB;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/mapped_bytes.h"
 #include "lists/word_list.h"
 #include "search/wildcard.h"
 
@@ -30,32 +31,6 @@ private:
     std::string m_start;
     std::string m_end;
     WildcardPattern m_pattern;
-};
-
-// Bytes mapped from the system for themselves rather than taken from the heap: an index is
-// dropped and another one gathered whenever the pair changes, and mapped pages go back to the
-// system the moment they are let go, whichever thread held them.
-class MappedBytes {
-public:
-    MappedBytes() = default;
-    // `size` writable bytes, zero; throws std::bad_alloc when the system has none.
-    explicit MappedBytes(size_t size);
-    ~MappedBytes();
-    MappedBytes(MappedBytes&& other) noexcept;
-    MappedBytes& operator=(MappedBytes&& other) noexcept;
-    MappedBytes(const MappedBytes&) = delete;
-    MappedBytes& operator=(const MappedBytes&) = delete;
-
-    char* data() { return m_data; }
-    const char* data() const { return m_data; }
-    size_t size() const { return m_size; }
-    // Keeps the first `size` bytes and gives the whole pages after them back.
-    void ShrinkTo(size_t size);
-
-private:
-    char* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_mapped = 0;
 };
 
 class TranslationIndex {
@@ -81,15 +56,18 @@ private:
     int m_langA = 0;
     int m_langB = 0;
     size_t m_count = 0;
-    // One record per translation, in list order: the row entry (4 bytes, host order), the
-    // key's length (1 byte; a key is cut to 255 bytes) and the key.
+    // One record per translation, in list order: how far its row entry lies after the row
+    // entry of the translation before (a varint: the translations of one row step by 0, the
+    // next row mostly by 1, so one byte where the entry took four), the key's length (1 byte;
+    // a key is cut to 255 bytes) and the key.
     MappedBytes m_records;
 };
 
 // The index of the translations into `langB` of the rows of `langA`'s unfiltered list, each
-// translation filed under the row that shows it. Reads only EntryLines[langA], the store's
-// group count and the language configuration, so it may run on a worker thread while the
-// window reads the store; gives an empty index as soon as `cancel` is set.
+// translation filed under the row that shows it. Reads only EntryLines[langA] and the groups
+// its digest holds, the store's group count and the language configuration, so it may run on
+// a worker thread while the window reads the store; gives an empty index as soon as `cancel`
+// is set.
 TranslationIndex BuildTranslationIndex(int langA, int langB,
                                        const std::atomic<bool>* cancel = nullptr);
 

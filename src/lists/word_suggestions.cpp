@@ -33,22 +33,22 @@ public:
     }
 
     // The distance of `key` from the typed key, or limit + 1 when it is above the limit.
-    int Distance(std::string_view key) {
+    // `shared`: how many first bytes `key` has in common with the key asked about before it
+    // (0 will always do).
+    int Distance(std::string_view key, size_t shared) {
         const int beyond = m_limit + 1;
-        if (m_deadLength != 0 && key.size() >= m_deadLength &&
-            std::memcmp(key.data(), m_dead.data(), m_deadLength) == 0) {
-            return beyond;
+        // Rows 1 to m_validRows hold the first bytes of the key before; as many hold this
+        // key's as the two share.
+        m_validRows = std::min(m_validRows, shared);
+        if (m_deadLength != 0) {
+            if (m_validRows >= m_deadLength) return beyond;
+            m_deadLength = 0;
         }
         if (key.size() + static_cast<size_t>(m_limit) < m_typed.size()) return beyond;
-        size_t shared = 0;
-        const size_t reusable = std::min(m_validRows, key.size());
-        while (shared < reusable && key[shared] == m_previous[shared]) ++shared;
-        m_previous = key;
-        m_validRows = shared;
         const size_t last = std::min(key.size(), m_depth);
-        for (size_t i = shared + 1; i <= last; ++i) {
+        for (size_t i = m_validRows + 1; i <= last; ++i) {
             if (FillRow(key, i) > m_limit) {
-                m_dead = key;
+                // Keys that go on sharing these bytes are too far.
                 m_deadLength = i;
                 m_validRows = i;
                 return beyond;
@@ -85,74 +85,105 @@ private:
     size_t m_width;
     size_t m_depth;  // no key longer than this comes within the limit
     std::vector<int> m_cells;
-    std::string_view m_previous;
-    size_t m_validRows = 0;  // rows 1 to this hold the first bytes of m_previous
-    std::string_view m_dead;
-    size_t m_deadLength = 0;  // keys beginning with these bytes of m_dead are too far
+    size_t m_validRows = 0;
+    size_t m_deadLength = 0;  // keys that share this many bytes with the one before are too far
 };
+
+uint64_t Zigzag(int64_t value) {
+    return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63);
+}
+
+int64_t Unzigzag(uint64_t value) {
+    return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
+}
 
 }  // namespace
 
 int OsaDistance(std::string_view a, std::string_view b, int limit) {
     AlignmentWalk walk(b, limit);
-    return walk.Distance(a);
+    return walk.Distance(a, 0);
 }
 
-SuggestionIndex::SuggestionIndex(int slot, std::vector<int32_t> rowMap, size_t threads)
-    : m_slot(slot), m_rowMap(std::move(rowMap)) {
-    const size_t n = m_rowMap.size();
-    const size_t piece = std::max<size_t>(1 << 14, threads == 0 ? 0 : n / threads + 1);
+SuggestionIndex::SuggestionIndex(int slot, const std::vector<int32_t>& rowMap, size_t threads,
+                                 const std::atomic<bool>* cancel)
+    : m_slot(slot) {
+    const size_t n = rowMap.size();
     const EntryTable& lines = Store().EntryLines[slot];
-    auto keyOf = [&](size_t row, std::string& key) {
-        const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
-        key.clear();
-        if (entry < lines.size()) SortKeyInto(slot, HeadwordOf(lines[entry]), key);
+    auto headwordOf = [&](size_t row) {
+        const size_t entry = static_cast<size_t>(rowMap[row]) - 1;
+        return entry < lines.size() ? HeadwordOf(lines[entry]) : std::string_view();
     };
-    // Two passes, the lengths and then the bytes in their place: the keys are held once,
-    // with no copy of them in pieces that the memory's peak would count as well.
-    m_keyEnds.resize(n);
-    ParallelFor(n, piece, [&](size_t begin, size_t end) {
+    const size_t blocks = (n + SuggestionBlockRows - 1) / SuggestionBlockRows;
+    auto rowsOf = [&](size_t block) {
+        return std::pair(block * SuggestionBlockRows,
+                         std::min(n, (block + 1) * SuggestionBlockRows));
+    };
+    auto room = [&](size_t block) {
+        const auto [begin, end] = rowsOf(block);
+        size_t bytes = 0;
+        for (size_t row = begin; row < end; ++row)
+            bytes += 3 * MaxVarintBytes + SortKeyRoom(headwordOf(row));
+        return bytes;
+    };
+    auto write = [&](size_t block, char* out) {
+        const auto [begin, end] = rowsOf(block);
         std::string key;
+        std::string before;
+        int64_t entryBefore = 0;
         for (size_t row = begin; row < end; ++row) {
-            keyOf(row, key);
-            m_keyEnds[row] = static_cast<uint32_t>(key.size());
+            SortKeyInto(slot, headwordOf(row), key);
+            size_t shared = 0;
+            const size_t most = std::min(key.size(), before.size());
+            while (shared < most && key[shared] == before[shared]) ++shared;
+            out = PutVarint(out, shared);
+            out = PutVarint(out, key.size() - shared);
+            out = PutVarint(out, Zigzag(rowMap[row] - entryBefore));
+            std::memcpy(out, key.data() + shared, key.size() - shared);
+            out += key.size() - shared;
+            entryBefore = rowMap[row];
+            std::swap(key, before);
         }
-    });
-    uint32_t keyEnd = 0;
-    for (uint32_t& length : m_keyEnds) length = keyEnd += length;
-    m_keys.resize(keyEnd);
-    ParallelFor(n, piece, [&](size_t begin, size_t end) {
-        std::string key;
-        for (size_t row = begin; row < end; ++row) {
-            keyOf(row, key);
-            std::memcpy(m_keys.data() + (row == 0 ? 0 : m_keyEnds[row - 1]), key.data(),
-                        key.size());
-        }
-    });
-}
-
-std::string_view SuggestionIndex::Headword(size_t row) const {
-    const EntryTable& lines = Store().EntryLines[m_slot];
-    const size_t entry = static_cast<size_t>(m_rowMap[row]) - 1;
-    return entry < lines.size() ? HeadwordOf(lines[entry]) : std::string_view();
+        return out;
+    };
+    auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+    m_records = WriteInPieces(blocks, room, write, &m_blockStarts, cancelled, threads);
+    // Every row takes some bytes: none means the reading was cancelled.
+    m_rows = m_records.size() == 0 ? 0 : n;
 }
 
 std::vector<Suggestion> SuggestionsFor(const SuggestionIndex& index, std::string_view key) {
     std::vector<Suggestion> chosen;
-    if (key.empty()) return chosen;
+    if (key.empty() || index.size() == 0) return chosen;
     struct Match {
         int Distance;
         uint32_t Row;
+        int32_t Entry;
     };
     std::vector<Match> matches;
     std::mutex lock;
-    ParallelFor(index.size(), 1 << 15, [&](size_t begin, size_t end) {
+    const size_t blocks = index.m_blockStarts.size() - 1;
+    // Pieces of 1 << 15 rows: fewer and the threads cost more than they save.
+    ParallelFor(blocks, (size_t{1} << 15) / SuggestionBlockRows, [&](size_t first, size_t last) {
         AlignmentWalk walk(key, SuggestionDistance);
         std::vector<Match> found;
-        for (size_t row = begin; row < end; ++row) {
-            const int distance = walk.Distance(index.Key(row));
-            if (distance <= SuggestionDistance)
-                found.push_back({distance, static_cast<uint32_t>(row)});
+        std::string rowKey;
+        for (size_t block = first; block < last; ++block) {
+            const char* p = index.m_records.data() + index.m_blockStarts[block];
+            const char* const end = index.m_records.data() + index.m_blockStarts[block + 1];
+            int64_t entry = 0;
+            for (size_t row = block * SuggestionBlockRows; p < end; ++row) {
+                const size_t shared = GetVarint(p);
+                const size_t rest = GetVarint(p);
+                entry += Unzigzag(GetVarint(p));
+                rowKey.resize(shared);
+                rowKey.append(p, rest);
+                p += rest;
+                const int distance = walk.Distance(rowKey, shared);
+                if (distance <= SuggestionDistance) {
+                    found.push_back(
+                        {distance, static_cast<uint32_t>(row), static_cast<int32_t>(entry)});
+                }
+            }
         }
         const std::lock_guard<std::mutex> hold(lock);
         matches.insert(matches.end(), found.begin(), found.end());
@@ -160,8 +191,11 @@ std::vector<Suggestion> SuggestionsFor(const SuggestionIndex& index, std::string
     std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
         return a.Distance != b.Distance ? a.Distance < b.Distance : a.Row < b.Row;
     });
+    const EntryTable& lines = Store().EntryLines[index.Slot()];
     for (const Match& match : matches) {
-        const std::string_view headword = index.Headword(match.Row);
+        const size_t entry = static_cast<size_t>(match.Entry) - 1;
+        const std::string_view headword =
+            entry < lines.size() ? HeadwordOf(lines[entry]) : std::string_view();
         const bool offered = std::any_of(chosen.begin(), chosen.end(), [&](const Suggestion& s) {
             return s.Headword == headword;
         });

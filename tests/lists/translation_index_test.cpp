@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "dictionary/record_codec.h"
 #include "dictionary/store.h"
 #include "languages/text_tables.h"
 #include "lists/word_list.h"
+#include "ordering/sort_key.h"
+#include "search/wildcard.h"
 
 namespace kalm {
 namespace {
@@ -119,6 +123,84 @@ TEST_F(TranslationIndexTest, RowsAreThoseOfTheWholeList) {
     EXPECT_EQ(FindInTranslations(index, {"", "", false}), whole.RowMap);
     EXPECT_TRUE(FindInTranslations(index, {"damm", "", false}).empty());
     EXPECT_EQ(index.TranslationCount(), 2u);
+}
+
+// A list of several pieces' length, with runs of one headword, entries without a German
+// translation, a headword again after another one, numbers (whose keys outgrow their words)
+// and words longer than a key keeps: the index finds for every query the rows that looking
+// at each row's translations in turn finds.
+TEST_F(TranslationIndexTest, AsEveryTranslationLookedAt) {
+    std::mt19937 random(20261231u);
+    auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    const std::string letters = "abcA\xE4-";
+    auto word = [&] {
+        if (pick(12) == 0) return std::to_string(pick(1000));
+        std::string w;
+        for (int i = 1 + pick(pick(40) == 0 ? 300 : 7); i > 0; --i)
+            w += letters[static_cast<size_t>(pick(static_cast<int>(letters.size())))];
+        return w;
+    };
+    EntryTable lines;
+    std::string headword = "a";
+    for (int i = 0; i < 50000; ++i) {
+        if (pick(3) != 0) headword = pick(50) == 0 ? std::string("b") : headword + "b";
+        if (headword.size() > 12) headword = word().substr(0, 3) + "x";
+        std::string line = headword + "`1`````````#x";
+        if (pick(5) != 0) {
+            line += "#";
+            for (int t = 1 + pick(4); t > 0; --t) line += word() + (t > 1 ? "^" : "");
+        }
+        lines.push_back(line);
+    }
+    Store().EntryLines[1] = lines;
+    const WordListRows whole = BuildWordRows(1, 3, "");
+    const TranslationIndex index = BuildTranslationIndex(1, 3);
+
+    // The keys of the translations each row shows: those of its entry and of the entries of
+    // its headword after it, up to the next row or headword.
+    std::vector<std::vector<std::string>> keysOfRow(whole.RowMap.size());
+    for (size_t r = 0; r < whole.RowMap.size(); ++r) {
+        const size_t first = static_cast<size_t>(whole.RowMap[r]) - 1;
+        const size_t next = r + 1 < whole.RowMap.size()
+                                ? static_cast<size_t>(whole.RowMap[r + 1]) - 1
+                                : lines.size();
+        for (size_t e = first; e < next && HeadwordOf(lines[e]) == HeadwordOf(lines[first]); ++e) {
+            Store().WordRecord[1].RecordLine = lines[e];
+            DecodeRecord(1);
+            // The right list shows the words up to the first blank one.
+            for (const std::string& t : Store().WordRecord[1].Translations[3]) {
+                if (t.empty()) break;
+                keysOfRow[r].push_back(SortKey(3, t).substr(0, 255));
+            }
+        }
+    }
+    struct Query {
+        std::string word;
+        bool whole;
+    };
+    std::vector<Query> queries = {{"", false},       {"*b", false}, {"a?c*", false},
+                                  {"[b-c]*", false}, {"7", true},   {"7", false}};
+    for (int q = 0; q < 40; ++q) {
+        const std::string w = word();
+        queries.push_back({w.substr(0, 1 + static_cast<size_t>(pick(3))), false});
+        queries.push_back({w, true});
+    }
+    for (const Query& query : queries) {
+        const std::string prefix = SortKey(3, query.word);
+        const bool isPattern = IsWildcardPattern(query.word);
+        const WildcardPattern pattern(KeyPattern(3, query.word));
+        std::vector<int32_t> expected;
+        for (size_t r = 0; r < keysOfRow.size(); ++r) {
+            const bool found =
+                std::any_of(keysOfRow[r].begin(), keysOfRow[r].end(), [&](const std::string& k) {
+                    if (isPattern) return pattern.Matches(k);
+                    return query.whole ? k == prefix : k.starts_with(prefix);
+                });
+            if (found) expected.push_back(whole.RowMap[r]);
+        }
+        EXPECT_EQ(FindInTranslations(index, {query.word, "", query.whole}), expected)
+            << query.word << (query.whole ? " (whole)" : "");
+    }
 }
 
 TEST_F(TranslationIndexTest, CancelledGivesAnEmptyIndex) {

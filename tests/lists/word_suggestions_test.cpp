@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 #include <random>
 #include <string>
@@ -156,8 +157,11 @@ int FullOsa(const std::string& a, const std::string& b) {
 
 // A list large enough to be searched in several pieces, of words over few letters, so that
 // neighbours share long beginnings and many are near: the walk that shares and passes over
-// them finds what comparing every key with the full table finds.
-TEST(SuggestionsOfALargeList, AsEveryKeyComparedInFull) {
+// them finds what comparing every key with the full table finds, in key order and out of it.
+class SuggestionsOfALargeList : public testing::TestWithParam<bool> {};
+
+TEST_P(SuggestionsOfALargeList, AsEveryKeyComparedInFull) {
+    const bool shuffled = GetParam();
     ResetStore();
     ResetLanguages();
     std::mt19937 random(20260101u);
@@ -171,6 +175,7 @@ TEST(SuggestionsOfALargeList, AsEveryKeyComparedInFull) {
     std::vector<std::string> words;
     for (int i = 0; i < 90000; ++i) words.push_back(word());
     std::sort(words.begin(), words.end());
+    if (shuffled) std::shuffle(words.begin(), words.end(), random);
     std::vector<std::string> lines;
     // Every word twice, the second time capitalised: two headwords of one key.
     for (const std::string& w : words) {
@@ -202,6 +207,22 @@ TEST(SuggestionsOfALargeList, AsEveryKeyComparedInFull) {
         for (const Suggestion& s : SuggestionsFor(index, typed)) offered.push_back(s.Headword);
         EXPECT_EQ(offered, expected) << typed;
     }
+    ResetStore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SuggestionsOfALargeList, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Shuffled" : "Sorted"; });
+
+TEST(SuggestionIndex, CancelledHoldsNoRows) {
+    ResetStore();
+    ResetLanguages();
+    Store().EntryLines[1] = {"house`1`````````#x", "mouse`1`````````#x"};
+    const WordListRows rows = BuildWordRows(1, 2, "");
+    const std::atomic<bool> cancel{true};
+    const SuggestionIndex index(1, rows.RowMap, 0, &cancel);
+    EXPECT_EQ(index.size(), 0u);
+    EXPECT_TRUE(SuggestionsFor(index, "HUOSE").empty());
+    EXPECT_EQ(SuggestionIndex(1, rows.RowMap).size(), 2u);
     ResetStore();
 }
 
