@@ -10,6 +10,11 @@
 //   DIR holds the language configuration files and the data files of slots A and B (default
 //   1 and 3), such as a `kalmimport --freedict` folder. The files are first put in the
 //   program's own order by starts that rewrite them.
+//
+// The end point is inside the process: the main window exposed and its first events handled,
+// on the platform QT_QPA_PLATFORM names (offscreen when unset, so without a window system;
+// under Xvfb, `QT_QPA_PLATFORM=xcb` counts the X set-up in the floor as in the starts).
+// `gui_bench --x` measures the same starts to the X server's last damage.
 
 #include <QApplication>
 #include <QTest>
@@ -18,6 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -83,21 +90,20 @@ public:
     void Run(const fs::path& folder);
 
 private:
-    fs::path Program() const { return m_root / "program"; }
+    // The program folders: "program" with the sorted files, "empty" for the floor's start.
+    fs::path Program(const char* name = "program") const { return m_root / name; }
     fs::path Cache() const { return m_root / "cache"; }
-    fs::path DataFile(int slot) const {
-        return Program() / ("Kalmoria.D0" + std::to_string(slot));
+    fs::path DataFile(int slot, const char* folder = "program") const {
+        return Program(folder) / ("Kalmoria.D0" + std::to_string(slot));
     }
     std::vector<std::string> Pinned(std::vector<std::string> args, bool pinned) const {
         if (pinned) args.insert(args.begin(), {"/usr/bin/taskset", "-c", "0"});
         return args;
     }
-    void PutFiles(const fs::path& a, const fs::path& b);
+    void PrepareFolder(const fs::path& given, const char* folder);
+    void PutFiles(const fs::path& a, const fs::path& b, const char* folder = "program");
     // One start to a usable window, in milliseconds from the process's creation.
-    double Start(const char* program, bool pinned);
-    // The median of the runs; `fresh` empties the cache folder before each start, else one
-    // start fills it first.
-    double Starts(const char* program, bool pinned, bool fresh);
+    double Start(const char* program, bool pinned, const char* folder = "program");
     double SortBoth(bool pinned);
     double CatBoth(bool pinned);
 
@@ -108,17 +114,36 @@ private:
     std::string m_self;
 };
 
-void Bench::PutFiles(const fs::path& a, const fs::path& b) {
-    fs::copy_file(a, DataFile(m_slotA), fs::copy_options::overwrite_existing);
-    fs::copy_file(b, DataFile(m_slotB), fs::copy_options::overwrite_existing);
-    fs::remove(Program() / "Kalmoria.EVT");
-    fs::remove(Program() / "Kalmoria.SRT");
+void Bench::PrepareFolder(const fs::path& given, const char* folder) {
+    fs::remove_all(Program(folder));
+    fs::create_directories(Program(folder));
+    for (const auto& entry : fs::directory_iterator(given)) {
+        if (entry.path().filename().string().rfind("Kalmoria.C", 0) == 0) {
+            fs::copy_file(entry.path(), Program(folder) / entry.path().filename());
+        }
+    }
+    for (const char* program : {SharedProgram, OwnProgram}) {
+        WriteText(Program(folder) / program, "");
+    }
+    for (const std::string identity : {"Kalmduoende", "wordlistendeende"}) {
+        WriteText(Program(folder) / (identity + ".INI"),
+                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) +
+                      "\r\nLangA=" + std::to_string(m_slotA) +
+                      "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
+    }
 }
 
-double Bench::Start(const char* program, bool pinned) {
+void Bench::PutFiles(const fs::path& a, const fs::path& b, const char* folder) {
+    fs::copy_file(a, DataFile(m_slotA, folder), fs::copy_options::overwrite_existing);
+    fs::copy_file(b, DataFile(m_slotB, folder), fs::copy_options::overwrite_existing);
+    fs::remove(Program(folder) / "Kalmoria.EVT");
+    fs::remove(Program(folder) / "Kalmoria.SRT");
+}
+
+double Bench::Start(const char* program, bool pinned, const char* folder) {
     std::string output;
     const kalm::bench::Times times = kalm::bench::Spawn(
-        Pinned({m_self, "--start", (Program() / program).string()}, pinned), &output);
+        Pinned({m_self, "--start", (Program(folder) / program).string()}, pinned), &output);
     const size_t at = output.find("usable ");
     if (at == std::string::npos) std::exit(1);
     const auto usable = Clock::time_point(
@@ -126,45 +151,25 @@ double Bench::Start(const char* program, bool pinned) {
     return std::chrono::duration<double, std::milli>(usable - times.started).count();
 }
 
-double Bench::Starts(const char* program, bool pinned, bool fresh) {
-    std::vector<double> ms;
-    if (!fresh) Start(program, pinned);
-    for (int run = 0; run < m_runs; ++run) {
-        if (fresh) fs::remove_all(Cache());
-        ms.push_back(Start(program, pinned));
-    }
-    return Median(ms);
-}
-
 double Bench::SortBoth(bool pinned) {
-    std::vector<double> ms;
     const std::string output = (m_root / "sorted.txt").string();
-    for (int run = 0; run < m_runs; ++run) {
-        double sum = 0;
-        for (int slot : {m_slotA, m_slotB}) {
-            sum += kalm::bench::Spawn(Pinned({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1",
-                                              "-o", output, DataFile(slot).string()},
-                                             pinned),
-                                      nullptr)
-                       .wallMs;
-        }
-        ms.push_back(sum);
+    double sum = 0;
+    for (int slot : {m_slotA, m_slotB}) {
+        sum += kalm::bench::Spawn(Pinned({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1",
+                                          "-o", output, DataFile(slot).string()},
+                                         pinned),
+                                  nullptr)
+                   .wallMs;
     }
-    return Median(ms);
+    return sum;
 }
 
 double Bench::CatBoth(bool pinned) {
-    std::vector<double> ms;
-    for (int run = 0; run < m_runs; ++run) {
-        ms.push_back(kalm::bench::Spawn(Pinned({"/bin/sh", "-c",
-                                                "cat \"$0\" \"$1\" >/dev/null",
-                                                DataFile(m_slotA).string(),
-                                                DataFile(m_slotB).string()},
-                                               pinned),
-                                        nullptr)
-                         .wallMs);
-    }
-    return Median(ms);
+    return kalm::bench::Spawn(Pinned({"/bin/sh", "-c", "cat \"$0\" \"$1\" >/dev/null",
+                                      DataFile(m_slotA).string(), DataFile(m_slotB).string()},
+                                     pinned),
+                              nullptr)
+        .wallMs;
 }
 
 void Row(const std::string& measure, double ms, const char* referenceName, double reference,
@@ -175,60 +180,82 @@ void Row(const std::string& measure, double ms, const char* referenceName, doubl
 }
 
 void Bench::Run(const fs::path& folder) {
-    fs::remove_all(Program());
-    fs::create_directories(Program());
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("Kalmoria.C", 0) == 0) {
-            fs::copy_file(entry.path(), Program() / entry.path().filename());
-        }
-    }
-    for (const char* program : {SharedProgram, OwnProgram}) WriteText(Program() / program, "");
-    for (const std::string identity : {"Kalmduoende", "wordlistendeende"}) {
-        WriteText(Program() / (identity + ".INI"),
-                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) +
-                      "\r\nLangA=" + std::to_string(m_slotA) +
-                      "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
-    }
     setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
+    PrepareFolder(folder, "program");
+    PrepareFolder(folder, "empty");
+    const fs::path empty = m_root / "empty.txt";
+    WriteText(empty, "");
+    PutFiles(empty, empty, "empty");
 
     // The files in the program's own order: starts that rewrite them until one changes
     // nothing more.
-    const fs::path sortedA = m_root / "sorted.A";
-    const fs::path sortedB = m_root / "sorted.B";
     PutFiles(folder / ("Kalmoria.D0" + std::to_string(m_slotA)),
              folder / ("Kalmoria.D0" + std::to_string(m_slotB)));
+    int rewrites = 0;
     for (int pass = 0; pass < 4; ++pass) {
         const std::string a = ReadBytes(DataFile(m_slotA));
         const std::string b = ReadBytes(DataFile(m_slotB));
         Start(OwnProgram, false);
         if (ReadBytes(DataFile(m_slotA)) == a && ReadBytes(DataFile(m_slotB)) == b) break;
+        ++rewrites;
     }
-    fs::copy_file(DataFile(m_slotA), sortedA, fs::copy_options::overwrite_existing);
-    fs::copy_file(DataFile(m_slotB), sortedB, fs::copy_options::overwrite_existing);
-    std::printf("%s: slots %d and %d, %.1f MB together, median of %d runs\n",
-                folder.string().c_str(), m_slotA, m_slotB,
-                (fs::file_size(sortedA) + fs::file_size(sortedB)) / 1048576.0, m_runs);
+    const double megabytes =
+        (fs::file_size(DataFile(m_slotA)) + fs::file_size(DataFile(m_slotB))) / 1048576.0;
+    std::printf("%s: slots %d and %d, %.1f MB together (put in order by %d rewriting starts),"
+                " median of %d rounds\n",
+                folder.string().c_str(), m_slotA, m_slotB, megabytes, rewrites, m_runs);
+    std::printf("  end point: in the process, the main window exposed and its first events"
+                " handled, on the %s platform\n",
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
+                    .toLocal8Bit()
+                    .constData());
+    // From here on the sorted files stay as they are: a copy would change their version and
+    // so void the index. Both identities once, so that the index is there.
+    Start(SharedProgram, false);
+    Start(OwnProgram, false);
 
-    const fs::path empty = m_root / "empty";
-    WriteText(empty, "");
+    // Every round measures each kind once, in an order of its own, so that a busy moment of
+    // the machine falls on any kind alike.
+    enum Kind { Empty, Cat, Sort, SharedFirst, SharedIndexed, OwnFirst, OwnIndexed, KindCount };
+    std::vector<double> ms[2][KindCount];
+    std::mt19937 order(20270101u);
+    for (int run = 0; run < m_runs; ++run) {
+        std::vector<std::pair<bool, int>> kinds;
+        for (const bool pinned : {false, true}) {
+            for (int k = 0; k < KindCount; ++k) kinds.emplace_back(pinned, k);
+        }
+        std::shuffle(kinds.begin(), kinds.end(), order);
+        for (const auto& [pinned, kind] : kinds) {
+            double took = 0;
+            switch (kind) {
+            case Empty: took = Start(SharedProgram, pinned, "empty"); break;
+            case Cat: took = CatBoth(pinned); break;
+            case Sort: took = SortBoth(pinned); break;
+            case SharedFirst:
+            case OwnFirst:
+                // A first start after the files changed: no index, which it then leaves again.
+                fs::remove_all(Cache());
+                took = Start(kind == SharedFirst ? SharedProgram : OwnProgram, pinned);
+                break;
+            default:
+                took = Start(kind == SharedIndexed ? SharedProgram : OwnProgram, pinned);
+                break;
+            }
+            ms[pinned ? 1 : 0][kind].push_back(took);
+        }
+    }
     for (const bool pinned : {false, true}) {
-        PutFiles(empty, empty);
-        const double emptyMs = Starts(SharedProgram, pinned, true);
-        PutFiles(sortedA, sortedB);
-        const double catMs = CatBoth(pinned);
-        const double sortMs = SortBoth(pinned);
-        const double floorMs = emptyMs + catMs;
+        const auto median = [&](Kind kind) { return Median(ms[pinned ? 1 : 0][kind]); };
+        const double floorMs = median(Empty) + median(Cat);
+        const double sortMs = median(Sort);
         std::printf("\n %s\n", pinned ? "pinned to one CPU (taskset -c 0)" : "unpinned");
         std::printf("  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
                     " sort of both %.1f ms\n",
-                    emptyMs, catMs, floorMs, sortMs);
-        for (const char* program : {SharedProgram, OwnProgram}) {
-            const std::string who = program == SharedProgram ? "shared" : "non-shared";
-            // The files stay as they are between these starts: a copy would change their
-            // version and so void the index.
-            PutFiles(sortedA, sortedB);
-            const double fresh = Starts(program, pinned, true);
-            const double cached = Starts(program, pinned, false);
+                    median(Empty), median(Cat), floorMs, sortMs);
+        for (const bool shared : {true, false}) {
+            const std::string who = shared ? "shared" : "non-shared";
+            const double fresh = median(shared ? SharedFirst : OwnFirst);
+            const double cached = median(shared ? SharedIndexed : OwnIndexed);
             Row(who + ", first start (no index)", fresh, "sort", sortMs, pinned ? 1.0 : 0.8);
             Row(who + ", with the index", cached, "floor", floorMs, 1.5);
             if (pinned) Row(who + ", with the index", cached, "sort", sortMs, 1.0);
