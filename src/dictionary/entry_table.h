@@ -39,7 +39,7 @@ public:
     const_iterator begin() const { return m_lines.begin(); }
     const_iterator end() const { return m_lines.end(); }
 
-    void reserve(size_t lines) { m_lines.reserve(lines); }
+    void reserve(size_t lines);
     void clear();
     // Appends a copy of `line`.
     void push_back(std::string_view line);

@@ -3,9 +3,11 @@
 #include "dictionary/load_index.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,26 @@ constexpr std::string_view Magic = "KVLDIDX1";
 constexpr uint32_t IndexFormat = 1;
 // The checksum follows the magic; it covers every byte after itself.
 constexpr size_t HeadSize = 8 + 8;
+
+// Asks the kernel to back the not yet touched `bytes` with large pages: a fresh list of
+// megabytes then costs a few page faults instead of one per 4 KiB, which under load is most
+// of what reading an index takes.
+void AskForLargePages(void* bytes, size_t size) {
+    constexpr uintptr_t LargePage = uintptr_t{2} << 20;
+    if (size < 2 * LargePage) return;
+    const auto start = reinterpret_cast<uintptr_t>(bytes);
+    const uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
+    const uintptr_t last = (start + size) & ~(LargePage - 1);
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// A list of `n` items, its storage asked for large pages before it is first written.
+template <typename T>
+void SizeFresh(std::vector<T>& list, size_t n) {
+    list.reserve(n);
+    AskForLargePages(list.data(), n * sizeof(T));
+    list.resize(n);
+}
 
 class Writer {
 public:
@@ -88,7 +110,8 @@ public:
     std::vector<LineSpan> Spans() {
         static_assert(sizeof(LineSpan) == 2 * sizeof(uint32_t));
         const uint64_t n = Count(sizeof(LineSpan));
-        std::vector<LineSpan> spans(n);
+        std::vector<LineSpan> spans;
+        SizeFresh(spans, n);
         Raw(spans.data(), n * sizeof(LineSpan));
         return spans;
     }
@@ -127,23 +150,38 @@ private:
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A whole line of `text`: inside it, after a line break or at the start, before a line break
-// or at the end, and not itself begun by a line break.
+// or at the end, and without a line break of its own.
 bool IsLineOf(std::string_view text, const LineSpan& s) {
     const uint64_t end = uint64_t{s.start} + s.length;
     if (end > text.size()) return false;
     if (s.start > 0 && !IsLineBreak(text[s.start - 1])) return false;
     if (end < text.size() && !IsLineBreak(text[end])) return false;
-    return s.length == 0 || !IsLineBreak(text[s.start]);
+    const char* line = text.data() + s.start;
+    return std::memchr(line, '\n', s.length) == nullptr &&
+           std::memchr(line, '\r', s.length) == nullptr;
 }
 
-// Whole lines of `text` in file order.
+// Whole lines of `text` in file order, checked in pieces on several cores: each piece from
+// the end of the span before it.
 bool SpansFit(const std::vector<LineSpan>& spans, std::string_view text) {
-    uint64_t end = 0;
-    for (const LineSpan& s : spans) {
-        if (s.start < end || !IsLineOf(text, s)) return false;
-        end = uint64_t{s.start} + s.length;
-    }
-    return true;
+    constexpr size_t Piece = size_t{1} << 15;
+    const size_t pieces = (spans.size() + Piece - 1) / Piece;
+    std::vector<uint8_t> fits(pieces, 0);
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t first = p * Piece;
+            const size_t last = std::min(spans.size(), first + Piece);
+            uint64_t after = first == 0 ? 0 : uint64_t{spans[first - 1].start} + spans[first - 1].length;
+            bool ok = true;
+            for (size_t k = first; k < last && ok; ++k) {
+                const LineSpan& s = spans[k];
+                ok = s.start >= after && IsLineOf(text, s);
+                after = uint64_t{s.start} + s.length;
+            }
+            fits[p] = ok ? 1 : 0;
+        }
+    });
+    return std::all_of(fits.begin(), fits.end(), [](uint8_t ok) { return ok == 1; });
 }
 
 bool SpanFits(const std::optional<LineSpan>& s, std::string_view text) {
@@ -264,7 +302,7 @@ std::optional<LoadIndex> DecodeLoadIndex(std::string_view bytes) {
     const uint8_t known = r.U8();
     if (known > 1) return std::nullopt;
     d.KeyOrderKnown = known == 1;
-    d.HeadwordHashes.resize(r.Count(sizeof(uint32_t)));
+    SizeFresh(d.HeadwordHashes, r.Count(sizeof(uint32_t)));
     r.Raw(d.HeadwordHashes.data(), d.HeadwordHashes.size() * sizeof(uint32_t));
     d.TranslatedGroups.resize(r.Count(1));
     r.Raw(d.TranslatedGroups.data(), d.TranslatedGroups.size());
@@ -318,6 +356,7 @@ std::optional<LoadIndex> ReadLoadIndex(const std::string& dataPath) {
         }
         const size_t size = static_cast<size_t>(st.st_size);
         const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        AskForLargePages(bytes.get(), size);
         size_t got = 0;
         while (got < size) {
             const ssize_t n = ::read(file.get(), bytes.get() + got, size - got);
