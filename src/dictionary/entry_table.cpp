@@ -2,10 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dictionary/entry_table.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace kalm {
@@ -42,19 +39,6 @@ EntryTable& EntryTable::operator=(const std::vector<std::string>& lines) {
     reserve(lines.size());
     for (const std::string& line : lines) push_back(line);
     return *this;
-}
-
-void EntryTable::reserve(size_t lines) {
-    const bool fresh = m_lines.empty() && lines > m_lines.capacity();
-    m_lines.reserve(lines);
-    // A fresh list of a large file: large pages spare a page fault per 4 KiB as it fills.
-    constexpr uintptr_t LargePage = uintptr_t{2} << 20;
-    const size_t bytes = lines * sizeof(std::string_view);
-    if (!fresh || bytes < 2 * LargePage) return;
-    const auto start = reinterpret_cast<uintptr_t>(m_lines.data());
-    const uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
-    const uintptr_t last = (start + bytes) & ~(LargePage - 1);
-    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 void EntryTable::clear() {

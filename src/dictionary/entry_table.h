@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kalm {
@@ -39,7 +40,7 @@ public:
     const_iterator begin() const { return m_lines.begin(); }
     const_iterator end() const { return m_lines.end(); }
 
-    void reserve(size_t lines);
+    void reserve(size_t lines) { m_lines.reserve(lines); }
     void clear();
     // Appends a copy of `line`.
     void push_back(std::string_view line);
@@ -48,6 +49,8 @@ public:
     void Hold(std::unique_ptr<char[]> block);
     // Appends `line`, which lies in a block given to Hold.
     void PushHeld(std::string_view line) { m_lines.push_back(line); }
+    // The lines become `lines`, each of which lies in a block given to Hold.
+    void AdoptHeld(std::vector<std::string_view> lines) { m_lines = std::move(lines); }
     void pop_back() { m_lines.pop_back(); }
     // The last line replaced by a copy of `line`.
     void ReplaceLast(std::string_view line);

@@ -322,6 +322,18 @@ bool IndexFitsText(const LoadIndex& index, std::string_view text) {
            d.SameHeadword.size() == n;
 }
 
+std::vector<std::string_view> EntryViewsOf(const LoadIndex& index, std::string_view text) {
+    std::vector<std::string_view> views;
+    SizeFresh(views, index.entries.size());
+    ParallelFor(views.size(), size_t{1} << 15, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const LineSpan& span = index.entries[k];
+            views[k] = text.substr(span.start, span.length);
+        }
+    });
+    return views;
+}
+
 std::string LoadIndexPath(const std::string& dataPath) {
     std::string folder;
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') {
