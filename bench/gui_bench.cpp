@@ -535,11 +535,12 @@ double Bench::XStart(const char* program, bool pinned, double* inProcessMs) {
     return std::chrono::duration<double, std::milli>(end - report.started).count();
 }
 
-// The index files in the cache folder and when each was written.
+// The load index files in the cache folder and when each was written (the toolkit keeps
+// caches of its own beside them).
 std::map<std::string, fs::file_time_type> CacheFiles(const fs::path& cache) {
     std::map<std::string, fs::file_time_type> files;
     std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(cache, error)) {
+    for (const auto& entry : fs::directory_iterator(cache / "kalmview", error)) {
         if (entry.is_regular_file()) files[entry.path().string()] = entry.last_write_time();
     }
     return files;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -125,8 +126,9 @@ TEST(LoadIndexCodec, FitsOnlyATextWhoseLinesItNames) {
     }
 }
 
-// A list of spans long enough to be checked in several pieces: a fault in any span, also the
-// first or the last of a piece, set against the span before it in another piece, is seen.
+// A list of spans long enough to be worked on in several pieces: its views are its lines, and
+// a fault in any span, also the first or the last of a piece, set against the span before it
+// in another piece, is seen.
 TEST(LoadIndexCodec, FitsALongListOnlyWhenEverySpanHolds) {
     constexpr size_t Lines = 100000;
     std::string text;
@@ -141,6 +143,13 @@ TEST(LoadIndexCodec, FitsALongListOnlyWhenEverySpanHolds) {
     index.digest.TranslatedGroups.assign(Lines, 0);
     index.digest.SameHeadword.assign(Lines, 0);
     ASSERT_TRUE(IndexFitsText(index, text));
+    // The views made in pieces are the lines, each in its place.
+    const std::vector<std::string_view> views = EntryViewsOf(index, text);
+    ASSERT_EQ(views.size(), Lines);
+    for (const size_t k : {size_t{0}, size_t{32767}, size_t{32768}, size_t{65537}, Lines - 1}) {
+        EXPECT_EQ(views[k], "w" + std::to_string(1000000 + k)) << "line " << k;
+        EXPECT_EQ(views[k].data(), text.data() + index.entries[k].start) << "line " << k;
+    }
     struct Case {
         const char* name;
         void (*change)(std::vector<LineSpan>&, size_t at);
