@@ -52,6 +52,46 @@ void SizeFresh(std::vector<T>& list, size_t n) {
     list.resize(n);
 }
 
+// A piece of a large copy or read that one core does: large enough that a thread's start
+// is little beside it.
+constexpr size_t BigPiece = size_t{1} << 22;
+
+// memcpy, a list of megabytes on several cores: the copy into fresh memory is bound by page
+// faults and one core's bandwidth.
+void CopyInPieces(void* to, const char* from, size_t n) {
+    if (n < 2 * BigPiece) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    ParallelFor((n + BigPiece - 1) / BigPiece, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t at = p * BigPiece;
+            std::memcpy(static_cast<char*>(to) + at, from + at, std::min(BigPiece, n - at));
+        }
+    });
+}
+
+// The first `size` bytes of the file `fd` into `bytes`, pieces of a large file read on
+// several cores; false when the file ends sooner or cannot be read.
+bool ReadWhole(int fd, char* bytes, size_t size) {
+    const size_t pieces = std::max<size_t>(1, (size + BigPiece - 1) / BigPiece);
+    std::vector<uint8_t> whole(pieces, 0);
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t first = p * BigPiece;
+            const size_t last = std::min(size, first + BigPiece);
+            size_t at = first;
+            while (at < last) {
+                const ssize_t n = ::pread(fd, bytes + at, last - at, static_cast<off_t>(at));
+                if (n <= 0) break;  // shortened meanwhile, or unreadable
+                at += static_cast<size_t>(n);
+            }
+            whole[p] = at == last ? 1 : 0;
+        }
+    });
+    return std::all_of(whole.begin(), whole.end(), [](uint8_t ok) { return ok == 1; });
+}
+
 class Writer {
 public:
     void U8(uint8_t v) { m_bytes.push_back(static_cast<char>(v)); }
@@ -137,7 +177,7 @@ public:
             m_ok = false;
             return;
         }
-        std::memcpy(p, m_bytes.data() + m_at, n);
+        CopyInPieces(p, m_bytes.data() + m_at, n);
         m_at += n;
     }
 
@@ -369,12 +409,7 @@ std::optional<LoadIndex> ReadLoadIndex(const std::string& dataPath) {
         const size_t size = static_cast<size_t>(st.st_size);
         const auto bytes = std::make_unique_for_overwrite<char[]>(size);
         AskForLargePages(bytes.get(), size);
-        size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(file.get(), bytes.get() + got, size - got);
-            if (n <= 0) return std::nullopt;  // shortened meanwhile, or unreadable
-            got += static_cast<size_t>(n);
-        }
+        if (!ReadWhole(file.get(), bytes.get(), size)) return std::nullopt;
         return DecodeLoadIndex(std::string_view(bytes.get(), size));
     } catch (...) {
         return std::nullopt;
