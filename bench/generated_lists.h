@@ -68,7 +68,8 @@ inline std::string Phrase(std::mt19937& random, const Vocabulary& vocabulary, bo
     return phrase;
 }
 
-inline std::string Phrases(std::mt19937& random, const Vocabulary& vocabulary, int most, bool noun) {
+inline std::string Phrases(std::mt19937& random, const Vocabulary& vocabulary, int most,
+                           bool noun) {
     std::uniform_int_distribution<int> count(1, most);
     std::string list;
     const int n = std::min(count(random), count(random));
@@ -80,8 +81,8 @@ inline std::string Phrases(std::mt19937& random, const Vocabulary& vocabulary, i
 }
 
 // One record of `slot` whose translations go to `other`.
-inline std::string GeneratedRecord(std::mt19937& random, int slot, int other, const std::string& head,
-                            int wordType) {
+inline std::string GeneratedRecord(std::mt19937& random, int slot, int other,
+                                   const std::string& head, int wordType) {
     std::uniform_int_distribution<int> percent(0, 99);
     const Vocabulary& own = slot == 1 ? English : German;
     const Vocabulary& foreign = slot == 1 ? German : English;

@@ -52,8 +52,8 @@
 #include "app/translation_search.h"
 #include "child_process.h"
 #include "generated_lists.h"
-#include "window_bench.h"
 #include "search/search_dialog.h"
+#include "window_bench.h"
 #ifdef KALM_BENCH_X
 #include <atomic>
 #include <thread>
@@ -67,10 +67,10 @@ namespace fs = std::filesystem;
 using kalm::bench::Clock;
 using kalm::bench::Configuration;
 using kalm::bench::GeneratedList;
-using kalm::bench::WriteLines;
 using kalm::bench::KilobytesOf;
 using kalm::bench::PaintClock;
 using kalm::bench::QuietMessages;
+using kalm::bench::WriteLines;
 
 // Identities: the shared one reads the files only, any other name rewrites them.
 constexpr const char* SharedProgram = "kalmviewende";
@@ -571,8 +571,19 @@ void Bench::MeasureOnX(int slotA, int slotB, const fs::path& sortedA, const fs::
 
     // Every round measures each kind once, in an order of its own, so that a busy moment of
     // the machine falls on any kind alike.
-    enum Kind { EmptyStart, EmptyPinned, Cat, Sort, SortPinned, SharedIndexed, OwnIndexed,
-                SharedPinned, SharedFirst, OwnFirst, KindCount };
+    enum Kind {
+        EmptyStart,
+        EmptyPinned,
+        Cat,
+        Sort,
+        SortPinned,
+        SharedIndexed,
+        OwnIndexed,
+        SharedPinned,
+        SharedFirst,
+        OwnFirst,
+        KindCount
+    };
     std::vector<double> ms[KindCount];
     std::vector<double> inProcess[KindCount];
     std::mt19937 order(20270101u);
@@ -584,49 +595,50 @@ void Bench::MeasureOnX(int slotA, int slotB, const fs::path& sortedA, const fs::
             double own = 0;
             double x = 0;
             switch (kind) {
-            case EmptyStart:
-            case EmptyPinned:
-                m_folderName = "empty";
-                x = XStart(SharedProgram, kind == EmptyPinned, &own);
-                m_folderName = "program";
-                break;
-            case Cat:
-                x = own = kalm::bench::Spawn({"/bin/sh", "-c", "cat \"$0\" \"$1\" > /dev/null",
-                                              DataFile(slotA).string(), DataFile(slotB).string()},
-                                             nullptr)
-                              .wallMs;
-                break;
-            case Sort:
-                x = own = kalm::bench::SortFile(DataFile(slotA).string(), output).wallMs +
-                          kalm::bench::SortFile(DataFile(slotB).string(), output).wallMs;
-                break;
-            case SortPinned:
-                for (int slot : {slotA, slotB}) {
-                    x += kalm::bench::Spawn({"/usr/bin/taskset", "-c", "0", "/usr/bin/env",
-                                             "LC_ALL=C", "sort", "--parallel=1", "-o", output,
-                                             DataFile(slot).string()},
-                                            nullptr)
-                             .wallMs;
+                case EmptyStart:
+                case EmptyPinned:
+                    m_folderName = "empty";
+                    x = XStart(SharedProgram, kind == EmptyPinned, &own);
+                    m_folderName = "program";
+                    break;
+                case Cat:
+                    x = own =
+                        kalm::bench::Spawn({"/bin/sh", "-c", "cat \"$0\" \"$1\" > /dev/null",
+                                            DataFile(slotA).string(), DataFile(slotB).string()},
+                                           nullptr)
+                            .wallMs;
+                    break;
+                case Sort:
+                    x = own = kalm::bench::SortFile(DataFile(slotA).string(), output).wallMs +
+                              kalm::bench::SortFile(DataFile(slotB).string(), output).wallMs;
+                    break;
+                case SortPinned:
+                    for (int slot : {slotA, slotB}) {
+                        x += kalm::bench::Spawn(
+                                 {"/usr/bin/taskset", "-c", "0", "/usr/bin/env", "LC_ALL=C", "sort",
+                                  "--parallel=1", "-o", output, DataFile(slot).string()},
+                                 nullptr)
+                                 .wallMs;
+                    }
+                    own = x;
+                    break;
+                case SharedIndexed:
+                case SharedPinned:
+                case OwnIndexed: {
+                    // A start that took the index leaves it as it was.
+                    const auto before = CacheFiles(cache);
+                    x = XStart(kind == OwnIndexed ? OwnProgram : SharedProgram,
+                               kind == SharedPinned, &own);
+                    if (CacheFiles(cache) != before) ++indexesRebuilt;
+                    break;
                 }
-                own = x;
-                break;
-            case SharedIndexed:
-            case SharedPinned:
-            case OwnIndexed: {
-                // A start that took the index leaves it as it was.
-                const auto before = CacheFiles(cache);
-                x = XStart(kind == OwnIndexed ? OwnProgram : SharedProgram, kind == SharedPinned,
-                           &own);
-                if (CacheFiles(cache) != before) ++indexesRebuilt;
-                break;
-            }
-            case SharedFirst:
-            case OwnFirst: {
-                // A first start after the files changed: no index, which it then writes again.
-                fs::remove_all(cache);
-                x = XStart(kind == SharedFirst ? SharedProgram : OwnProgram, false, &own);
-                break;
-            }
+                case SharedFirst:
+                case OwnFirst: {
+                    // A first start after the files changed: no index, which it then writes again.
+                    fs::remove_all(cache);
+                    x = XStart(kind == SharedFirst ? SharedProgram : OwnProgram, false, &own);
+                    break;
+                }
             }
             ms[kind].push_back(x);
             inProcess[kind].push_back(own);
@@ -645,24 +657,26 @@ void Bench::MeasureOnX(int slotA, int slotB, const fs::path& sortedA, const fs::
     auto own = [&](Kind kind) { return Median(inProcess[kind]); };
     const double floor = median(EmptyStart) + median(Cat);
     const double ownFloor = own(EmptyStart) + median(Cat);
-    std::printf("  on the X server, median of %d rounds, each measure once a round in a shuffled"
-                " order\n",
-                m_runs);
-    std::printf("  references: empty files %.1f ms to the last damage, %.1f ms in-process"
-                " (pinned %.1f ms); cat of both %.1f ms; LC_ALL=C sort --parallel=1 of both"
-                " %.1f ms (pinned %.1f ms)\n",
-                median(EmptyStart), own(EmptyStart), median(EmptyPinned), median(Cat),
-                median(Sort), median(SortPinned));
+    std::printf(
+        "  on the X server, median of %d rounds, each measure once a round in a shuffled"
+        " order\n",
+        m_runs);
+    std::printf(
+        "  references: empty files %.1f ms to the last damage, %.1f ms in-process"
+        " (pinned %.1f ms); cat of both %.1f ms; LC_ALL=C sort --parallel=1 of both"
+        " %.1f ms (pinned %.1f ms)\n",
+        median(EmptyStart), own(EmptyStart), median(EmptyPinned), median(Cat), median(Sort),
+        median(SortPinned));
     std::printf("  the floor: empty files + cat = %.1f ms to the last damage, %.1f ms in-process\n",
                 floor, ownFloor);
-    std::printf("  %-46s %11s %11s %7s   %11s %7s\n", "start, both files in order",
-                "last damage", "reference", "ratio", "in-process", "ratio");
+    std::printf("  %-46s %11s %11s %7s   %11s %7s\n", "start, both files in order", "last damage",
+                "reference", "ratio", "in-process", "ratio");
     auto row = [&](const char* measure, Kind kind, double reference, double ownReference,
                    double target) {
         const double ratio = median(kind) / reference;
-        std::printf("  %-46s %8.1f ms %8.1f ms %6.2fx   %8.1f ms %6.2fx  <= %.1fx %s\n",
-                    measure, median(kind), reference, ratio, own(kind), own(kind) / ownReference,
-                    target, ratio <= target ? "met" : "MISSED");
+        std::printf("  %-46s %8.1f ms %8.1f ms %6.2fx   %8.1f ms %6.2fx  <= %.1fx %s\n", measure,
+                    median(kind), reference, ratio, own(kind), own(kind) / ownReference, target,
+                    ratio <= target ? "met" : "MISSED");
     };
     row("shared, with the index, against the floor", SharedIndexed, floor, ownFloor, 1.5);
     row("non-shared, with the index, against the floor", OwnIndexed, floor, ownFloor, 1.5);

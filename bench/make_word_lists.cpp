@@ -82,16 +82,15 @@ int main(int argc, char** argv) {
     for (const fs::path& folder : {unsorted, sorted}) {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        kalm::bench::WriteLines(folder / "Kalmoria.C01",
-                                kalm::bench::Configuration("English", 1));
-        kalm::bench::WriteLines(folder / "Kalmoria.C03",
-                                kalm::bench::Configuration("Deutsch", 3));
+        kalm::bench::WriteLines(folder / "Kalmoria.C01", kalm::bench::Configuration("English", 1));
+        kalm::bench::WriteLines(folder / "Kalmoria.C03", kalm::bench::Configuration("Deutsch", 3));
     }
     kalm::bench::WriteLines(unsorted / "Kalmoria.D01",
                             kalm::bench::GeneratedList(records, 1, 3, seed));
     kalm::bench::WriteLines(unsorted / "Kalmoria.D03",
                             kalm::bench::GeneratedList(records, 3, 1, seed + 1));
-    for (const char* name : {"Kalmoria.D01", "Kalmoria.D03"}) fs::copy_file(unsorted / name, sorted / name);
+    for (const char* name : {"Kalmoria.D01", "Kalmoria.D03"})
+        fs::copy_file(unsorted / name, sorted / name);
 
     // The load's own traces (its index, logs, lock) stay out of the user's folders.
     const fs::path cache = root / "cache";
@@ -106,7 +105,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     fs::remove_all(cache);
-    for (const char* name : {"Kalmoria.EVT", "Kalmoria.SRT", "Kalmoria.lock", "wordlistendeende.INI"}) {
+    for (const char* name :
+         {"Kalmoria.EVT", "Kalmoria.SRT", "Kalmoria.lock", "wordlistendeende.INI"}) {
         fs::remove(sorted / name);
     }
     std::printf("%s, %s: %d records a file, seed %u\n", unsorted.c_str(), sorted.c_str(), records,

@@ -24,8 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/entry.h"
@@ -127,9 +127,8 @@ void Bench::PrepareFolder(const fs::path& given, const char* folder) {
     }
     for (const std::string identity : {"Kalmduoende", "wordlistendeende"}) {
         WriteText(Program(folder) / (identity + ".INI"),
-                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) +
-                      "\r\nLangA=" + std::to_string(m_slotA) +
-                      "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
+                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) + "\r\nLangA=" +
+                      std::to_string(m_slotA) + "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
     }
 }
 
@@ -155,8 +154,8 @@ double Bench::SortBoth(bool pinned) {
     const std::string output = (m_root / "sorted.txt").string();
     double sum = 0;
     for (int slot : {m_slotA, m_slotB}) {
-        sum += kalm::bench::Spawn(Pinned({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1",
-                                          "-o", output, DataFile(slot).string()},
+        sum += kalm::bench::Spawn(Pinned({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1", "-o",
+                                          output, DataFile(slot).string()},
                                          pinned),
                                   nullptr)
                    .wallMs;
@@ -201,14 +200,16 @@ void Bench::Run(const fs::path& folder) {
     }
     const double megabytes =
         (fs::file_size(DataFile(m_slotA)) + fs::file_size(DataFile(m_slotB))) / 1048576.0;
-    std::printf("%s: slots %d and %d, %.1f MB together (put in order by %d rewriting starts),"
-                " median of %d rounds\n",
-                folder.string().c_str(), m_slotA, m_slotB, megabytes, rewrites, m_runs);
-    std::printf("  end point: in the process, the main window exposed and its first events"
-                " handled, on the %s platform\n",
-                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
-                    .toLocal8Bit()
-                    .constData());
+    std::printf(
+        "%s: slots %d and %d, %.1f MB together (put in order by %d rewriting starts),"
+        " median of %d rounds\n",
+        folder.string().c_str(), m_slotA, m_slotB, megabytes, rewrites, m_runs);
+    std::printf(
+        "  end point: in the process, the main window exposed and its first events"
+        " handled, on the %s platform\n",
+        qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
+            .toLocal8Bit()
+            .constData());
     // From here on the sorted files stay as they are: a copy would change their version and
     // so void the index. Both identities once, so that the index is there.
     Start(SharedProgram, false);
@@ -228,18 +229,24 @@ void Bench::Run(const fs::path& folder) {
         for (const auto& [pinned, kind] : kinds) {
             double took = 0;
             switch (kind) {
-            case Empty: took = Start(SharedProgram, pinned, "empty"); break;
-            case Cat: took = CatBoth(pinned); break;
-            case Sort: took = SortBoth(pinned); break;
-            case SharedFirst:
-            case OwnFirst:
-                // A first start after the files changed: no index, which it then leaves again.
-                fs::remove_all(Cache());
-                took = Start(kind == SharedFirst ? SharedProgram : OwnProgram, pinned);
-                break;
-            default:
-                took = Start(kind == SharedIndexed ? SharedProgram : OwnProgram, pinned);
-                break;
+                case Empty:
+                    took = Start(SharedProgram, pinned, "empty");
+                    break;
+                case Cat:
+                    took = CatBoth(pinned);
+                    break;
+                case Sort:
+                    took = SortBoth(pinned);
+                    break;
+                case SharedFirst:
+                case OwnFirst:
+                    // A first start after the files changed: no index, which it then leaves again.
+                    fs::remove_all(Cache());
+                    took = Start(kind == SharedFirst ? SharedProgram : OwnProgram, pinned);
+                    break;
+                default:
+                    took = Start(kind == SharedIndexed ? SharedProgram : OwnProgram, pinned);
+                    break;
             }
             ms[pinned ? 1 : 0][kind].push_back(took);
         }
@@ -249,9 +256,10 @@ void Bench::Run(const fs::path& folder) {
         const double floorMs = median(Empty) + median(Cat);
         const double sortMs = median(Sort);
         std::printf("\n %s\n", pinned ? "pinned to one CPU (taskset -c 0)" : "unpinned");
-        std::printf("  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
-                    " sort of both %.1f ms\n",
-                    median(Empty), median(Cat), floorMs, sortMs);
+        std::printf(
+            "  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
+            " sort of both %.1f ms\n",
+            median(Empty), median(Cat), floorMs, sortMs);
         for (const bool shared : {true, false}) {
             const std::string who = shared ? "shared" : "non-shared";
             const double fresh = median(shared ? SharedFirst : OwnFirst);

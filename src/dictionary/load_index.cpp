@@ -211,7 +211,8 @@ bool SpansFit(const std::vector<LineSpan>& spans, std::string_view text) {
         for (size_t p = begin; p < end; ++p) {
             const size_t first = p * Piece;
             const size_t last = std::min(spans.size(), first + Piece);
-            uint64_t after = first == 0 ? 0 : uint64_t{spans[first - 1].start} + spans[first - 1].length;
+            uint64_t after =
+                first == 0 ? 0 : uint64_t{spans[first - 1].start} + spans[first - 1].length;
             bool ok = true;
             for (size_t k = first; k < last && ok; ++k) {
                 const LineSpan& s = spans[k];

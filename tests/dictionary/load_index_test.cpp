@@ -135,8 +135,8 @@ TEST(LoadIndexCodec, FitsALongListOnlyWhenEverySpanHolds) {
     LoadIndex index;
     for (size_t k = 0; k < Lines; ++k) {
         const std::string line = "w" + std::to_string(1000000 + k);
-        index.entries.push_back({static_cast<uint32_t>(text.size()),
-                                 static_cast<uint32_t>(line.size())});
+        index.entries.push_back(
+            {static_cast<uint32_t>(text.size()), static_cast<uint32_t>(line.size())});
         text += line + "\r\n";
     }
     index.digest.HeadwordHashes.assign(Lines, 0);
