@@ -28,9 +28,7 @@
 // index of them that the cache holds. For scale, the start of the window on empty files,
 // which no loading can undercut, is printed too.
 //
-// The generated pairs look like an imported FreeDict English-German pair: English headwords
-// with German translations in slot 1, German ones with English translations in slot 3,
-// phrases, duplicates, now and then a gender, categories and synonyms.
+// The generated pairs are those of generated_lists.h (and of make_word_lists).
 
 #include <QApplication>
 #include <QFile>
@@ -56,9 +54,10 @@
 #include "app/main_window.h"
 #include "app/translation_search.h"
 #include "child_process.h"
+#include "generated_lists.h"
 #include "program/plugin_library.h"
-#include "window_bench.h"
 #include "search/search_dialog.h"
+#include "window_bench.h"
 #ifdef KALM_BENCH_X
 #include <atomic>
 #include <thread>
@@ -70,9 +69,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using kalm::bench::Clock;
+using kalm::bench::Configuration;
+using kalm::bench::GeneratedList;
 using kalm::bench::KilobytesOf;
 using kalm::bench::PaintClock;
 using kalm::bench::QuietMessages;
+using kalm::bench::WriteLines;
 
 // Identities: the shared one reads the files only, any other name rewrites them.
 constexpr const char* SharedProgram = "kalmviewende";
@@ -84,123 +86,7 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// ---------------------------------------------------------------- generated word lists
-
-struct Vocabulary {
-    std::vector<const char*> syllables;
-    std::vector<const char*> endings;
-    bool capitalNouns = false;
-};
-
-const Vocabulary English{
-    {"a",  "ab", "ac",  "al", "an", "ar", "as", "at", "ba", "be",  "bi", "bo", "bu",  "ca", "ce",
-     "ci", "co", "con", "cu", "da", "de", "di", "do", "ed", "el",  "en", "er", "ex",  "fa", "fe",
-     "fi", "fo", "ga",  "ge", "go", "ha", "he", "hi", "ho", "hou", "in", "is", "it",  "ka", "la",
-     "le", "li", "lo",  "ma", "me", "mi", "mo", "na", "ne", "no",  "ob", "on", "or",  "pa", "pe",
-     "pi", "po", "pro", "ra", "re", "ri", "ro", "sa", "se", "si",  "so", "st", "sta", "ta", "te",
-     "ti", "to", "tra", "tu", "un", "us", "va", "ve", "vi", "wa",  "we", "wi", "ya",  "ze"},
-    {"tion", "ing", "ness", "ment", "er", "ly", "ed", "s", "able", "ity", "ous", "use"},
-    false};
-
-const Vocabulary German{
-    {"ab",   "an",  "auf",  "aus",  "be",  "bei",  "ein",   "ent",   "er",     "ge",        "her",
-     "hin",  "mit", "nach", "ver",  "vor", "zer",  "zu",    "bau",   "berg",   "blu",       "dach",
-     "dor",  "fa",  "fel",  "frei", "gar", "hand", "haus",  "hei",   "kra",    "la",        "mann",
-     "me",   "mei", "na",   "ober", "ra",  "re",   "schu",  "sta",   "stein",  "tag",       "te",
-     "tier", "un",  "wal",  "was",  "we",  "zei",  "k\xFC", "m\xF6", "tr\xE4", "gr\xFC\xDF"},
-    {"ung", "keit", "heit", "en", "er", "lich", "isch", "chen", "schaft", "ig"},
-    true};
-
-std::string GeneratedWord(std::mt19937& random, const Vocabulary& vocabulary, bool noun) {
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<size_t> syllable(0, vocabulary.syllables.size() - 1);
-    std::uniform_int_distribution<size_t> ending(0, vocabulary.endings.size() - 1);
-    std::string word;
-    const int count = 2 + percent(random) % 2 + (percent(random) < 25 ? 1 : 0);
-    for (int i = 0; i < count; ++i) word += vocabulary.syllables[syllable(random)];
-    if (percent(random) < 45) word += vocabulary.endings[ending(random)];
-    if (noun && vocabulary.capitalNouns && word[0] >= 'a' && word[0] <= 'z') word[0] -= 32;
-    return word;
-}
-
-std::string Phrase(std::mt19937& random, const Vocabulary& vocabulary, bool noun) {
-    std::uniform_int_distribution<int> percent(0, 99);
-    const int roll = percent(random);
-    const int words = roll < 72 ? 1 : roll < 92 ? 2 : 3;
-    std::string phrase;
-    for (int i = 0; i < words; ++i) {
-        if (i > 0) phrase += ' ';
-        phrase += GeneratedWord(random, vocabulary, noun && i == 0);
-    }
-    return phrase;
-}
-
-std::string Phrases(std::mt19937& random, const Vocabulary& vocabulary, int most, bool noun) {
-    std::uniform_int_distribution<int> count(1, most);
-    std::string list;
-    const int n = std::min(count(random), count(random));
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) list += '^';
-        list += Phrase(random, vocabulary, noun);
-    }
-    return list;
-}
-
-// One record of `slot` whose translations go to `other`.
-std::string GeneratedRecord(std::mt19937& random, int slot, int other, const std::string& head,
-                            int wordType) {
-    std::uniform_int_distribution<int> percent(0, 99);
-    const Vocabulary& own = slot == 1 ? English : German;
-    const Vocabulary& foreign = slot == 1 ? German : English;
-    const bool noun = wordType == 1;
-    std::string line = head + '`' + std::to_string(wordType) + '`';
-    if (percent(random) < 6) line += std::to_string(1 + percent(random) % 40);
-    line += '`';
-    if (slot != 1 && noun && percent(random) < 60) line += std::to_string(1 + percent(random) % 3);
-    line += "`````";
-    if (percent(random) < 12) line += Phrases(random, own, 3, noun);
-    line += "``";
-    for (int g = 1; g <= kalm::LanguageCount; ++g) {
-        if (g > 1) line += '#';
-        if (g == other) line += Phrases(random, foreign, 6, noun);
-    }
-    return line;
-}
-
-// `count` records of `slot` in no order; one in sixteen is followed by another record of the
-// same headword.
-std::vector<std::string> GeneratedList(int count, int slot, int other, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(count) + 2);
-    lines.push_back("#R:" + std::to_string(count));
-    lines.push_back("# generated word list");
-    const Vocabulary& own = slot == 1 ? English : German;
-    std::vector<std::string> records;
-    records.reserve(static_cast<size_t>(count));
-    while (static_cast<int>(records.size()) < count) {
-        const int roll = percent(random);
-        const int wordType = roll < 55 ? 1 : roll < 75 ? 2 : roll < 90 ? 3 : 4 + roll % 12;
-        const std::string head = Phrase(random, own, wordType == 1);
-        records.push_back(GeneratedRecord(random, slot, other, head, wordType));
-        if (percent(random) < 6 && static_cast<int>(records.size()) < count) {
-            records.push_back(GeneratedRecord(random, slot, other, head, 1 + percent(random) % 3));
-        }
-    }
-    std::shuffle(records.begin(), records.end(), random);
-    for (std::string& record : records) lines.push_back(std::move(record));
-    return lines;
-}
-
-void WriteLines(const fs::path& path, const std::vector<std::string>& lines) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines) out << line << "\r\n";
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
+// ---------------------------------------------------------------- word lists
 
 std::vector<std::string> ReadLines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -208,23 +94,6 @@ std::vector<std::string> ReadLines(const fs::path& path) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-std::vector<std::string> Configuration(const char* language, int slot) {
-    std::vector<std::string> lines = {"FONTCHAR=0", "FONTNAME=DejaVu Sans"};
-    for (int s = 1; s <= kalm::LanguageCount; ++s) {
-        lines.push_back("LD" + std::to_string(s) + "," + (s == slot ? language : "other"));
-    }
-    lines.push_back("WT01,noun");
-    lines.push_back("C01,food");
-    for (int m = 1; m <= 137; ++m) {
-        std::string line = "M";
-        line += std::to_string(m);
-        line += ",text ";
-        line += std::to_string(m);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -531,7 +400,7 @@ public:
                  const fs::path& unsortedB, const std::vector<fs::path>& configs);
 
 private:
-    fs::path Folder() const { return m_root / "program"; }
+    fs::path Folder() const { return m_root / m_folderName; }
     fs::path DataFile(int slot) const { return Folder() / ("Kalmoria.D0" + std::to_string(slot)); }
     void PrepareFolder(const std::vector<fs::path>& configs);
     void WriteSettings(int slotA, int slotB);
@@ -546,8 +415,8 @@ public:
                     const std::vector<fs::path>& configs);
 
 private:
-    double XStart(bool pinned);
-    std::vector<double> XStarts(bool pinned);
+    // One start to the last damage; `inProcessMs` gets the same start's in-process end.
+    double XStart(const char* program, bool pinned, double* inProcessMs = nullptr);
 #endif
     double BestStart(const char* program, int slotA, int slotB, const fs::path& a,
                      const fs::path& b);
@@ -557,6 +426,8 @@ private:
     int m_runs;
     bool m_onX;
     std::string m_self;
+    // The program folder the starts use: "program", or "empty" for the floor's start.
+    std::string m_folderName = "program";
 };
 
 void Bench::PrepareFolder(const std::vector<fs::path>& configs) {
@@ -650,10 +521,10 @@ void Row(const char* measure, double ms, double reference, double target) {
 #ifdef KALM_BENCH_X
 double Median(std::vector<double> values) { return SpreadOf(std::move(values)).median; }
 
-// One start of the shared identity on the X server: from creating the process to the last
-// damage of the first paint of the whole window (the damage that follows the window's own
-// "usable" moment without a pause of 150 ms).
-double Bench::XStart(bool pinned) {
+// One start on the X server: from creating the process to the last damage of the first paint
+// of the whole window (the damage that follows the window's own "usable" moment without a
+// pause of 150 ms).
+double Bench::XStart(const char* program, bool pinned, double* inProcessMs) {
     kalm::bench::ScreenWatch screen;
     screen.Drain();
     screen.Record();
@@ -665,7 +536,7 @@ double Bench::XStart(bool pinned) {
         }
         screen.Drain();
     });
-    const ChildReport report = Start(SharedProgram, "xstart", pinned);
+    const ChildReport report = Start(program, "xstart", pinned);
     done = true;
     watch.join();
     Clock::time_point end = report.usable;
@@ -678,67 +549,164 @@ double Bench::XStart(bool pinned) {
             break;
         }
     }
+    if (inProcessMs != nullptr) *inProcessMs = report.usableMs;
     return std::chrono::duration<double, std::milli>(end - report.started).count();
 }
 
-std::vector<double> Bench::XStarts(bool pinned) {
-    std::vector<double> times;
-    for (int run = 0; run < m_runs; ++run) times.push_back(XStart(pinned));
-    return times;
+// The load index files in the cache folder and when each was written (the toolkit keeps
+// caches of its own beside them).
+std::map<std::string, fs::file_time_type> CacheFiles(const fs::path& cache) {
+    std::map<std::string, fs::file_time_type> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(cache / "kalmview", error)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = entry.last_write_time();
+    }
+    return files;
 }
 
 void Bench::MeasureOnX(int slotA, int slotB, const fs::path& sortedA, const fs::path& sortedB,
                        const std::vector<fs::path>& configs) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A cache folder of the benchmark's own, so that it alone decides when an index is there.
+    const fs::path cache = m_root / "cache";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     const std::string output = (m_root / "sorted.txt").string();
-    std::vector<double> cat;
-    std::vector<double> sort;
-    std::vector<double> sortPinned;
-    for (int run = 0; run < m_runs; ++run) {
-        cat.push_back(kalm::bench::Spawn({"/bin/sh", "-c", "cat \"$0\" \"$1\" > /dev/null",
-                                          sortedA.string(), sortedB.string()},
-                                         nullptr)
-                          .wallMs);
-        sort.push_back(kalm::bench::SortFile(sortedA.string(), output).wallMs +
-                       kalm::bench::SortFile(sortedB.string(), output).wallMs);
-        double pinned = 0;
-        for (const fs::path& file : {sortedA, sortedB}) {
-            pinned += kalm::bench::Spawn({"/usr/bin/taskset", "-c", "0", "/usr/bin/env",
-                                          "LC_ALL=C", "sort", "--parallel=1", "-o", output,
-                                          file.string()},
-                                         nullptr)
-                          .wallMs;
-        }
-        sortPinned.push_back(pinned);
-    }
+    // The floor's start uses a folder of its own with empty files, the others the sorted
+    // files, which stay untouched from here on: a copy would change their version and so void
+    // the index.
+    m_folderName = "empty";
     PrepareFolder(configs);
-    const fs::path empty = m_root / "empty";
+    const fs::path empty = m_root / "empty.txt";
     WriteLines(empty, {});
     PutFiles(slotA, slotB, empty, empty);
-    const double emptyStart = Median(XStarts(false));
-    const double emptyPinned = Median(XStarts(true));
-    const ChildReport emptyKeys = Start(SharedProgram, "xkeys");
+    m_folderName = "program";
     PrepareFolder(configs);
     PutFiles(slotA, slotB, sortedA, sortedB);
-    const double start = Median(XStarts(false));
-    const double startPinned = Median(XStarts(true));
+    // Both identities once, so that each finds the index the other would leave.
+    XStart(SharedProgram, false);
+    XStart(OwnProgram, false);
+    int indexesRebuilt = 0;
+
+    // Every round measures each kind once, in an order of its own, so that a busy moment of
+    // the machine falls on any kind alike.
+    enum Kind {
+        EmptyStart,
+        EmptyPinned,
+        Cat,
+        Sort,
+        SortPinned,
+        SharedIndexed,
+        OwnIndexed,
+        SharedPinned,
+        SharedFirst,
+        OwnFirst,
+        KindCount
+    };
+    std::vector<double> ms[KindCount];
+    std::vector<double> inProcess[KindCount];
+    std::mt19937 order(20270101u);
+    for (int run = 0; run < m_runs; ++run) {
+        std::vector<int> kinds;
+        for (int k = 0; k < KindCount; ++k) kinds.push_back(k);
+        std::shuffle(kinds.begin(), kinds.end(), order);
+        for (const int kind : kinds) {
+            double own = 0;
+            double x = 0;
+            switch (kind) {
+                case EmptyStart:
+                case EmptyPinned:
+                    m_folderName = "empty";
+                    x = XStart(SharedProgram, kind == EmptyPinned, &own);
+                    m_folderName = "program";
+                    break;
+                case Cat:
+                    x = own =
+                        kalm::bench::Spawn({"/bin/sh", "-c", "cat \"$0\" \"$1\" > /dev/null",
+                                            DataFile(slotA).string(), DataFile(slotB).string()},
+                                           nullptr)
+                            .wallMs;
+                    break;
+                case Sort:
+                    x = own = kalm::bench::SortFile(DataFile(slotA).string(), output).wallMs +
+                              kalm::bench::SortFile(DataFile(slotB).string(), output).wallMs;
+                    break;
+                case SortPinned:
+                    for (int slot : {slotA, slotB}) {
+                        x += kalm::bench::Spawn(
+                                 {"/usr/bin/taskset", "-c", "0", "/usr/bin/env", "LC_ALL=C", "sort",
+                                  "--parallel=1", "-o", output, DataFile(slot).string()},
+                                 nullptr)
+                                 .wallMs;
+                    }
+                    own = x;
+                    break;
+                case SharedIndexed:
+                case SharedPinned:
+                case OwnIndexed: {
+                    // A start that took the index leaves it as it was.
+                    const auto before = CacheFiles(cache);
+                    x = XStart(kind == OwnIndexed ? OwnProgram : SharedProgram,
+                               kind == SharedPinned, &own);
+                    if (CacheFiles(cache) != before) ++indexesRebuilt;
+                    break;
+                }
+                case SharedFirst:
+                case OwnFirst: {
+                    // A first start after the files changed: no index, which it then writes again.
+                    fs::remove_all(cache);
+                    x = XStart(kind == SharedFirst ? SharedProgram : OwnProgram, false, &own);
+                    break;
+                }
+            }
+            ms[kind].push_back(x);
+            inProcess[kind].push_back(own);
+        }
+    }
+    const ChildReport emptyKeys = [&] {
+        m_folderName = "empty";
+        ChildReport report = Start(SharedProgram, "xkeys");
+        m_folderName = "program";
+        return report;
+    }();
     const ChildReport keys = Start(SharedProgram, "xkeys");
     unsetenv("QT_QPA_PLATFORM");
 
-    const double floor = emptyStart + Median(cat);
+    auto median = [&](Kind kind) { return Median(ms[kind]); };
+    auto own = [&](Kind kind) { return Median(inProcess[kind]); };
+    const double floor = median(EmptyStart) + median(Cat);
+    const double ownFloor = own(EmptyStart) + median(Cat);
     std::printf(
-        "  on the X server: to the last damage of the first paint of the whole window, median"
-        " of %d\n",
+        "  on the X server, median of %d rounds, each measure once a round in a shuffled"
+        " order\n",
         m_runs);
-    std::printf("  references: empty files %.1f ms (pinned %.1f ms), cat of both %.1f ms,"
-                " LC_ALL=C sort --parallel=1 of both %.1f ms (pinned %.1f ms)\n",
-                emptyStart, emptyPinned, Median(cat), Median(sort), Median(sortPinned));
-    std::printf("  %-46s %11s %11s %7s\n", "start, both sorted, shared identity", "median",
-                "reference", "ratio");
-    Row("unpinned, against the floor (empty + cat)", start, floor, 1.5);
-    Row("unpinned, against the sort", start, Median(sort), 1.0);
-    Row("taskset -c 0, against the sort pinned", startPinned, Median(sortPinned), 1.0);
-    Row("empty files, against the same unpinned", emptyPinned, emptyStart, 1.0);
+    std::printf(
+        "  references: empty files %.1f ms to the last damage, %.1f ms in-process"
+        " (pinned %.1f ms); cat of both %.1f ms; LC_ALL=C sort --parallel=1 of both"
+        " %.1f ms (pinned %.1f ms)\n",
+        median(EmptyStart), own(EmptyStart), median(EmptyPinned), median(Cat), median(Sort),
+        median(SortPinned));
+    std::printf("  the floor: empty files + cat = %.1f ms to the last damage, %.1f ms in-process\n",
+                floor, ownFloor);
+    std::printf("  %-46s %11s %11s %7s   %11s %7s\n", "start, both files in order", "last damage",
+                "reference", "ratio", "in-process", "ratio");
+    auto row = [&](const char* measure, Kind kind, double reference, double ownReference,
+                   double target) {
+        const double ratio = median(kind) / reference;
+        std::printf("  %-46s %8.1f ms %8.1f ms %6.2fx   %8.1f ms %6.2fx  <= %.1fx %s\n", measure,
+                    median(kind), reference, ratio, own(kind), own(kind) / ownReference, target,
+                    ratio <= target ? "met" : "MISSED");
+    };
+    row("shared, with the index, against the floor", SharedIndexed, floor, ownFloor, 1.5);
+    row("non-shared, with the index, against the floor", OwnIndexed, floor, ownFloor, 1.5);
+    row("shared, first start, against the sort", SharedFirst, median(Sort), median(Sort), 0.8);
+    row("non-shared, first start, against the sort", OwnFirst, median(Sort), median(Sort), 0.8);
+    row("taskset -c 0, shared, index, against sort pinned", SharedPinned, median(SortPinned),
+        median(SortPinned), 1.0);
+    row("empty files pinned, against the same unpinned", EmptyPinned, median(EmptyStart),
+        own(EmptyStart), 1.0);
+    if (indexesRebuilt != 0) {
+        std::printf("  NOTE: %d of the starts with the index wrote it anew\n", indexesRebuilt);
+    }
     std::printf("  %-46s %11s %11s %11s\n", "key to pixels (XTest to Damage)", "median", "max",
                 "first");
     auto line = [](const char* measure, const ChildReport& from, const std::string& key,

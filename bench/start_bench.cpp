@@ -17,6 +17,11 @@
 //   a shared start of the files as the non-shared one sorted them, without an index.
 //   --cpu C: the pinned rows run on CPU C (default 0; another one where other pinned work
 //   shares the machine).
+//
+// The end point is inside the process: the main window exposed and its first events handled,
+// on the platform QT_QPA_PLATFORM names (offscreen when unset, so without a window system;
+// under Xvfb, `QT_QPA_PLATFORM=xcb` counts the X set-up in the floor as in the starts).
+// `gui_bench --x` measures the same starts to the X server's last damage.
 
 #include <QApplication>
 #include <QTest>
@@ -25,7 +30,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/entry.h"
@@ -106,24 +113,22 @@ public:
     void RunUnsorted(const fs::path& folder);
 
 private:
-    fs::path Program() const { return m_root / "program"; }
+    // The program folders: "program" with the data files, "empty" for the floor's start.
+    fs::path Program(const char* name = "program") const { return m_root / name; }
     fs::path Cache() const { return m_root / "cache"; }
-    fs::path DataFile(int slot) const {
-        return Program() / ("Kalmoria.D0" + std::to_string(slot));
+    fs::path DataFile(int slot, const char* folder = "program") const {
+        return Program(folder) / ("Kalmoria.D0" + std::to_string(slot));
     }
     std::vector<std::string> Pinned(std::vector<std::string> args, bool pinned) const {
         if (pinned) args.insert(args.begin(), {"/usr/bin/taskset", "-c", std::to_string(m_cpu)});
         return args;
     }
-    void PutFiles(const fs::path& a, const fs::path& b);
-    void PrepareFolder(const fs::path& folder);
+    void PrepareFolder(const fs::path& given, const char* folder = "program");
+    void PutFiles(const fs::path& a, const fs::path& b, const char* folder = "program");
     // One start to a usable window, in milliseconds from the process's creation; `peakKb`
-    // (if any) receives the child's peak memory.
-    // `peakKb` is taken with the window at rest.
-    double Start(const char* program, bool pinned, long* peakKb = nullptr);
-    // The median of the runs; `fresh` empties the cache folder before each start, else one
-    // start fills it first.
-    double Starts(const char* program, bool pinned, bool fresh);
+    // (if any) receives the child's peak memory, taken with the window at rest.
+    double Start(const char* program, bool pinned, long* peakKb = nullptr,
+                 const char* folder = "program");
     // The median of `rounds` sorts of both files (the runs when 0).
     double SortBoth(bool pinned, int rounds = 0);
     double CatBoth(bool pinned);
@@ -136,16 +141,16 @@ private:
     std::string m_self;
 };
 
-void Bench::PutFiles(const fs::path& a, const fs::path& b) {
-    fs::copy_file(a, DataFile(m_slotA), fs::copy_options::overwrite_existing);
-    fs::copy_file(b, DataFile(m_slotB), fs::copy_options::overwrite_existing);
-    fs::remove(Program() / "Kalmoria.EVT");
-    fs::remove(Program() / "Kalmoria.SRT");
+void Bench::PutFiles(const fs::path& a, const fs::path& b, const char* folder) {
+    fs::copy_file(a, DataFile(m_slotA, folder), fs::copy_options::overwrite_existing);
+    fs::copy_file(b, DataFile(m_slotB, folder), fs::copy_options::overwrite_existing);
+    fs::remove(Program(folder) / "Kalmoria.EVT");
+    fs::remove(Program(folder) / "Kalmoria.SRT");
 }
 
-double Bench::Start(const char* program, bool pinned, long* peakKb) {
+double Bench::Start(const char* program, bool pinned, long* peakKb, const char* folder) {
     std::string output;
-    std::vector<std::string> args = {m_self, "--start", (Program() / program).string()};
+    std::vector<std::string> args = {m_self, "--start", (Program(folder) / program).string()};
     if (peakKb != nullptr) args.push_back("rest");
     const kalm::bench::Times times = kalm::bench::Spawn(Pinned(args, pinned), &output);
     const size_t at = output.find("usable ");
@@ -157,16 +162,6 @@ double Bench::Start(const char* program, bool pinned, long* peakKb) {
         *peakKb = peak == std::string::npos ? -1 : std::atol(output.c_str() + peak + 5);
     }
     return std::chrono::duration<double, std::milli>(usable - times.started).count();
-}
-
-double Bench::Starts(const char* program, bool pinned, bool fresh) {
-    std::vector<double> ms;
-    if (!fresh) Start(program, pinned);
-    for (int run = 0; run < m_runs; ++run) {
-        if (fresh) fs::remove_all(Cache());
-        ms.push_back(Start(program, pinned));
-    }
-    return Median(ms);
 }
 
 double Bench::SortBoth(bool pinned, int rounds) {
@@ -187,17 +182,11 @@ double Bench::SortBoth(bool pinned, int rounds) {
 }
 
 double Bench::CatBoth(bool pinned) {
-    std::vector<double> ms;
-    for (int run = 0; run < m_runs; ++run) {
-        ms.push_back(kalm::bench::Spawn(Pinned({"/bin/sh", "-c",
-                                                "cat \"$0\" \"$1\" >/dev/null",
-                                                DataFile(m_slotA).string(),
-                                                DataFile(m_slotB).string()},
-                                               pinned),
-                                        nullptr)
-                         .wallMs);
-    }
-    return Median(ms);
+    return kalm::bench::Spawn(Pinned({"/bin/sh", "-c", "cat \"$0\" \"$1\" >/dev/null",
+                                      DataFile(m_slotA).string(), DataFile(m_slotB).string()},
+                                     pinned),
+                              nullptr)
+        .wallMs;
 }
 
 void Row(const std::string& measure, double ms, const char* referenceName, double reference,
@@ -207,69 +196,115 @@ void Row(const std::string& measure, double ms, const char* referenceName, doubl
                 referenceName, reference, ratio, target, ratio <= target ? "met" : "MISSED");
 }
 
-void Bench::PrepareFolder(const fs::path& folder) {
-    fs::remove_all(Program());
-    fs::create_directories(Program());
-    for (const auto& entry : fs::directory_iterator(folder)) {
+void Bench::PrepareFolder(const fs::path& given, const char* folder) {
+    fs::remove_all(Program(folder));
+    fs::create_directories(Program(folder));
+    for (const auto& entry : fs::directory_iterator(given)) {
         if (entry.path().filename().string().rfind("Kalmoria.C", 0) == 0) {
-            fs::copy_file(entry.path(), Program() / entry.path().filename());
+            fs::copy_file(entry.path(), Program(folder) / entry.path().filename());
         }
     }
-    for (const char* program : {SharedProgram, OwnProgram}) WriteText(Program() / program, "");
+    for (const char* program : {SharedProgram, OwnProgram}) {
+        WriteText(Program(folder) / program, "");
+    }
     for (const std::string identity : {"Kalmduoende", "wordlistendeende"}) {
-        WriteText(Program() / (identity + ".INI"),
-                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) +
-                      "\r\nLangA=" + std::to_string(m_slotA) +
-                      "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
+        WriteText(Program(folder) / (identity + ".INI"),
+                  "[" + identity + "]\r\nLang=" + std::to_string(m_slotA) + "\r\nLangA=" +
+                      std::to_string(m_slotA) + "\r\nLangB=" + std::to_string(m_slotB) + "\r\n");
     }
     setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
 }
 
 void Bench::Run(const fs::path& folder) {
-    PrepareFolder(folder);
+    setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
+    PrepareFolder(folder, "program");
+    PrepareFolder(folder, "empty");
+    const fs::path empty = m_root / "empty.txt";
+    WriteText(empty, "");
+    PutFiles(empty, empty, "empty");
 
     // The files in the program's own order: starts that rewrite them until one changes
     // nothing more.
-    const fs::path sortedA = m_root / "sorted.A";
-    const fs::path sortedB = m_root / "sorted.B";
     PutFiles(folder / ("Kalmoria.D0" + std::to_string(m_slotA)),
              folder / ("Kalmoria.D0" + std::to_string(m_slotB)));
+    int rewrites = 0;
     for (int pass = 0; pass < 4; ++pass) {
         const std::string a = ReadBytes(DataFile(m_slotA));
         const std::string b = ReadBytes(DataFile(m_slotB));
         Start(OwnProgram, false);
         if (ReadBytes(DataFile(m_slotA)) == a && ReadBytes(DataFile(m_slotB)) == b) break;
+        ++rewrites;
     }
-    fs::copy_file(DataFile(m_slotA), sortedA, fs::copy_options::overwrite_existing);
-    fs::copy_file(DataFile(m_slotB), sortedB, fs::copy_options::overwrite_existing);
-    std::printf("%s: slots %d and %d, %.1f MB together, median of %d runs\n",
-                folder.string().c_str(), m_slotA, m_slotB,
-                (fs::file_size(sortedA) + fs::file_size(sortedB)) / 1048576.0, m_runs);
+    const double megabytes =
+        (fs::file_size(DataFile(m_slotA)) + fs::file_size(DataFile(m_slotB))) / 1048576.0;
+    std::printf(
+        "%s: slots %d and %d, %.1f MB together (put in order by %d rewriting starts),"
+        " median of %d rounds\n",
+        folder.string().c_str(), m_slotA, m_slotB, megabytes, rewrites, m_runs);
+    std::printf(
+        "  end point: in the process, the main window exposed and its first events"
+        " handled, on the %s platform\n",
+        qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
+            .toLocal8Bit()
+            .constData());
+    // From here on the sorted files stay as they are: a copy would change their version and
+    // so void the index. Both identities once, so that the index is there.
+    Start(SharedProgram, false);
+    Start(OwnProgram, false);
 
-    const fs::path empty = m_root / "empty";
-    WriteText(empty, "");
+    // Every round measures each kind once, in an order of its own, so that a busy moment of
+    // the machine falls on any kind alike.
+    enum Kind { Empty, Cat, Sort, SharedFirst, SharedIndexed, OwnFirst, OwnIndexed, KindCount };
+    std::vector<double> ms[2][KindCount];
+    std::mt19937 order(20270101u);
+    for (int run = 0; run < m_runs; ++run) {
+        std::vector<std::pair<bool, int>> kinds;
+        for (const bool pinned : {false, true}) {
+            for (int k = 0; k < KindCount; ++k) kinds.emplace_back(pinned, k);
+        }
+        std::shuffle(kinds.begin(), kinds.end(), order);
+        for (const auto& [pinned, kind] : kinds) {
+            double took = 0;
+            switch (kind) {
+                case Empty:
+                    took = Start(SharedProgram, pinned, nullptr, "empty");
+                    break;
+                case Cat:
+                    took = CatBoth(pinned);
+                    break;
+                case Sort:
+                    took = SortBoth(pinned, 1);
+                    break;
+                case SharedFirst:
+                case OwnFirst:
+                    // A first start after the files changed: no index, which it then leaves again.
+                    fs::remove_all(Cache());
+                    took = Start(kind == SharedFirst ? SharedProgram : OwnProgram, pinned);
+                    break;
+                default:
+                    took = Start(kind == SharedIndexed ? SharedProgram : OwnProgram, pinned);
+                    break;
+            }
+            ms[pinned ? 1 : 0][kind].push_back(took);
+        }
+    }
     for (const bool pinned : {false, true}) {
-        PutFiles(empty, empty);
-        const double emptyMs = Starts(SharedProgram, pinned, true);
-        PutFiles(sortedA, sortedB);
-        const double catMs = CatBoth(pinned);
-        const double sortMs = SortBoth(pinned);
-        const double floorMs = emptyMs + catMs;
+        const auto median = [&](Kind kind) { return Median(ms[pinned ? 1 : 0][kind]); };
+        const double floorMs = median(Empty) + median(Cat);
+        const double sortMs = median(Sort);
         if (pinned) {
             std::printf("\n pinned to one CPU (taskset -c %d)\n", m_cpu);
         } else {
             std::printf("\n unpinned\n");
         }
-        std::printf("  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
-                    " sort of both %.1f ms\n",
-                    emptyMs, catMs, floorMs, sortMs);
-        for (const char* program : {SharedProgram, OwnProgram}) {
-            const std::string who = program == SharedProgram ? "shared" : "non-shared";
-            // The files stay as they are between these starts: a copy would change their
-            // version and so void the index.
-            PutFiles(sortedA, sortedB);
-            const double fresh = Starts(program, pinned, true);
-            const double cached = Starts(program, pinned, false);
+        std::printf(
+            "  floor: start on empty files %.1f ms + cat of both %.1f ms = %.1f ms;"
+            " sort of both %.1f ms\n",
+            median(Empty), median(Cat), floorMs, sortMs);
+        for (const bool shared : {true, false}) {
+            const std::string who = shared ? "shared" : "non-shared";
+            const double fresh = median(shared ? SharedFirst : OwnFirst);
+            const double cached = median(shared ? SharedIndexed : OwnIndexed);
             Row(who + ", first start (no index)", fresh, "sort", sortMs, pinned ? 1.0 : 0.8);
             Row(who + ", with the index", cached, "floor", floorMs, 1.5);
             if (pinned) Row(who + ", with the index", cached, "sort", sortMs, 1.0);
@@ -288,7 +323,7 @@ void Bench::RunUnsorted(const fs::path& folder) {
     std::printf("%s: slots %d and %d as they are, %.1f MB together, median of %d rounds\n",
                 folder.string().c_str(), m_slotA, m_slotB, fileMb, m_runs);
 
-    const fs::path empty = m_root / "empty";
+    const fs::path empty = m_root / "empty.txt";
     WriteText(empty, "");
     std::vector<double> emptyMb;
     for (int run = 0; run < m_runs; ++run) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kalm {
@@ -53,6 +54,8 @@ public:
     void AppendHeld(std::span<const std::string_view> lines) {
         m_lines.insert(m_lines.end(), lines.begin(), lines.end());
     }
+    // The lines become `lines`, each of which lies in a block given to Hold.
+    void AdoptHeld(std::vector<std::string_view> lines) { m_lines = std::move(lines); }
     void pop_back() { m_lines.pop_back(); }
     // The last line replaced by a copy of `line`.
     void ReplaceLast(std::string_view line);

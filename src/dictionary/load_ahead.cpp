@@ -207,10 +207,7 @@ void TakeIndex(PreparedLines& file, std::optional<LoadIndex> index) {
         HashText(file);
         if (index->contentHash != file.contentHash) return;
         if (!IndexFitsText(*index, file.text)) return;
-        file.indexedEntries.reserve(index->entries.size());
-        for (const LineSpan& span : index->entries) {
-            file.indexedEntries.PushHeld(file.text.substr(span.start, span.length));
-        }
+        file.indexedEntries.AdoptHeld(EntryViewsOf(*index, file.text));
         file.index = std::move(index);
     } catch (...) {
         file.index.reset();  // the load works it out itself

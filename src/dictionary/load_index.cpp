@@ -3,9 +3,11 @@
 #include "dictionary/load_index.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,66 @@ constexpr std::string_view Magic = "KVLDIDX1";
 constexpr uint32_t IndexFormat = 1;
 // The checksum follows the magic; it covers every byte after itself.
 constexpr size_t HeadSize = 8 + 8;
+
+// Asks the kernel to back the not yet touched `bytes` with large pages: a fresh list of
+// megabytes then costs a few page faults instead of one per 4 KiB, which under load is most
+// of what reading an index takes.
+void AskForLargePages(void* bytes, size_t size) {
+    constexpr uintptr_t LargePage = uintptr_t{2} << 20;
+    if (size < 2 * LargePage) return;
+    const auto start = reinterpret_cast<uintptr_t>(bytes);
+    const uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
+    const uintptr_t last = (start + size) & ~(LargePage - 1);
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// A list of `n` items, its storage asked for large pages before it is first written.
+template <typename T>
+void SizeFresh(std::vector<T>& list, size_t n) {
+    list.reserve(n);
+    AskForLargePages(list.data(), n * sizeof(T));
+    list.resize(n);
+}
+
+// A piece of a large copy or read that one core does: large enough that a thread's start
+// is little beside it.
+constexpr size_t BigPiece = size_t{1} << 22;
+
+// memcpy, a list of megabytes on several cores: the copy into fresh memory is bound by page
+// faults and one core's bandwidth.
+void CopyInPieces(void* to, const char* from, size_t n) {
+    if (n < 2 * BigPiece) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    ParallelFor((n + BigPiece - 1) / BigPiece, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t at = p * BigPiece;
+            std::memcpy(static_cast<char*>(to) + at, from + at, std::min(BigPiece, n - at));
+        }
+    });
+}
+
+// The first `size` bytes of the file `fd` into `bytes`, pieces of a large file read on
+// several cores; false when the file ends sooner or cannot be read.
+bool ReadWhole(int fd, char* bytes, size_t size) {
+    const size_t pieces = std::max<size_t>(1, (size + BigPiece - 1) / BigPiece);
+    std::vector<uint8_t> whole(pieces, 0);
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t first = p * BigPiece;
+            const size_t last = std::min(size, first + BigPiece);
+            size_t at = first;
+            while (at < last) {
+                const ssize_t n = ::pread(fd, bytes + at, last - at, static_cast<off_t>(at));
+                if (n <= 0) break;  // shortened meanwhile, or unreadable
+                at += static_cast<size_t>(n);
+            }
+            whole[p] = at == last ? 1 : 0;
+        }
+    });
+    return std::all_of(whole.begin(), whole.end(), [](uint8_t ok) { return ok == 1; });
+}
 
 class Writer {
 public:
@@ -88,7 +150,8 @@ public:
     std::vector<LineSpan> Spans() {
         static_assert(sizeof(LineSpan) == 2 * sizeof(uint32_t));
         const uint64_t n = Count(sizeof(LineSpan));
-        std::vector<LineSpan> spans(n);
+        std::vector<LineSpan> spans;
+        SizeFresh(spans, n);
         Raw(spans.data(), n * sizeof(LineSpan));
         return spans;
     }
@@ -114,7 +177,7 @@ public:
             m_ok = false;
             return;
         }
-        std::memcpy(p, m_bytes.data() + m_at, n);
+        CopyInPieces(p, m_bytes.data() + m_at, n);
         m_at += n;
     }
 
@@ -127,23 +190,39 @@ private:
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A whole line of `text`: inside it, after a line break or at the start, before a line break
-// or at the end, and not itself begun by a line break.
+// or at the end, and without a line break of its own.
 bool IsLineOf(std::string_view text, const LineSpan& s) {
     const uint64_t end = uint64_t{s.start} + s.length;
     if (end > text.size()) return false;
     if (s.start > 0 && !IsLineBreak(text[s.start - 1])) return false;
     if (end < text.size() && !IsLineBreak(text[end])) return false;
-    return s.length == 0 || !IsLineBreak(text[s.start]);
+    const char* line = text.data() + s.start;
+    return std::memchr(line, '\n', s.length) == nullptr &&
+           std::memchr(line, '\r', s.length) == nullptr;
 }
 
-// Whole lines of `text` in file order.
+// Whole lines of `text` in file order, checked in pieces on several cores: each piece from
+// the end of the span before it.
 bool SpansFit(const std::vector<LineSpan>& spans, std::string_view text) {
-    uint64_t end = 0;
-    for (const LineSpan& s : spans) {
-        if (s.start < end || !IsLineOf(text, s)) return false;
-        end = uint64_t{s.start} + s.length;
-    }
-    return true;
+    constexpr size_t Piece = size_t{1} << 15;
+    const size_t pieces = (spans.size() + Piece - 1) / Piece;
+    std::vector<uint8_t> fits(pieces, 0);
+    ParallelFor(pieces, 1, [&](size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const size_t first = p * Piece;
+            const size_t last = std::min(spans.size(), first + Piece);
+            uint64_t after =
+                first == 0 ? 0 : uint64_t{spans[first - 1].start} + spans[first - 1].length;
+            bool ok = true;
+            for (size_t k = first; k < last && ok; ++k) {
+                const LineSpan& s = spans[k];
+                ok = s.start >= after && IsLineOf(text, s);
+                after = uint64_t{s.start} + s.length;
+            }
+            fits[p] = ok ? 1 : 0;
+        }
+    });
+    return std::all_of(fits.begin(), fits.end(), [](uint8_t ok) { return ok == 1; });
 }
 
 bool SpanFits(const std::optional<LineSpan>& s, std::string_view text) {
@@ -264,7 +343,7 @@ std::optional<LoadIndex> DecodeLoadIndex(std::string_view bytes) {
     const uint8_t known = r.U8();
     if (known > 1) return std::nullopt;
     d.KeyOrderKnown = known == 1;
-    d.HeadwordHashes.resize(r.Count(sizeof(uint32_t)));
+    SizeFresh(d.HeadwordHashes, r.Count(sizeof(uint32_t)));
     r.Raw(d.HeadwordHashes.data(), d.HeadwordHashes.size() * sizeof(uint32_t));
     d.TranslatedGroups.resize(r.Count(1));
     r.Raw(d.TranslatedGroups.data(), d.TranslatedGroups.size());
@@ -282,6 +361,18 @@ bool IndexFitsText(const LoadIndex& index, std::string_view text) {
            SpanFits(index.altIndexMarker, text) && SpanFits(index.lastRecord, text) &&
            d.HeadwordHashes.size() == n && d.TranslatedGroups.size() == n &&
            d.SameHeadword.size() == n;
+}
+
+std::vector<std::string_view> EntryViewsOf(const LoadIndex& index, std::string_view text) {
+    std::vector<std::string_view> views;
+    SizeFresh(views, index.entries.size());
+    ParallelFor(views.size(), size_t{1} << 15, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const LineSpan& span = index.entries[k];
+            views[k] = text.substr(span.start, span.length);
+        }
+    });
+    return views;
 }
 
 std::string LoadIndexPath(const std::string& dataPath) {
@@ -318,12 +409,8 @@ std::optional<LoadIndex> ReadLoadIndex(const std::string& dataPath) {
         }
         const size_t size = static_cast<size_t>(st.st_size);
         const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-        size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(file.get(), bytes.get() + got, size - got);
-            if (n <= 0) return std::nullopt;  // shortened meanwhile, or unreadable
-            got += static_cast<size_t>(n);
-        }
+        AskForLargePages(bytes.get(), size);
+        if (!ReadWhole(file.get(), bytes.get(), size)) return std::nullopt;
         return DecodeLoadIndex(std::string_view(bytes.get(), size));
     } catch (...) {
         return std::nullopt;

@@ -63,6 +63,9 @@ std::optional<LoadIndex> DecodeLoadIndex(std::string_view bytes);
 // digest has one row per entry: only then may a load take it for that text.
 bool IndexFitsText(const LoadIndex& index, std::string_view text);
 
+// The entry lines `index` names in `text` (which IndexFitsText), made on several cores.
+std::vector<std::string_view> EntryViewsOf(const LoadIndex& index, std::string_view text);
+
 // The index file of the data file `dataPath` in the user's cache folder
 // ($XDG_CACHE_HOME/kalmview, else ~/.cache/kalmview), or "" when there is none.
 std::string LoadIndexPath(const std::string& dataPath);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/fast_hash.h"
 
@@ -120,6 +123,59 @@ TEST(LoadIndexCodec, FitsOnlyATextWhoseLinesItNames) {
         LoadIndex index = SampleIndex();
         c.change(index);
         EXPECT_EQ(IndexFitsText(index, SampleText().substr(0, c.textSize)), c.fits) << c.name;
+    }
+}
+
+// A list of spans long enough to be worked on in several pieces: its views are its lines, and
+// a fault in any span, also the first or the last of a piece, set against the span before it
+// in another piece, is seen.
+TEST(LoadIndexCodec, FitsALongListOnlyWhenEverySpanHolds) {
+    constexpr size_t Lines = 100000;
+    std::string text;
+    LoadIndex index;
+    for (size_t k = 0; k < Lines; ++k) {
+        const std::string line = "w" + std::to_string(1000000 + k);
+        index.entries.push_back(
+            {static_cast<uint32_t>(text.size()), static_cast<uint32_t>(line.size())});
+        text += line + "\r\n";
+    }
+    index.digest.HeadwordHashes.assign(Lines, 0);
+    index.digest.TranslatedGroups.assign(Lines, 0);
+    index.digest.SameHeadword.assign(Lines, 0);
+    ASSERT_TRUE(IndexFitsText(index, text));
+    // The views made in pieces are the lines, each in its place.
+    const std::vector<std::string_view> views = EntryViewsOf(index, text);
+    ASSERT_EQ(views.size(), Lines);
+    for (const size_t k : {size_t{0}, size_t{32767}, size_t{32768}, size_t{65537}, Lines - 1}) {
+        EXPECT_EQ(views[k], "w" + std::to_string(1000000 + k)) << "line " << k;
+        EXPECT_EQ(views[k].data(), text.data() + index.entries[k].start) << "line " << k;
+    }
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<LineSpan>&, size_t at);
+    };
+    const Case faults[] = {
+        {"SameAsTheOneBefore", [](std::vector<LineSpan>& s, size_t at) { s[at] = s[at - 1]; }},
+        {"SwappedWithTheOneBefore",
+         [](std::vector<LineSpan>& s, size_t at) { std::swap(s[at], s[at - 1]); }},
+        {"InsideALine", [](std::vector<LineSpan>& s, size_t at) { ++s[at].start; }},
+        {"OverALineEnd", [](std::vector<LineSpan>& s, size_t at) { s[at].length += 2; }},
+        {"TwoLines",
+         [](std::vector<LineSpan>& s, size_t at) {
+             s[at - 1].length = s[at].start + s[at].length - s[at - 1].start;
+             s.erase(s.begin() + static_cast<std::ptrdiff_t>(at));
+         }},
+    };
+    for (const size_t at : {size_t{1}, size_t{32767}, size_t{32768}, size_t{65536}, Lines - 1}) {
+        for (const Case& c : faults) {
+            LoadIndex changed = index;
+            c.change(changed.entries, at);
+            // The digest keeps one row per entry, so that only the spans are wrong.
+            changed.digest.HeadwordHashes.resize(changed.entries.size());
+            changed.digest.TranslatedGroups.resize(changed.entries.size());
+            changed.digest.SameHeadword.resize(changed.entries.size());
+            EXPECT_FALSE(IndexFitsText(changed, text)) << c.name << " at " << at;
+        }
     }
 }
 
