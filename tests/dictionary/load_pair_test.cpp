@@ -123,7 +123,7 @@ std::vector<std::string> Unstamped(const std::filesystem::path& log, char separa
 }
 
 // The second file, sorted beside the first one's load, loads as it does without that: its
-// entries, both files written, both logs and the splash's texts.
+// entries, both files written, both logs and the splash's texts (each count where it ended).
 TEST_F(LoadPairTest, AnUnsortedPairLoadsAsWithoutReadingAhead) {
     struct Result {
         std::vector<std::string> entries[2];
@@ -152,8 +152,13 @@ TEST_F(LoadPairTest, AnUnsortedPairLoadsAsWithoutReadingAhead) {
         }
         result.eventLog = Unstamped(m_folder / "Kalmoria.EVT", LogFieldSeparator);
         result.sortLog = Unstamped(m_folder / "Kalmoria.SRT", ',');
-        for (const char* kind : {"Phase", "Counter"}) {
-            for (const std::string& text : splash.Texts(kind)) result.splash.push_back(text);
+        for (const std::string& text : splash.Texts("Phase")) result.splash.push_back(text);
+        // The counter shows steps as often as time allows, so only where each count ended
+        // is the same from run to run.
+        const std::vector<std::string> counts = splash.Texts("Counter");
+        for (size_t i = 0; i < counts.size(); ++i) {
+            if (counts[i].empty() || i + 1 == counts.size() || counts[i + 1].empty())
+                result.splash.push_back(counts[i]);
         }
         return result;
     };
