@@ -167,7 +167,7 @@ bool UniformRowsView::viewportEvent(QEvent* event) {
 }
 
 void UniformRowsView::paintEvent(QPaintEvent* event) {
-    LayOutIfAsked();
+    // No layout here, as in QListView: one asked for paints again once it is made.
     if (itemDelegate() == nullptr || model() == nullptr) return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
