@@ -26,6 +26,7 @@
 #include "app/splash.h"
 #include "app/study_commands.h"
 #include "app/translation_search.h"
+#include "app/uniform_rows_view.h"
 #include "app/suggestion_list.h"
 #include "app/window_fit.h"
 #include "app/windows.h"
@@ -113,8 +114,7 @@ void CentreRow(QListView* list, const QModelIndex& index) {
     list->scrollTo(index.siblingAtRow(index.row() - above), QAbstractItemView::PositionAtTop);
 }
 
-QListView* MakeList(QWidget* parent, const char* name, QSize size) {
-    auto* list = new QListView(parent);
+QListView* MakeList(QListView* list, const char* name, QSize size) {
     list->setObjectName(QString::fromLatin1(name));
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -213,7 +213,8 @@ void TfrmListMenu::CreateControls() {
     grid->addWidget(lblLangA, 1, 0);
     grid->addWidget(lblLangB, 1, 2);
 
-    lbLangA = MakeList(central, "lbLangA", QSize(233, 416));
+    // The word list holds up to hundreds of thousands of rows: a view that never lays them out.
+    lbLangA = MakeList(new UniformRowsView(central), "lbLangA", QSize(233, 416));
     ScrollByWholeRows(lbLangA);
     m_rowsModel = new WordListModel(lbLangA);
     lbLangA->setModel(m_rowsModel);
@@ -236,7 +237,7 @@ void TfrmListMenu::CreateControls() {
     middle->addStretch(1);
     grid->addLayout(middle, 2, 1);
 
-    lbLangB = MakeList(central, "lbLangB", QSize(235, 416));
+    lbLangB = MakeList(new QListView(central), "lbLangB", QSize(235, 416));
     m_linesModel = new EntryLinesModel(lbLangB);
     lbLangB->setModel(m_linesModel);
     grid->addWidget(lbLangB, 2, 2);
