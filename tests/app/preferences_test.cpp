@@ -189,8 +189,9 @@ private slots:
         QCOMPARE(kalm::App().Lang, 2);
         QVERIFY(Action("LangAction2")->isChecked());
         QCOMPARE(Child<QMenu>("View1")->title(), QStringLiteral("B&eeld"));
+        // The interface language is written by the settings writer's thread.
+        QTRY_VERIFY(ReadBytes(Settings()).contains("Lang=2\r\n"));
         const QByteArray settings = ReadBytes(Settings());
-        QVERIFY(settings.contains("Lang=2\r\n"));
         QVERIFY(settings.contains("[Kalmviewennl]\r\nZoom=125\r\n"));
         for (const char* untouched :
              {"ShowGrammar", "DesiredRetention", "SpeechRate", "UpdateServer", "ReviewTyping"})
