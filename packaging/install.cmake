@@ -125,6 +125,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The plugins link Qt Charts (the statistics window), Qt Print Support and Qt Text to Speech,
 # which the libraries found above do not show: the program loads the plugins when first used.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6charts6, libqt6printsupport6, libqt6texttospeech6")
+# The word box and the word list reach into Qt's private interface (the input method's
+# warm-up, the view's pending layout), which holds only for the Qt release built against.
+find_package(Qt6 QUIET COMPONENTS Core)
+if(Qt6_FOUND)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6_VERSION})")
+endif()
 # Speech (the speech-dispatcher engine with espeak-ng's voices, Flite for English), Qt's own
 # texts in the interface languages, and a font for the Thai texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

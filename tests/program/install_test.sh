@@ -204,7 +204,7 @@ deb_test() {
     field() { dpkg-deb -f "$deb" "$1"; }
     local depends recommends suggests
     depends="$(field Depends)" recommends="$(field Recommends)" suggests="$(field Suggests)"
-    for p in libqt6charts6 libqt6printsupport6 libqt6texttospeech6 libqt6widgets6; do
+    for p in libqt6charts6 libqt6printsupport6 libqt6texttospeech6 libqt6widgets6 qt6-base-abi; do
         [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends without $p: $depends"
     done
     for p in qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher-espeak-ng \
