@@ -58,11 +58,6 @@ int OneDigit(std::string_view text) {
     return text.size() == 1 && text[0] >= '0' && text[0] <= '9' ? text[0] - '0' : -1;
 }
 
-std::optional<int> SlotNumber(std::string_view text) {
-    if (text.size() != 1 || text[0] < '1' || !IsLanguageSlot(text[0] - '0')) return std::nullopt;
-    return text[0] - '0';
-}
-
 std::optional<double> Number(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -80,8 +75,8 @@ std::string ShortestDecimal(double value) {
 
 // The card named by the four fields from `fields[1]` on.
 std::optional<CardKey> ParseKey(const std::vector<std::string_view>& fields) {
-    const std::optional<int> langA = SlotNumber(fields[1]);
-    const std::optional<int> langB = SlotNumber(fields[2]);
+    const std::optional<int> langA = SlotField(fields[1]);
+    const std::optional<int> langB = SlotField(fields[2]);
     std::optional<std::string> headword = UnescapeStudyField(fields[3]);
     const std::optional<CardDirection> direction = ParseDirection(fields[4]);
     if (!langA || !langB || *langA == *langB || !headword || headword->empty() || !direction)

@@ -36,11 +36,6 @@ bool IsIsoTimeUtc(std::string_view text) {
            TwoDigits(text, 14) <= 59 && TwoDigits(text, 17) <= 60;
 }
 
-std::optional<int> SlotNumber(std::string_view text) {
-    if (text.size() != 1 || text[0] < '1' || !IsLanguageSlot(text[0] - '0')) return std::nullopt;
-    return text[0] - '0';
-}
-
 bool SameWord(const HistoryLine& line, const HistoryWord& word) {
     return line.Word && line.Word->LangA == word.LangA && line.Word->LangB == word.LangB &&
            line.Word->Headword == word.Headword;
@@ -54,51 +49,26 @@ size_t WordCount(const HistoryList& list) {
 }  // namespace
 
 std::optional<HistoryWord> ParseHistoryLine(std::string_view line) {
-    const std::vector<std::string_view> fields = TabFields(line);
-    // A CR is never written inside a word's line, so a line holding one is kept as damaged.
-    if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8Text(line))
-        return std::nullopt;
-    const std::optional<int> langA = SlotNumber(fields[0]);
-    const std::optional<int> langB = SlotNumber(fields[1]);
-    std::optional<std::string> headword = UnescapeStudyField(fields[2]);
-    if (!langA || !langB || *langA == *langB || !headword || headword->empty() ||
-        !IsIsoTimeUtc(fields[3])) {
-        return std::nullopt;
-    }
-    return HistoryWord{*langA, *langB, std::move(*headword), std::string(fields[3])};
+    std::optional<KeptWordFields> fields = ParseKeptWordLine(line, IsIsoTimeUtc);
+    if (!fields) return std::nullopt;
+    return HistoryWord{fields->LangA, fields->LangB, std::move(fields->Headword),
+                       std::move(fields->Last)};
 }
 
 std::string FormatHistoryLine(const HistoryWord& word) {
-    return std::to_string(word.LangA) + "\t" + std::to_string(word.LangB) + "\t" +
-           EscapeStudyField(word.Headword) + "\t" + word.Shown;
+    return FormatKeptWordLine(word.LangA, word.LangB, word.Headword, word.Shown);
 }
 
 HistoryList ParseHistoryList(std::string_view bytes) {
-    HistoryList list;
-    list.LineEnd = ForEachKeptLine(bytes, [&](std::string_view text, int number,
-                                              std::string_view lineEnd) {
-        HistoryLine line;
-        line.LineNumber = number;
-        line.LineEnd = std::string(lineEnd);
-        line.Word = ParseHistoryLine(text);
-        if (!line.Word) line.Damaged = std::string(text);
-        list.Lines.push_back(std::move(line));
-    });
-    return list;
+    return ParseKeptList<HistoryList>(bytes, ParseHistoryLine);
 }
 
 std::string FormatHistoryList(const HistoryList& list) {
-    return JoinKeptLines(list.Lines, list.LineEnd, [](const HistoryLine& line) {
-        return line.Word ? FormatHistoryLine(*line.Word) : line.Damaged;
-    });
+    return FormatKeptList(list, FormatHistoryLine);
 }
 
 std::vector<const HistoryLine*> DamagedHistoryLines(const HistoryList& list) {
-    std::vector<const HistoryLine*> damaged;
-    for (const HistoryLine& line : list.Lines) {
-        if (!line.Word && !line.Damaged.empty()) damaged.push_back(&line);
-    }
-    return damaged;
+    return DamagedKeptLines(list.Lines);
 }
 
 std::vector<HistoryWord> HistoryWords(const HistoryList& list) {

@@ -28,11 +28,6 @@ bool IsIsoDate(std::string_view text) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-std::optional<int> SlotNumber(std::string_view text) {
-    if (text.size() != 1 || text[0] < '1' || !IsLanguageSlot(text[0] - '0')) return std::nullopt;
-    return text[0] - '0';
-}
-
 }  // namespace
 
 bool IsUtf8Text(std::string_view text) {
@@ -140,52 +135,55 @@ std::vector<std::string_view> TabFields(std::string_view line) {
     return fields;
 }
 
-std::optional<StudyWord> ParseStudyLine(std::string_view line) {
+std::optional<int> SlotField(std::string_view field) {
+    if (field.size() != 1 || field[0] < '1' || !IsLanguageSlot(field[0] - '0'))
+        return std::nullopt;
+    return field[0] - '0';
+}
+
+std::optional<KeptWordFields> ParseKeptWordLine(std::string_view line,
+                                                bool (*lastValid)(std::string_view)) {
     const std::vector<std::string_view> fields = TabFields(line);
     // A CR is never written inside a word's line, so a line holding one is kept as damaged.
     if (fields.size() != 4 || line.find('\r') != std::string_view::npos || !IsUtf8Text(line))
         return std::nullopt;
-    const std::optional<int> langA = SlotNumber(fields[0]);
-    const std::optional<int> langB = SlotNumber(fields[1]);
+    const std::optional<int> langA = SlotField(fields[0]);
+    const std::optional<int> langB = SlotField(fields[1]);
     std::optional<std::string> headword = UnescapeStudyField(fields[2]);
     if (!langA || !langB || *langA == *langB || !headword || headword->empty() ||
-        !IsIsoDate(fields[3])) {
+        !lastValid(fields[3])) {
         return std::nullopt;
     }
-    return StudyWord{*langA, *langB, std::move(*headword), std::string(fields[3])};
+    return KeptWordFields{*langA, *langB, std::move(*headword), std::string(fields[3])};
+}
+
+std::string FormatKeptWordLine(int langA, int langB, std::string_view headword,
+                               std::string_view last) {
+    return std::to_string(langA) + "\t" + std::to_string(langB) + "\t" +
+           EscapeStudyField(headword) + "\t" + std::string(last);
+}
+
+std::optional<StudyWord> ParseStudyLine(std::string_view line) {
+    std::optional<KeptWordFields> fields = ParseKeptWordLine(line, IsIsoDate);
+    if (!fields) return std::nullopt;
+    return StudyWord{fields->LangA, fields->LangB, std::move(fields->Headword),
+                     std::move(fields->Last)};
 }
 
 std::string FormatStudyLine(const StudyWord& word) {
-    return std::to_string(word.LangA) + "\t" + std::to_string(word.LangB) + "\t" +
-           EscapeStudyField(word.Headword) + "\t" + word.Added;
+    return FormatKeptWordLine(word.LangA, word.LangB, word.Headword, word.Added);
 }
 
 StudyList ParseStudyList(std::string_view bytes) {
-    StudyList list;
-    list.LineEnd = ForEachKeptLine(bytes, [&](std::string_view text, int number,
-                                              std::string_view lineEnd) {
-        StudyLine line;
-        line.LineNumber = number;
-        line.LineEnd = std::string(lineEnd);
-        line.Word = ParseStudyLine(text);
-        if (!line.Word) line.Damaged = std::string(text);
-        list.Lines.push_back(std::move(line));
-    });
-    return list;
+    return ParseKeptList<StudyList>(bytes, ParseStudyLine);
 }
 
 std::string FormatStudyList(const StudyList& list) {
-    return JoinKeptLines(list.Lines, list.LineEnd, [](const StudyLine& line) {
-        return line.Word ? FormatStudyLine(*line.Word) : line.Damaged;
-    });
+    return FormatKeptList(list, FormatStudyLine);
 }
 
 std::vector<const StudyLine*> DamagedLines(const StudyList& list) {
-    std::vector<const StudyLine*> damaged;
-    for (const StudyLine& line : list.Lines) {
-        if (!line.Word && !line.Damaged.empty()) damaged.push_back(&line);
-    }
-    return damaged;
+    return DamagedKeptLines(list.Lines);
 }
 
 bool HasStudyWord(const StudyList& list, int langA, int langB, std::string_view headword) {
