@@ -186,30 +186,6 @@ bool EntryAfter(int slot, std::string_view lineA, std::string_view identityA,
                             SortKey(slot, HeadwordOf(lineB))) > 0;
 }
 
-EntryKeyTable EntryKeyTable::Of(int slot) {
-    const EntryTable& lines = Store().EntryLines[slot];
-    EntryKeyTable table;
-    table.m_size = lines.size();
-    const size_t pieces = std::clamp<size_t>(lines.size() / (1 << 14), 1, WorkerCount());
-    table.m_pieceSize = std::max<size_t>(1, (lines.size() + pieces - 1) / pieces);
-    table.m_pieces.resize((lines.size() + table.m_pieceSize - 1) / table.m_pieceSize);
-    ParallelFor(table.m_pieces.size(), 1, [&](size_t begin, size_t end) {
-        std::string key;
-        for (size_t p = begin; p < end; ++p) {
-            Piece& piece = table.m_pieces[p];
-            const size_t from = p * table.m_pieceSize;
-            const size_t to = std::min(lines.size(), from + table.m_pieceSize);
-            piece.start.reserve(to - from + 1);
-            for (size_t i = from; i < to; ++i) {
-                IdentityKeyInto(slot, lines[i], key);
-                piece.bytes.append(key);
-                piece.start.push_back(piece.bytes.size());
-            }
-        }
-    });
-    return table;
-}
-
 void SaveRecords() {
     DictionaryStore& store = Store();
     for (int s = 1; s <= SavedSlotCount(); ++s) {

@@ -12,32 +12,6 @@
 
 namespace kalm {
 
-// Identity keys of a slot's entries in entry order, computed on several threads into a few
-// packed buffers, so that the sort computes each key once.
-class EntryKeyTable {
-public:
-    // The keys of the entries of `slot`. Throws the ConvertError of a key that cannot be
-    // computed.
-    static EntryKeyTable Of(int slot);
-
-    size_t size() const { return m_size; }
-    std::string_view Key(size_t i) const {
-        const Piece& piece = m_pieces[i / m_pieceSize];
-        const size_t k = i % m_pieceSize;
-        return std::string_view(piece.bytes).substr(piece.start[k],
-                                                    piece.start[k + 1] - piece.start[k]);
-    }
-
-private:
-    struct Piece {
-        std::string bytes;
-        std::vector<size_t> start{0};  // key k is bytes[start[k], start[k + 1])
-    };
-    std::vector<Piece> m_pieces;
-    size_t m_pieceSize = 1;
-    size_t m_size = 0;
-};
-
 // Whether the entry line `lineA` stands after `lineB` in the order the check keeps
 // (CompareEntryKeys), given both lines' identity keys: by identity key, and where those agree
 // by the sort keys of their headwords (computed only then, which is rare). The sort keeps the
