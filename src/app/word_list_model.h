@@ -28,8 +28,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool IsStarred(int row) const;
-    // The view asks for every row's index when it lays out the list: answered without the
-    // base class's calls back into rowCount and columnCount.
+    // Asked for often (a plain list view asks for every row's index when it lays out its
+    // rows): answered without the base class's calls back into rowCount and columnCount.
     QModelIndex index(int row, int column,
                       const QModelIndex& parent = QModelIndex()) const override;
 
